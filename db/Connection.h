@@ -1,0 +1,54 @@
+#pragma once
+
+#include <ibase.h>
+
+#include <QString>
+
+/// Who attaches and how. The password is kept out of every message and report.
+struct ConnectionParams
+{
+    QString userName = QStringLiteral("SYSDBA");
+    QString password;
+    QString characterSet = QStringLiteral("WIN1251");
+    int sqlDialect = 1;
+};
+
+/// Options for a database that is being created.
+struct CreateOptions
+{
+    int pageSize = 8192;
+    bool forcedWrites = false;
+};
+
+/// One attachment to a database. Detaches when destroyed.
+class Connection
+{
+public:
+    /// Attaches to a database name as the client library takes it: a file path (embedded engine)
+    /// or host:path (a server). Throws DbError with the server's message.
+    static Connection attach(const QString& databaseName, const ConnectionParams& params);
+
+    /// Creates a new database with the dialect and default character set of params.
+    static Connection create(const QString& fileName, const ConnectionParams& params, const CreateOptions& options);
+
+    /// Switches a database to read-only mode; the caller must be its only attachment.
+    static void setReadOnly(const QString& fileName, const ConnectionParams& params);
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    /// Detaches now; throws on failure (the handle is given up either way).
+    void detach();
+
+    isc_db_handle* handle() { return &m_handle; }
+    int sqlDialect() const { return m_dialect; }
+
+private:
+    Connection(isc_db_handle handle, int dialect) : m_handle(handle), m_dialect(dialect) {}
+
+    isc_db_handle m_handle = 0;
+    int m_dialect = 1;
+};

@@ -1,0 +1,43 @@
+#include "Database.h"
+
+#include "Statement.h"
+#include "Transaction.h"
+
+Database::Database(ConnectionParams params) : m_params(std::move(params)) {}
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Database::connect()
+{
+    if (m_connection)
+        return;
+    m_connection.emplace(Connection::attach(m_databaseName, m_params));
+}
+
+ResultSet Database::query(const QString& sql, const QVariantList& params)
+{
+    connect();
+    if (!m_transaction)
+        m_transaction = std::make_unique<Transaction>(*m_connection);
+    Statement statement(*m_connection, *m_transaction, sql);
+    return statement.query(params);
+}
+
+void Database::close()
+{
+    if (m_transaction) {
+        auto transaction = std::move(m_transaction);
+        transaction->commit();
+    }
+    if (m_connection) {
+        Connection connection = std::move(*m_connection);
+        m_connection.reset();
+        connection.detach();
+    }
+}

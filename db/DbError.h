@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+/// A failure of the database client or server. what() is the server's own text, in UTF-8;
+/// operation() names the client call that failed ("attach", "prepare", ...).
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString& operation, const QString& message)
+        : std::runtime_error(message.toStdString()), m_operation(operation)
+    {
+    }
+
+    QString operation() const { return m_operation; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    QString m_operation;
+};

@@ -1,0 +1,71 @@
+#include "SqlArea.h"
+
+#include "Win1251.h"
+
+#include <cstring>
+
+SqlArea::SqlArea(int count)
+{
+    resize(count);
+}
+
+void SqlArea::resize(int count)
+{
+    count = std::max(count, 1);
+    m_area.reset(static_cast<XSQLDA*>(::operator new(XSQLDA_LENGTH(count))));
+    std::memset(m_area.get(), 0, XSQLDA_LENGTH(count));
+    m_area->version = SQLDA_VERSION1;
+    m_area->sqln = short(count);
+}
+
+void SqlArea::allocateBuffers()
+{
+    const int n = count();
+    m_buffers.assign(n, {});
+    m_indicators.assign(n, 0);
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = var(i);
+        std::size_t size = v.sqllen;
+        if ((v.sqltype & ~1) == SQL_VARYING)
+            size += sizeof(short);
+        m_buffers[i].resize(std::max<std::size_t>(size, 1));
+        v.sqldata = m_buffers[i].data();
+        v.sqlind = &m_indicators[i];
+        v.sqltype |= 1; // always ask for the null indicator
+    }
+}
+
+void SqlArea::setInput(int i, const QVariant& value)
+{
+    XSQLVAR& v = var(i);
+    QByteArray bytes;
+    if (value.isNull()) {
+        v.sqltype = SQL_TEXT | 1;
+        v.sqllen = 0;
+        m_indicators[i] = -1;
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool: {
+        const ISC_INT64 number = value.toLongLong();
+        bytes = QByteArray(reinterpret_cast<const char*>(&number), sizeof number);
+        v.sqltype = SQL_INT64 | 1;
+        v.sqlscale = 0;
+        break;
+    }
+    default:
+        bytes = Win1251::encode(value.toString());
+        v.sqltype = SQL_TEXT | 1;
+        v.sqlsubtype = 0;
+        break;
+    }
+    m_buffers[i].assign(bytes.begin(), bytes.end());
+    if (m_buffers[i].empty())
+        m_buffers[i].push_back(0);
+    v.sqldata = m_buffers[i].data();
+    v.sqllen = short(bytes.size());
+    m_indicators[i] = 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ResultSet.h"
+#include "SqlArea.h"
+
+#include <ibase.h>
+
+#include <QVariantList>
+
+class Connection;
+class Transaction;
+
+/// One prepared statement. Prepared in the connection's dialect; freed when destroyed.
+class Statement
+{
+public:
+    Statement(Connection& connection, Transaction& transaction, const QString& sql);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    /// Runs the statement with one value per '?' (integers and texts; an invalid QVariant is NULL).
+    void execute(const QVariantList& params = {});
+
+    /// Runs a select and fetches every row.
+    ResultSet query(const QVariantList& params = {});
+
+private:
+    void describe();
+    void bindParams(const QVariantList& params);
+    void closeCursor();
+    QVariant cell(XSQLVAR& var) const;
+
+    Transaction& m_transaction;
+    isc_stmt_handle m_handle = 0;
+    SqlArea m_out{8};
+    SqlArea m_in{4};
+    bool m_hasInputs = false;
+    bool m_cursorOpen = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ibase.h>
+
+class Connection;
+
+/// A transaction with the server's default parameters (snapshot, read-write, wait).
+/// Rolled back when destroyed without a commit.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+    void rollback();
+
+    isc_tr_handle* handle() { return &m_handle; }
+
+private:
+    isc_tr_handle m_handle = 0;
+};

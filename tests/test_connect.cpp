@@ -1,0 +1,130 @@
+#include "ClassifierConnection.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "DbError.h"
+#include "ScratchDatabase.h"
+#include "TestEnvironment.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestConnect : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void names_data();
+    void names();
+    void firstAttemptIsEmbedded();
+    void missingFileFallsBackToServer();
+    void serverHoldingFileMakesEmbeddedFail();
+    void bothFailing_data();
+    void bothFailing();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_scratch;
+};
+
+void TestConnect::initTestCase()
+{
+    ConnectionSettings::ensureLockDirectory();
+    m_scratch = std::make_unique<ScratchDatabase>(std::vector<ClassifierRow>{
+        {1, 0, QStringLiteral("A00-A09 Кишечные инфекции"), QStringLiteral("A00-A09")},
+        {2, 1, QStringLiteral("A00 Холера"), QStringLiteral("A00")},
+    });
+}
+
+void TestConnect::names_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("first");
+    const QString dir = QStringLiteral("/opt/prog");
+    QTest::newRow("no argument") << QStringList() << QStringLiteral("/opt/prog/DB/MKB10.GDB");
+    QTest::newRow("one argument unchanged") << QStringList{QStringLiteral("other.gdb")} << QStringLiteral("other.gdb");
+    QTest::newRow("two arguments") << QStringList{QStringLiteral("-prglang"), QStringLiteral("eng")}
+                                   << QStringLiteral("/opt/prog/DB/MKB10.GDB");
+    QTest::newRow("lone -prglang is a name") << QStringList{QStringLiteral("-prglang")} << QStringLiteral("-prglang");
+}
+
+void TestConnect::names()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, first);
+    QCOMPARE(ClassifierConnection::firstDatabaseName(arguments, QStringLiteral("/opt/prog")), first);
+    QCOMPARE(ClassifierConnection::firstDatabaseName(arguments, QStringLiteral("/opt/prog/")), first);
+    // The fallback is always the default file, whatever the command line named.
+    QCOMPARE(ClassifierConnection::fallbackDatabaseName(QStringLiteral("/opt/prog/")),
+             QStringLiteral("localhost:/opt/prog/DB/MKB10.GDB"));
+}
+
+void TestConnect::firstAttemptIsEmbedded()
+{
+    Database db(ConnectionSettings::classifierParams());
+    ClassifierConnection::connect(db, {}, m_scratch->dir());
+    QCOMPARE(db.databaseName(), m_scratch->path());
+    QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(), 2);
+}
+
+void TestConnect::missingFileFallsBackToServer()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    Database db(ConnectionSettings::classifierParams());
+    ClassifierConnection::connect(db, {m_scratch->dir() + QStringLiteral("/no-such.gdb")}, m_scratch->dir());
+    QCOMPARE(db.databaseName(), QStringLiteral("localhost:") + m_scratch->path());
+    const ResultSet rows = db.query(QStringLiteral("select MKB_VALUES from MKB10 where VALUES_UID = 2"));
+    QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("A00 Холера"));
+}
+
+void TestConnect::serverHoldingFileMakesEmbeddedFail()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    Database holder(ConnectionSettings::classifierParams());
+    holder.setDatabaseName(QStringLiteral("localhost:") + m_scratch->path());
+    holder.query(QStringLiteral("select count(*) from MKB10"));
+
+    Database embedded(ConnectionSettings::classifierParams());
+    embedded.setDatabaseName(m_scratch->path());
+    QVERIFY_THROWS_EXCEPTION(DbError, embedded.connect());
+
+    Database db(ConnectionSettings::classifierParams());
+    ClassifierConnection::connect(db, {}, m_scratch->dir());
+    QVERIFY(db.databaseName().startsWith(QStringLiteral("localhost:")));
+    QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(), 2);
+}
+
+void TestConnect::bothFailing_data()
+{
+    QTest::addColumn<bool>("wrongPassword");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no database file") << false << QStringLiteral("MKB10.GDB");
+    QTest::newRow("password refused") << true << QStringLiteral("password");
+}
+
+void TestConnect::bothFailing()
+{
+    QFETCH(bool, wrongPassword);
+    QFETCH(QString, expected);
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    QTemporaryDir empty;
+    const QString dir = wrongPassword ? m_scratch->dir() : empty.path();
+    ConnectionParams params = ConnectionSettings::classifierParams();
+    if (wrongPassword) {
+        params.password = QStringLiteral("Wr0ng-secret");
+        // The embedded engine does not check passwords: keep it out with a missing first name.
+    }
+    Database db(params);
+    try {
+        ClassifierConnection::connect(db, {dir + QStringLiteral("/missing.gdb")}, dir);
+        QFAIL("no exception");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(expected, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY(!e.message().contains(params.password));
+        QVERIFY(!e.message().contains(QStringLiteral("tulipwood")));
+    }
+    QVERIFY(!db.isConnected());
+}
+
+QTEST_GUILESS_MAIN(TestConnect)
+#include "test_connect.moc"

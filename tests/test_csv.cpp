@@ -1,0 +1,71 @@
+#include "CsvReader.h"
+
+#include <QTest>
+
+class TestCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void records_data();
+    void records();
+    void errors_data();
+    void errors();
+};
+
+void TestCsv::records_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("expected");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("plain LF") << QByteArray("a;b\n1;2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2};
+    QTest::newRow("CR LF, no final break")
+        << QByteArray("a;b\r\n1;2") << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFID;x\n") << QList<QStringList>{{"ID", "x"}}
+                                     << QList<int>{1};
+    QTest::newRow("doubled quotes")
+        << QByteArray("1;\"Болезнь \"\"кленового сиропа\"\"\"\n")
+        << QList<QStringList>{{"1", QStringLiteral("Болезнь \"кленового сиропа\"")}} << QList<int>{1};
+    QTest::newRow("empty fields") << QByteArray(";;\"\";\n") << QList<QStringList>{{"", "", "", ""}} << QList<int>{1};
+    QTest::newRow("semicolon and break inside quotes")
+        << QByteArray("\"a;b\nc\";d\n2;e\n") << QList<QStringList>{{"a;b\nc", "d"}, {"2", "e"}} << QList<int>{1, 3};
+    QTest::newRow("blank lines skipped") << QByteArray("a\n\n\nb\n") << QList<QStringList>{{"a"}, {"b"}}
+                                         << QList<int>{1, 4};
+}
+
+void TestCsv::records()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, expected);
+    QFETCH(QList<int>, lines);
+    const std::vector<CsvRecord> records = readCsv(bytes);
+    QCOMPARE(int(records.size()), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(records[i].fields, expected[i]);
+        QCOMPARE(records[i].line, lines[i]);
+    }
+}
+
+void TestCsv::errors_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unbalanced quote") << QByteArray("a;b\n1;\"open\n2;3\n") << "line 2: unbalanced quote";
+    QTest::newRow("text after closing quote") << QByteArray("a\n\"x\"y;z\n") << "line 2: text after the closing quote";
+    QTest::newRow("stray quote") << QByteArray("a\nb\nx\"y\n") << "line 3: quote inside an unquoted field";
+    QTest::newRow("not UTF-8") << QByteArray("a\nb\n\xD5\xEE\xEB\xE5\xF0\xE0\n") << "line 3: text is not UTF-8";
+}
+
+void TestCsv::errors()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    try {
+        readCsv(bytes);
+        QFAIL("no error");
+    } catch (const ImportError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(message), e.what());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCsv)
+#include "test_csv.moc"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Leaves out the blanks and control characters (every character up to U+0020) at both ends. Unlike
+// QString::trimmed it keeps other Unicode spaces, which the program shows as they are.
+QString TrimBlanks(QStringView text);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+struct CsvRecord
+{
+    int line; // 1-based line on which the record starts
+    QStringList fields;
+};
+
+class ImportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads ';'-separated UTF-8 text (with or without a byte-order mark, CR LF or LF line ends).
+// A field may be quoted with '"', a doubled quote standing for one; quoted fields may span lines.
+// Throws ImportError naming the line of an unbalanced quote or of text that is not UTF-8.
+std::vector<CsvRecord> readCsv(const QByteArray& bytes);

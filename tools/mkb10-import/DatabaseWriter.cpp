@@ -1,0 +1,81 @@
+#include "DatabaseWriter.h"
+
+#include "ConnectionSettings.h"
+#include "Connection.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char* const tableDefinition = "create table MKB10 ("
+                                    " VALUES_UID integer not null primary key,"
+                                    " TREE_ID integer,"
+                                    " MKB_VALUES varchar(512),"
+                                    " MKB_CODE varchar(16))";
+
+void createTable(Connection& connection)
+{
+    Transaction ddl(connection);
+    Statement(connection, ddl, QString::fromLatin1(tableDefinition)).execute();
+    ddl.commit();
+}
+
+void insertRows(Connection& connection, const std::vector<ClassifierRow>& rows)
+{
+    Transaction transaction(connection);
+    Statement insert(connection, transaction,
+                     QStringLiteral("insert into MKB10 (VALUES_UID, TREE_ID, MKB_VALUES, MKB_CODE) values (?, ?, ?, ?)"));
+    for (const ClassifierRow& row : rows) {
+        insert.execute({row.id, row.treeId ? QVariant(*row.treeId) : QVariant(), row.values, row.code});
+    }
+    transaction.commit();
+}
+
+// Removes the temporary file unless the build got as far as renaming it.
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(QString name) : m_name(std::move(name)) {}
+    ~TemporaryFile()
+    {
+        if (!m_kept)
+            QFile::remove(m_name);
+    }
+    const QString& name() const { return m_name; }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_name;
+    bool m_kept = false;
+};
+
+} // namespace
+
+void writeClassifierDatabase(const QString& fileName, const std::vector<ClassifierRow>& rows)
+{
+    const QFileInfo target(fileName);
+    if (target.exists() || target.isSymLink())
+        throw ImportError(QStringLiteral("%1 already exists; remove it first or choose another name")
+                              .arg(fileName).toStdString());
+    ConnectionSettings::ensureLockDirectory();
+    const ConnectionParams params = ConnectionSettings::classifierParams();
+    TemporaryFile temporary(target.absolutePath() + QStringLiteral("/.%1.%2.partial")
+                                                        .arg(target.fileName())
+                                                        .arg(QCoreApplication::applicationPid()));
+    QFile::remove(temporary.name());
+    {
+        Connection connection = Connection::create(temporary.name(), params, CreateOptions{});
+        createTable(connection);
+        insertRows(connection, rows);
+        connection.detach();
+    }
+    Connection::setReadOnly(temporary.name(), params);
+    QFile::setPermissions(temporary.name(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!QFile::rename(temporary.name(), fileName))
+        throw ImportError(QStringLiteral("cannot rename the finished database to %1").arg(fileName).toStdString());
+    temporary.keep();
+}

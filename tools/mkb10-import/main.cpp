@@ -1,0 +1,50 @@
+#include "DbError.h"
+#include "Importer.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: mkb10-import [--keep-withdrawn] <official.csv> <output database>\n"
+               "Builds the classifier database from the published MKB-10 reference (CSV).\n",
+               stderr);
+    return 2;
+}
+
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    ImportOptions options;
+    if (args.removeAll(QStringLiteral("--keep-withdrawn")) > 0)
+        options.keepWithdrawn = true;
+    if (args.size() != 2 || args.first().startsWith(u'-'))
+        return usage();
+    try {
+        const Classification result = importClassification(args[0], args[1], options);
+        for (const FoldedEntry& f : result.folded)
+            print(stderr, QStringLiteral("note: ID %1 (%2): characters outside Windows-1251 replaced: \"%3\"")
+                              .arg(f.id).arg(f.code, f.folded));
+        print(stdout, QStringLiteral("%1: %2 entries written, %3 withdrawn left out")
+                          .arg(args[1]).arg(result.rows.size()).arg(result.withdrawnSkipped));
+        return 0;
+    } catch (const ImportError& e) {
+        print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[0], QString::fromUtf8(e.what())));
+    } catch (const DbError& e) {
+        print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[1], e.message()));
+    }
+    return 1;
+}
