@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs and starts the Firebird server on localhost:3050 without systemd, and sets the SYSDBA
+# password to $MKB10_DB_PASSWORD (default: the installation's default). Run as root.
+set -euo pipefail
+password=${MKB10_DB_PASSWORD:-tulipwood}
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq firebird3.0-server >/dev/null
+if ! pgrep -x fbguard >/dev/null; then
+    su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever"
+fi
+for _ in $(seq 50); do
+    (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
+    sleep 0.2
+done
+# The server answers a login it accepts with "file not found" for a missing database.
+accepts() {
+    local answer
+    answer=$(echo "quit;" | isql-fb -q -u SYSDBA -p "$1" localhost:/nonexistent/probe.fdb 2>&1 || true)
+    [[ $answer != *"password are not defined"* ]]
+}
+if ! accepts "$password"; then
+    generated=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)
+    gsec -user SYSDBA -password "$generated" -modify SYSDBA -pw "$password"
+    accepts "$password"
+fi
+echo "Firebird server running on localhost:3050"
