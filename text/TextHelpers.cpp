@@ -10,3 +10,13 @@ QString TrimBlanks(QStringView text)
         --end;
     return text.mid(begin, end - begin).toString();
 }
+
+QString RemoveChars(QStringView text, QStringView chars)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!chars.contains(c))
+            out += c;
+    return out;
+}

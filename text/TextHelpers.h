@@ -5,3 +5,6 @@
 // Leaves out the blanks and control characters (every character up to U+0020) at both ends. Unlike
 // QString::trimmed it keeps other Unicode spaces, which the program shows as they are.
 QString TrimBlanks(QStringView text);
+
+// Text with every character that occurs in chars left out; the others keep their order.
+QString RemoveChars(QStringView text, QStringView chars);
