@@ -1,7 +1,8 @@
-#include <QApplication>
+#include "MainSequence.h"
+#include "ReportingApplication.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    ReportingApplication app(argc, argv);
+    return RunMainSequence(app);
 }

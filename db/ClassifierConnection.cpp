@@ -2,15 +2,13 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "TextHelpers.h"
 
 namespace ClassifierConnection {
 
 QString defaultDatabasePath(const QString& executableDir)
 {
-    QString dir = executableDir;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + QStringLiteral("DB/MKB10.GDB");
+    return PathBeside(executableDir, QStringLiteral("DB/MKB10.GDB"));
 }
 
 QString firstDatabaseName(const QStringList& arguments, const QString& executableDir)

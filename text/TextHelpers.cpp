@@ -1,5 +1,7 @@
 #include "TextHelpers.h"
 
+#include <QCoreApplication>
+
 QString TrimBlanks(QStringView text)
 {
     qsizetype begin = 0;
@@ -19,4 +21,21 @@ QString RemoveChars(QStringView text, QStringView chars)
         if (!chars.contains(c))
             out += c;
     return out;
+}
+
+QString ApplicationTitle(const QString& executablePath)
+{
+    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    name = name.left(name.indexOf(QLatin1Char('.')));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ApplicationTitle()
+{
+    return ApplicationTitle(QCoreApplication::applicationFilePath());
+}
+
+QString PathBeside(const QString& dir, const QString& relative)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir + relative : dir + QLatin1Char('/') + relative;
 }

@@ -1,0 +1,31 @@
+#include "MainSequence.h"
+
+#include "ConnectionSettings.h"
+#include "Unit1.h"
+#include "Unit14.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int RunMainSequence(QApplication& app)
+{
+    ConnectionSettings::ensureLockDirectory();
+
+    Form14 = new TForm14();
+    Form14->show();
+    Form14->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto Form1 = std::make_unique<TForm1>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    Form1->setSplash(Form14);
+    Form1->show();
+
+    app.exec();
+
+    // Windows go in the order the application object would free them: main window first
+    // (it stores its settings), then the splash if it is still there.
+    Form1.reset();
+    delete Form14.data();
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "ClassifierTreeView.h"
+
+#include "ClassifierTreeModel.h"
+
+#include <QHeaderView>
+
+#include <vector>
+
+ClassifierTreeView::ClassifierTreeView(QWidget* parent) : QTreeView(parent)
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setIndentation(19);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setExpandsOnDoubleClick(true);
+    setItemsExpandable(true);
+    // The selected entry stays highlighted while the results grid has the focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+}
+
+void ClassifierTreeView::setClassifierModel(ClassifierTreeModel* model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+void ClassifierTreeView::open(const QModelIndex& index)
+{
+    if (m_model->canFetchMore(index))
+        m_model->fetchMore(index);
+    expand(index);
+}
+
+QModelIndex ClassifierTreeView::SelectNode(qint64 value)
+{
+    QModelIndex found = m_model->findCreated(value);
+    if (!found.isValid()) {
+        // Climb to the nearest ancestor that already has a node. Every step names a different
+        // record, so more steps than records means the parents loop.
+        std::vector<qint64> ancestors;
+        qint64 current = value;
+        QModelIndex anchor;
+        for (int steps = 0; steps <= m_model->recordCount(); ++steps) {
+            const std::optional<qint64> parentId = m_model->parentIdOf(current);
+            if (!parentId)
+                return {};
+            anchor = m_model->findCreated(*parentId);
+            if (anchor.isValid())
+                break;
+            ancestors.push_back(*parentId);
+            current = *parentId;
+        }
+        if (!anchor.isValid())
+            return {};
+        open(anchor);
+        for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+            const QModelIndex node = m_model->findCreated(*it);
+            if (!node.isValid())
+                return {};
+            open(node);
+        }
+        found = m_model->findCreated(value);
+        if (!found.isValid())
+            return {};
+    }
+    selectNode(found);
+    return found;
+}
+
+QModelIndex ClassifierTreeView::selectedNode() const
+{
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return selected.isEmpty() ? QModelIndex() : selected.first();
+}
+
+void ClassifierTreeView::selectNode(const QModelIndex& index)
+{
+    std::vector<QModelIndex> ancestors;
+    for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent())
+        ancestors.push_back(ancestor);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        if (!isExpanded(*it))
+            open(*it);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void ClassifierTreeView::clearNodeSelection()
+{
+    selectionModel()->clearSelection();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}

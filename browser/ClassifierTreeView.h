@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTreeView>
+
+class ClassifierTreeModel;
+
+// The classification tree view: reveals an entry by record id.
+class ClassifierTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ClassifierTreeView(QWidget* parent = nullptr);
+
+    void setClassifierModel(ClassifierTreeModel* model);
+    ClassifierTreeModel* classifierModel() const { return m_model; }
+
+    // Selects the entry with this record id, opening its ancestors from the top down, and
+    // scrolls it into view without taking the focus. Returns the selected index, or an invalid
+    // one (selection unchanged) when no such entry can be reached.
+    QModelIndex SelectNode(qint64 value);
+
+    // The selected entry; invalid when nothing is selected.
+    QModelIndex selectedNode() const;
+    void selectNode(const QModelIndex& index);
+    void clearNodeSelection();
+
+private:
+    void open(const QModelIndex& index);
+
+    ClassifierTreeModel* m_model = nullptr;
+};

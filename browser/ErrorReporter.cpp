@@ -1,0 +1,108 @@
+#include "ErrorReporter.h"
+
+#include "ConnectionSettings.h"
+#include "TextHelpers.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace ErrorReporter {
+
+namespace {
+
+Choice showBox(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* continueButton = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
+    QPushButton* restartButton = box.addButton(QStringLiteral("Перезапустить программу"), QMessageBox::ResetRole);
+    QPushButton* closeButton = box.addButton(QStringLiteral("Закрыть программу"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(continueButton);
+    box.setEscapeButton(continueButton);
+    box.exec();
+    if (box.clickedButton() == restartButton)
+        return Choice::Restart;
+    if (box.clickedButton() == closeButton)
+        return Choice::Close;
+    return Choice::Continue;
+}
+
+Presenter& presenter()
+{
+    static Presenter current = showBox;
+    return current;
+}
+
+// Server messages never hold the password, but a report goes to a file the user may send on:
+// make sure it cannot leak there through some other text.
+QString scrubbed(QString text)
+{
+    const QString password = ConnectionSettings::classifierParams().password;
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("********"));
+    return text;
+}
+
+void writeReport(const QString& message)
+{
+    const QString path = reportFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return; // a report that cannot be saved is still shown
+    const QString entry = QStringLiteral("date/time   : %1\nexecutable  : %2\nsystem      : %3\nexception   : %4\n\n")
+                              .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
+                                   QCoreApplication::applicationFilePath(), QSysInfo::prettyProductName(), message);
+    file.write(entry.toUtf8());
+}
+
+void act(Choice choice)
+{
+    switch (choice) {
+    case Choice::Continue:
+        return;
+    case Choice::Restart:
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        QCoreApplication::exit(0);
+        return;
+    case Choice::Close:
+        QCoreApplication::exit(0);
+        return;
+    }
+}
+
+} // namespace
+
+void setPresenter(Presenter p)
+{
+    presenter() = p ? std::move(p) : Presenter(showBox);
+}
+
+QString reportFile()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return dir + QStringLiteral("/bugreport.txt");
+}
+
+void report(const QString& message)
+{
+    const QString text = scrubbed(message);
+    writeReport(text);
+    act(presenter()(text));
+}
+
+void report(const std::exception& error)
+{
+    report(QString::fromUtf8(error.what()));
+}
+
+} // namespace ErrorReporter

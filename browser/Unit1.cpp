@@ -1,0 +1,276 @@
+#include "Unit1.h"
+
+#include "ClassifierConnection.h"
+#include "ClassifierTreeModel.h"
+#include "ClassifierTreeView.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "ErrorReporter.h"
+#include "TextHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QString treeQuery = QStringLiteral("select * from MKB10 order by MKB_VALUES");
+}
+
+TForm1::TForm1(QStringList arguments, QString executableDir, QWidget* parent)
+    : QMainWindow(parent), m_arguments(std::move(arguments)), m_executableDir(std::move(executableDir))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Земрион Международный классификатор болезней v 1.4"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(762, 509);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    createComponents();
+    createMenus();
+    connectHandlers();
+    ErrorReporter::guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::createComponents()
+{
+    IBDatabase1 = std::make_unique<Database>(ConnectionSettings::classifierParams());
+
+    SpTBXSplitter1 = new QSplitter(Qt::Horizontal, this);
+    SpTBXSplitter1->setObjectName(QStringLiteral("SpTBXSplitter1"));
+    SpTBXSplitter1->setHandleWidth(5);
+    SpTBXSplitter1->setChildrenCollapsible(false);
+    setCentralWidget(SpTBXSplitter1);
+
+    DataSource1 = new ClassifierTreeModel(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    JvDBTreeView1 = new ClassifierTreeView(SpTBXSplitter1);
+    JvDBTreeView1->setObjectName(QStringLiteral("JvDBTreeView1"));
+    JvDBTreeView1->setClassifierModel(DataSource1);
+    JvDBTreeView1->viewport()->installEventFilter(this);
+    JvDBTreeView1->installEventFilter(this);
+
+    createRightPanel();
+    SpTBXSplitter1->addWidget(JvDBTreeView1);
+    SpTBXSplitter1->addWidget(SpTBXPanel1);
+    SpTBXSplitter1->setStretchFactor(0, 1);
+    SpTBXSplitter1->setStretchFactor(1, 0);
+    SpTBXSplitter1->setSizes({480, 277});
+
+    setTabOrder(JvDBTreeView1, DBGrid1);
+    setTabOrder(DBGrid1, SpTBXEdit1);
+    JvDBTreeView1->setFocus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    Timer1->start();
+}
+
+void TForm1::createRightPanel()
+{
+    SpTBXPanel1 = new QWidget(SpTBXSplitter1);
+    SpTBXPanel1->setObjectName(QStringLiteral("SpTBXPanel1"));
+    auto* layout = new QVBoxLayout(SpTBXPanel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    DBGrid1 = new QTableView(SpTBXPanel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setShowGrid(true);
+    layout->addWidget(DBGrid1, 1);
+
+    SpTBXPanel2 = new QWidget(SpTBXPanel1);
+    SpTBXPanel2->setObjectName(QStringLiteral("SpTBXPanel2"));
+    SpTBXPanel2->setFixedHeight(41);
+    SpTBXPanel2->setMinimumWidth(273);
+    layout->addWidget(SpTBXPanel2);
+
+    SpTBXEdit1 = new QLineEdit(SpTBXPanel2);
+    SpTBXEdit1->setObjectName(QStringLiteral("SpTBXEdit1"));
+    SpTBXEdit1->setGeometry(11, 11, 230, 21);
+    SpTBXEdit1->setToolTip(QStringLiteral("Введите строку поиска. Маска поиска: *строка*"));
+    SpTBXEdit1->installEventFilter(this);
+
+    SpTBXSpeedButton1 = new QToolButton(SpTBXPanel2);
+    SpTBXSpeedButton1->setObjectName(QStringLiteral("SpTBXSpeedButton1"));
+    SpTBXSpeedButton1->setGeometry(245, 11, 22, 22);
+    SpTBXSpeedButton1->setAutoRaise(true);
+    SpTBXSpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpTBXSpeedButton1->setIcon(QIcon(QStringLiteral(":/browser/binoculars.png")));
+    SpTBXSpeedButton1->setIconSize(QSize(16, 16));
+    SpTBXSpeedButton1->setToolTip(QStringLiteral("Искать"));
+}
+
+void TForm1::createMenus()
+{
+    SpTBXToolbar1 = menuBar();
+    SpTBXToolbar1->setObjectName(QStringLiteral("SpTBXToolbar1"));
+
+    SpTBXSubmenuItem1 = SpTBXToolbar1->addMenu(QStringLiteral("Файл"));
+    SpTBXSubmenuItem1->setObjectName(QStringLiteral("SpTBXSubmenuItem1"));
+    SpTBXItem3 = SpTBXSubmenuItem1->addAction(QStringLiteral("Изменить шрифт"));
+    SpTBXItem3->setObjectName(QStringLiteral("SpTBXItem3"));
+    SpTBXItem4 = SpTBXSubmenuItem1->addAction(QStringLiteral("Закрыть программу"));
+    SpTBXItem4->setObjectName(QStringLiteral("SpTBXItem4"));
+
+    EditCopy1 = new QAction(QStringLiteral("Копировать в буфер"), this);
+    EditCopy1->setObjectName(QStringLiteral("EditCopy1"));
+    EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditCopy1->setShortcutContext(Qt::WindowShortcut);
+    addAction(EditCopy1);
+
+    SpTBXSubmenuItem2 = SpTBXToolbar1->addMenu(QStringLiteral("Правка"));
+    SpTBXSubmenuItem2->setObjectName(QStringLiteral("SpTBXSubmenuItem2"));
+    SpTBXSubmenuItem2->addAction(EditCopy1);
+
+    SpTBXSubmenuItem3 = SpTBXToolbar1->addMenu(QStringLiteral("Помощь"));
+    SpTBXSubmenuItem3->setObjectName(QStringLiteral("SpTBXSubmenuItem3"));
+    SpTBXItem6 = SpTBXSubmenuItem3->addAction(QStringLiteral("Другие программные продукты"));
+    SpTBXItem6->setObjectName(QStringLiteral("SpTBXItem6"));
+    SpTBXItem7 = SpTBXSubmenuItem3->addAction(QStringLiteral("Показать сведения о программе"));
+    SpTBXItem7->setObjectName(QStringLiteral("SpTBXItem7"));
+
+    SpTBXPopupMenu1 = new QMenu(this);
+    SpTBXPopupMenu1->setObjectName(QStringLiteral("SpTBXPopupMenu1"));
+    SpTBXPopupMenu1->addAction(EditCopy1);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(EditCopy1, &QAction::triggered, this, &TForm1::EditCopy1Execute);
+    connect(SpTBXItem4, &QAction::triggered, this, &TForm1::SpTBXItem4Click);
+    connect(SpTBXItem6, &QAction::triggered, this, &TForm1::SpTBXItem6Click);
+    connect(SpTBXItem7, &QAction::triggered, this, &TForm1::SpTBXItem7Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(SpTBXSubmenuItem2, &QMenu::aboutToShow, this, &TForm1::updateCopyAvailability);
+    connect(SpTBXPopupMenu1, &QMenu::aboutToShow, this, &TForm1::updateCopyAvailability);
+    connect(SpTBXEdit1, &QLineEdit::selectionChanged, this, &TForm1::updateCopyAvailability);
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::updateCopyAvailability);
+}
+
+void TForm1::FormCreate()
+{
+    ClassifierConnection::connect(*IBDatabase1, m_arguments, m_executableDir);
+    ResultSet rows = IBDatabase1->query(treeQuery);
+    try {
+        DataSource1->setResultSet(std::move(rows));
+    } catch (const BindingError& e) {
+        QMessageBox::warning(this, ApplicationTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+void TForm1::FormDestroy()
+{
+    // The result set closes with the window: the tree empties before the connection goes.
+    DataSource1->clear();
+    try {
+        IBDatabase1->close();
+    } catch (const std::exception&) {
+        // Nothing was written; a failed commit at exit loses nothing.
+    }
+}
+
+void TForm1::updateCopyAvailability()
+{
+    EditCopy1->setEnabled(!SpTBXEdit1->hasFocus() || SpTBXEdit1->hasSelectedText());
+}
+
+void TForm1::EditCopy1Execute()
+{
+    updateCopyAvailability();
+    if (!EditCopy1->isEnabled())
+        return;
+    const QModelIndex selected = JvDBTreeView1->selectedNode();
+    if (!selected.isValid())
+        return;
+    QGuiApplication::clipboard()->setText(DataSource1->text(selected));
+}
+
+void TForm1::SpTBXItem4Click()
+{
+    close();
+}
+
+void TForm1::SpTBXItem6Click()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(PathBeside(m_executableDir, QStringLiteral("html/index.html"))));
+}
+
+void TForm1::SpTBXItem7Click()
+{
+    if (m_showAbout)
+        m_showAbout();
+}
+
+void TForm1::Timer1Timer()
+{
+    Timer1->stop();
+    if (m_splash)
+        m_splash->close();
+}
+
+void TForm1::JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    const QModelIndex under = JvDBTreeView1->indexAt(pos);
+    if (under.isValid())
+        JvDBTreeView1->selectNode(under);
+    else
+        JvDBTreeView1->clearNodeSelection();
+    SpTBXPopupMenu1->popup(JvDBTreeView1->viewport()->mapToGlobal(pos));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == JvDBTreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            JvDBTreeView1MouseDown(mouse->button(), mouse->position().toPoint());
+            return true;
+        }
+    }
+    if ((watched == JvDBTreeView1 || watched == JvDBTreeView1->viewport()) && event->type() == QEvent::ContextMenu) {
+        // The mouse's menu opened at the press; the keyboard's opens here, selection unchanged.
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (menuEvent->reason() == QContextMenuEvent::Keyboard)
+            SpTBXPopupMenu1->popup(menuEvent->globalPos());
+        return true;
+    }
+    if (watched == SpTBXEdit1 && event->type() == QEvent::ShortcutOverride) {
+        // The search box would take Ctrl+C for its own text; while the copy command is
+        // available, the command (the tree entry's text) wins.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            updateCopyAvailability();
+            if (EditCopy1->isEnabled())
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QToolButton;
+class ClassifierTreeModel;
+class ClassifierTreeView;
+class Database;
+
+// The main window: menu bar, classification tree, search results and search box.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // arguments: the command line without the program's name; executableDir: where DB/ and
+    // html/ are looked for.
+    TForm1(QStringList arguments, QString executableDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Closed by Timer1's first tick.
+    void setSplash(QWidget* splash) { m_splash = splash; }
+    void setAboutBox(std::function<void()> showModal) { m_showAbout = std::move(showModal); }
+
+    // Components, under their designer names.
+    QMenuBar* SpTBXToolbar1 = nullptr;
+    QMenu* SpTBXSubmenuItem1 = nullptr;
+    QMenu* SpTBXSubmenuItem2 = nullptr;
+    QMenu* SpTBXSubmenuItem3 = nullptr;
+    QAction* SpTBXItem3 = nullptr;
+    QAction* SpTBXItem4 = nullptr;
+    QAction* SpTBXItem6 = nullptr;
+    QAction* SpTBXItem7 = nullptr;
+    QAction* EditCopy1 = nullptr;
+    QMenu* SpTBXPopupMenu1 = nullptr;
+    QSplitter* SpTBXSplitter1 = nullptr;
+    ClassifierTreeView* JvDBTreeView1 = nullptr;
+    QWidget* SpTBXPanel1 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QWidget* SpTBXPanel2 = nullptr;
+    QLineEdit* SpTBXEdit1 = nullptr;
+    QToolButton* SpTBXSpeedButton1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    ClassifierTreeModel* DataSource1 = nullptr;
+    std::unique_ptr<Database> IBDatabase1;
+
+    void EditCopy1Execute();
+    void SpTBXItem4Click();
+    void SpTBXItem6Click();
+    void SpTBXItem7Click();
+    void Timer1Timer();
+    void JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos);
+
+    // Whether the copy command may run now: with the search box focused, only when some of its
+    // text is selected; otherwise always.
+    void updateCopyAvailability();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createComponents();
+    void createRightPanel();
+    void createMenus();
+    void connectHandlers();
+    void FormCreate();
+    void FormDestroy();
+
+    QStringList m_arguments;
+    QString m_executableDir;
+    QPointer<QWidget> m_splash;
+    std::function<void()> m_showAbout;
+};

@@ -1,0 +1,211 @@
+#include "ClassifierTreeModel.h"
+#include "ClassifierTreeView.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "ScratchDatabase.h"
+#include "TreeFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestTree : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void passesModelTester();
+    void siblingsInTextOrder();
+    void hasChildrenBeforeOpening();
+    void openingTwiceDoesNotLoadAgain();
+    void nullAndDanglingParentsGiveNoNode();
+    void selectNodeOpensAncestorsTopDown();
+    void selectNodeOnTopLevelOpensNothing();
+    void selectNodeOnCreatedNodeInCollapsedBranch();
+    void selectNodeUnreachable_data();
+    void selectNodeUnreachable();
+    void selectNodeWithoutResultSetThrows();
+    void missingColumnLeavesTreeEmpty();
+
+private:
+    QStringList texts(const QModelIndex& parent) const;
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    ResultSet m_rows;
+    std::unique_ptr<ClassifierTreeModel> m_model;
+    std::unique_ptr<ClassifierTreeView> m_view;
+};
+
+void TestTree::initTestCase()
+{
+    ConnectionSettings::ensureLockDirectory();
+    m_scratch = std::make_unique<ScratchDatabase>(treeFixtureRows());
+    Database db(ConnectionSettings::classifierParams());
+    db.setDatabaseName(m_scratch->path());
+    m_rows = db.query(QStringLiteral("select * from MKB10 order by MKB_VALUES"));
+}
+
+void TestTree::init()
+{
+    m_view.reset();
+    m_model = std::make_unique<ClassifierTreeModel>();
+    m_model->setResultSet(m_rows);
+    m_view = std::make_unique<ClassifierTreeView>();
+    m_view->setClassifierModel(m_model.get());
+    m_view->resize(400, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+}
+
+QStringList TestTree::texts(const QModelIndex& parent) const
+{
+    QStringList out;
+    for (int row = 0; row < m_model->rowCount(parent); ++row)
+        out << m_model->index(row, 0, parent).data().toString();
+    return out;
+}
+
+void TestTree::passesModelTester()
+{
+    // The tester fetches every node it walks (and would do so inside a reset), so it gets a model
+    // of its own rather than watching the lazy one the other tests check.
+    ClassifierTreeModel model;
+    model.setResultSet(m_rows);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ClassifierTreeView view;
+    view.setClassifierModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.expandRecursively(QModelIndex());
+    QVERIFY(model.findCreated(24).isValid());
+}
+
+void TestTree::siblingsInTextOrder()
+{
+    QCOMPARE(texts({}), (QStringList{"A class", "B class"}));
+    const QModelIndex a = m_model->index(0, 0);
+    m_view->expand(a);
+    QCOMPARE(texts(a), (QStringList{"A0 padded", "A1 first"}));
+    QCOMPARE(m_model->recordId(m_model->index(0, 0, a)), 25);
+}
+
+void TestTree::hasChildrenBeforeOpening()
+{
+    const QModelIndex a = m_model->index(0, 0);
+    QVERIFY(m_model->hasChildren(a));
+    QCOMPARE(m_model->rowCount(a), 0);
+    QVERIFY(m_model->canFetchMore(a));
+    m_model->fetchMore(a);
+    const QModelIndex padded = m_model->index(0, 0, a);
+    QVERIFY(!m_model->hasChildren(padded));
+    QVERIFY(!m_model->canFetchMore(padded));
+}
+
+void TestTree::openingTwiceDoesNotLoadAgain()
+{
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    const QModelIndex b = m_model->index(1, 0);
+    m_view->expand(b);
+    QCOMPARE(inserted.size(), 1);
+    m_view->collapse(b);
+    m_view->expand(b);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(texts(b), QStringList{"B1 only child"});
+    QVERIFY(!m_model->canFetchMore(b));
+}
+
+void TestTree::nullAndDanglingParentsGiveNoNode()
+{
+    // Open every node there is, level by level.
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        if (m_model->canFetchMore(parent))
+            m_model->fetchMore(parent);
+        for (int row = 0; row < m_model->rowCount(parent); ++row)
+            pending.push_back(m_model->index(row, 0, parent));
+    }
+    for (qint64 id : {30, 40, 50, 51})
+        QVERIFY2(!m_model->findCreated(id).isValid(), qPrintable(QString::number(id)));
+    QVERIFY(m_model->findCreated(24).isValid());
+}
+
+void TestTree::selectNodeOpensAncestorsTopDown()
+{
+    QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
+    const QModelIndex found = m_view->SelectNode(24);
+    QVERIFY(found.isValid());
+    QCOMPARE(m_model->recordId(found), 24);
+    QList<qint64> order;
+    for (const auto& args : expanded)
+        order << m_model->recordId(args.at(0).toModelIndex());
+    QCOMPARE(order, (QList<qint64>{20, 21, 22, 23}));
+    QCOMPARE(m_view->selectedNode(), found);
+    QVERIFY(!m_view->isExpanded(m_model->index(1, 0))); // B untouched
+}
+
+void TestTree::selectNodeOnTopLevelOpensNothing()
+{
+    QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
+    const QModelIndex found = m_view->SelectNode(10);
+    QCOMPARE(m_model->recordId(found), 10);
+    QCOMPARE(expanded.size(), 0);
+    QCOMPARE(m_view->selectedNode(), found);
+}
+
+void TestTree::selectNodeOnCreatedNodeInCollapsedBranch()
+{
+    const QModelIndex b = m_model->index(1, 0);
+    m_view->expand(b);
+    m_view->collapse(b);
+    const QModelIndex found = m_view->SelectNode(11);
+    QCOMPARE(m_model->recordId(found), 11);
+    QVERIFY(m_view->isExpanded(b));
+}
+
+void TestTree::selectNodeUnreachable_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("unknown id") << qint64(12345);
+    QTest::newRow("NULL parent") << qint64(30);
+    QTest::newRow("dangling parent") << qint64(40);
+    QTest::newRow("looping parents") << qint64(50);
+    QTest::newRow("zero") << qint64(0);
+}
+
+void TestTree::selectNodeUnreachable()
+{
+    QFETCH(qint64, id);
+    const QModelIndex before = m_view->SelectNode(10);
+    QVERIFY(!m_view->SelectNode(id).isValid());
+    QCOMPARE(m_view->selectedNode(), before);
+}
+
+void TestTree::selectNodeWithoutResultSetThrows()
+{
+    m_model->clear();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->SelectNode(24));
+}
+
+void TestTree::missingColumnLeavesTreeEmpty()
+{
+    ResultSet partial({{QStringLiteral("VALUES_UID"), ColumnKind::Integer}, {QStringLiteral("MKB_VALUES"), ColumnKind::Text}});
+    partial.appendCell(1);
+    partial.appendCell(QStringLiteral("x"));
+    try {
+        m_model->setResultSet(partial);
+        QFAIL("no error");
+    } catch (const BindingError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("DetailField")), e.what());
+    }
+    QCOMPARE(m_model->rowCount(), 0);
+    ResultSet binary({{QStringLiteral("VALUES_UID"), ColumnKind::Integer}, {QStringLiteral("TREE_ID"), ColumnKind::Integer},
+                      {QStringLiteral("MKB_VALUES"), ColumnKind::Binary}});
+    QVERIFY_THROWS_EXCEPTION(BindingError, m_model->setResultSet(binary));
+}
+
+QTEST_MAIN(TestTree)
+#include "test_tree.moc"
