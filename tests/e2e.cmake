@@ -1,0 +1,11 @@
+# End-to-end tests: the real executable under Xvfb, driven with xdotool and xclip.
+function(mkb_add_e2e_test name script)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "MKB10_BUILD_DIR=${CMAKE_BINARY_DIR};MKB10_OFFICIAL_CSV=${MKB10_OFFICIAL_CSV};MKB10_DEMO_CSV=${PROJECT_SOURCE_DIR}/data/mkb10-demo.csv;${MKB10_SANITIZER_ENV}"
+        SKIP_RETURN_CODE 77
+        TIMEOUT 180
+        RUN_SERIAL TRUE)
+endfunction()
+
+mkb_add_e2e_test(e2e_copy_first_entry copy_first_entry.sh)

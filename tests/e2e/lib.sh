@@ -1,0 +1,85 @@
+# Shared steps of the end-to-end tests: a private X server, a copy of the program's layout in a
+# temporary directory, and waiting for windows. Sourced by the test scripts.
+set -euo pipefail
+
+SKIP=77
+e2e_build=${MKB10_BUILD_DIR:?MKB10_BUILD_DIR not set}
+e2e_work=$(mktemp -d)
+chmod 755 "$e2e_work"
+e2e_pids=()
+
+e2e_cleanup() {
+    for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$e2e_work"
+}
+trap e2e_cleanup EXIT
+
+e2e_require() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit $SKIP; }
+    done
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+e2e_start_x() {
+    e2e_require Xvfb xdotool xclip
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    local display=""
+    read -r -t 20 display <&"$fd" || { echo "Xvfb did not start"; exit 1; }
+    export DISPLAY=":$display"
+    unset QT_QPA_PLATFORM
+}
+
+# A runnable layout in $e2e_work/prog: the executable, its language files and html/, and a
+# database imported from the CSV given (official or demo).
+e2e_layout() {
+    local csv=$1
+    mkdir -p "$e2e_work/prog/DB"
+    cp "$e2e_build/ZemrionMkb10" "$e2e_work/prog/"
+    cp -r "$e2e_build/html" "$e2e_work/prog/" 2>/dev/null || true
+    cp "$e2e_build"/lang*.itf "$e2e_work/prog/" 2>/dev/null || true
+    "$e2e_build/mkb10-import" "$csv" "$e2e_work/prog/DB/MKB10.GDB" >/dev/null 2>&1
+    chmod -R a+rX "$e2e_work/prog"
+}
+
+# Waits for a visible window whose title contains $1; prints its id.
+e2e_wait_window() {
+    local title=$1 id=""
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    echo "no window titled '$title' appeared" >&2
+    return 1
+}
+
+# Waits for process $1 to end (at most $2 seconds); its exit code goes to e2e_exit_code.
+e2e_wait_exit() {
+    local pid=$1 limit=$2
+    for _ in $(seq $((limit * 5))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            e2e_exit_code=0
+            wait "$pid" || e2e_exit_code=$?
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "process $pid still running after ${limit}s" >&2
+    return 1
+}
+
+# Chooses "Закрыть программу" in the "Файл" menu of window $1 (no window manager here: the
+# keyboard goes to the window under the pointer).
+e2e_close_from_menu() {
+    local window=$1
+    xdotool mousemove --window "$window" 20 10 click 1
+    sleep 0.5
+    xdotool key Down Down Return
+}
+
+e2e_clipboard() {
+    xclip -o -selection clipboard 2>/dev/null || true
+}
