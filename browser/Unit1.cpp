@@ -5,7 +5,11 @@
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
+#include "ClassifierSearch.h"
 #include "ErrorReporter.h"
+#include "PlainMessage.h"
+#include "SearchResultsModel.h"
+#include "SearchText.h"
 #include "TextHelpers.h"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -44,11 +49,13 @@ TForm1::TForm1(QStringList arguments, QString executableDir, QWidget* parent)
     createComponents();
     createMenus();
     connectHandlers();
+    m_filtering = true;
     ErrorReporter::guarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
+    m_filtering = false;
     FormDestroy();
 }
 
@@ -102,6 +109,14 @@ void TForm1::createRightPanel()
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setShowGrid(true);
+    DBGrid1->setWordWrap(false);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(249);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DataSource3 = new SearchResultsModel(this);
+    DataSource3->setObjectName(QStringLiteral("DataSource3"));
+    DBGrid1->setModel(DataSource3);
+    DBGrid1->viewport()->installEventFilter(this);
+    DBGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
 
     SpTBXPanel2 = new QWidget(SpTBXPanel1);
@@ -171,6 +186,8 @@ void TForm1::connectHandlers()
     connect(SpTBXPopupMenu1, &QMenu::aboutToShow, this, &TForm1::updateCopyAvailability);
     connect(SpTBXEdit1, &QLineEdit::selectionChanged, this, &TForm1::updateCopyAvailability);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::updateCopyAvailability);
+    connect(SpTBXSpeedButton1, &QToolButton::clicked, this,
+            [this] { ErrorReporter::guarded([this] { SpTBXSpeedButton1Click(); }); });
 }
 
 void TForm1::FormCreate()
@@ -182,6 +199,7 @@ void TForm1::FormCreate()
     } catch (const BindingError& e) {
         QMessageBox::warning(this, ApplicationTitle(), QString::fromUtf8(e.what()));
     }
+    m_keyPreview = true;
 }
 
 void TForm1::FormDestroy()
@@ -246,8 +264,77 @@ void TForm1::JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos)
     SpTBXPopupMenu1->popup(JvDBTreeView1->viewport()->mapToGlobal(pos));
 }
 
+void TForm1::SpTBXSpeedButton1Click()
+{
+    const QString text = SearchText::clean(SpTBXEdit1->text());
+    if (!SearchText::isSpecificEnough(text)) {
+        PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
+        return;
+    }
+    DataSource3->close();
+    DataSource3->open(ClassifierSearch::run(*IBDatabase1, text));
+    if (DataSource3->rowCount() == 0)
+        PlainMessage::show(this, ApplicationTitle(), QStringLiteral("Ничего не найдено"));
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
+{
+    // Enter (either key) in the search box runs the search, whatever Shift, Ctrl or Alt say.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SpTBXEdit1->hasFocus())
+        SpTBXSpeedButton1->click();
+}
+
+void TForm1::DBGrid1DblClick()
+{
+    if (!DataSource3->isOpen())
+        return;
+    const QModelIndex current = DBGrid1->currentIndex();
+    JvDBTreeView1->SelectNode(DataSource3->recordId(current.isValid() ? current.row() : 0));
+}
+
+void TForm1::DBGrid1CellHint(QString& hintStr)
+{
+    hintStr = TrimBlanks(hintStr);
+}
+
+bool TForm1::showGridHint(QWidget* area, const QPoint& pos, const QPoint& globalPos)
+{
+    QString hint;
+    if (area == DBGrid1->viewport()) {
+        const QModelIndex index = DBGrid1->indexAt(pos);
+        if (!index.isValid())
+            return false;
+        hint = index.data().toString();
+    } else {
+        const int section = DBGrid1->horizontalHeader()->logicalIndexAt(pos);
+        if (section < 0)
+            return false;
+        hint = DataSource3->headerData(section, Qt::Horizontal).toString();
+    }
+    DBGrid1CellHint(hint);
+    QToolTip::showText(globalPos, hint, area);
+    return true;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_filtering)
+        return QMainWindow::eventFilter(watched, event);
+    const bool inGrid = watched == DBGrid1->viewport() || watched == DBGrid1->horizontalHeader()->viewport();
+    if (inGrid && event->type() == QEvent::MouseButtonDblClick) {
+        // The grid reacts to a double click anywhere: rows, title, empty space below.
+        ErrorReporter::guarded([this] { DBGrid1DblClick(); });
+        return watched != DBGrid1->viewport();
+    }
+    if (inGrid && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        return showGridHint(static_cast<QWidget*>(watched), help->pos(), help->globalPos());
+    }
+    if (watched == SpTBXEdit1 && event->type() == QEvent::KeyPress && m_keyPreview) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        FormKeyDown(key->key(), key->modifiers());
+        return false; // the key goes on to the search box unchanged
+    }
     if (watched == JvDBTreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

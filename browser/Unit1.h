@@ -16,6 +16,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class ClassifierTreeModel;
+class SearchResultsModel;
 class ClassifierTreeView;
 class Database;
 
@@ -54,6 +55,7 @@ public:
     QTimer* Timer1 = nullptr;
 
     ClassifierTreeModel* DataSource1 = nullptr;
+    SearchResultsModel* DataSource3 = nullptr;
     std::unique_ptr<Database> IBDatabase1;
 
     void EditCopy1Execute();
@@ -62,6 +64,10 @@ public:
     void SpTBXItem7Click();
     void Timer1Timer();
     void JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void SpTBXSpeedButton1Click();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void DBGrid1DblClick();
+    void DBGrid1CellHint(QString& hintStr);
 
     // Whether the copy command may run now: with the search box focused, only when some of its
     // text is selected; otherwise always.
@@ -80,6 +86,10 @@ private:
 
     QStringList m_arguments;
     QString m_executableDir;
+    bool showGridHint(QWidget* area, const QPoint& pos, const QPoint& globalPos);
+
     QPointer<QWidget> m_splash;
+    bool m_keyPreview = false;
+    bool m_filtering = false; // the event filter only looks at events while every component exists
     std::function<void()> m_showAbout;
 };

@@ -20,3 +20,10 @@ public:
 private:
     QString m_operation;
 };
+
+/// A text parameter longer than the statement can take; raised before anything reaches the server.
+class ValueTooLong : public DbError
+{
+public:
+    using DbError::DbError;
+};

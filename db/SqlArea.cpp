@@ -1,5 +1,6 @@
 #include "SqlArea.h"
 
+#include "DbError.h"
 #include "Win1251.h"
 
 #include <cstring>
@@ -23,8 +24,12 @@ void SqlArea::allocateBuffers()
     const int n = count();
     m_buffers.assign(n, {});
     m_indicators.assign(n, 0);
+    m_textCapacity.assign(n, -1);
     for (int i = 0; i < n; ++i) {
         XSQLVAR& v = var(i);
+        const int type = v.sqltype & ~1;
+        if (type == SQL_TEXT || type == SQL_VARYING)
+            m_textCapacity[i] = v.sqllen;
         std::size_t size = v.sqllen;
         if ((v.sqltype & ~1) == SQL_VARYING)
             size += sizeof(short);
@@ -58,6 +63,9 @@ void SqlArea::setInput(int i, const QVariant& value)
     }
     default:
         bytes = Win1251::encode(value.toString());
+        if (m_textCapacity[i] >= 0 && bytes.size() > m_textCapacity[i])
+            throw ValueTooLong(QStringLiteral("execute"),
+                               QStringLiteral("Parameter %1 is longer than %2 characters").arg(i + 1).arg(m_textCapacity[i]));
         v.sqltype = SQL_TEXT | 1;
         v.sqlsubtype = 0;
         break;

@@ -28,6 +28,7 @@ public:
     void allocateBuffers();
 
     // Sets variable i to an input value, replacing its described type by one that holds it.
+    // Throws ValueTooLong for a text longer than a described text variable holds.
     void setInput(int i, const QVariant& value);
 
 private:
@@ -38,4 +39,5 @@ private:
     std::unique_ptr<XSQLDA, Free> m_area;
     std::vector<std::vector<char>> m_buffers;
     std::vector<short> m_indicators;
+    std::vector<int> m_textCapacity; // bytes a described text variable holds; -1 for other types
 };

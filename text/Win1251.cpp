@@ -51,25 +51,58 @@ bool canEncode(QStringView text)
     return !encoder.hasError();
 }
 
+namespace {
+
+// The closest representable text for one character (or surrogate pair); empty when none.
+QString closestLetter(QStringView character)
+{
+    if (character.size() == 1 && charEncodes(character[0]))
+        return character.toString();
+    if (character.size() != 1 || character[0].isSurrogate())
+        return {};
+    QString base;
+    for (QChar d : character.toString().normalized(QString::NormalizationForm_D))
+        if (d.category() != QChar::Mark_NonSpacing)
+            base += d;
+    return (!base.isEmpty() && base != character && canEncode(base)) ? base : QString();
+}
+
+template<typename OnMissing> bool foldInto(QStringView text, QString& out, OnMissing onMissing)
+{
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const QString letter = closestLetter(text.mid(i, length));
+        i += length - 1;
+        if (!letter.isEmpty())
+            out += letter;
+        else if (!onMissing(out))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString fold(QStringView text)
 {
     if (canEncode(text))
         return text.toString();
     QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c.isSurrogate() || !charEncodes(c)) {
-            if (c.isLowSurrogate())
-                continue; // the pair was replaced at its high half
-            QString base;
-            for (QChar d : QString(c).normalized(QString::NormalizationForm_D))
-                if (d.category() != QChar::Mark_NonSpacing)
-                    base += d;
-            out += (!base.isEmpty() && base != QString(c) && canEncode(base)) ? base : QStringLiteral("?");
-        } else {
-            out += c;
-        }
-    }
+    foldInto(text, out, [](QString& o) {
+        o += u'?';
+        return true;
+    });
+    return out;
+}
+
+std::optional<QString> foldExact(QStringView text)
+{
+    if (canEncode(text))
+        return text.toString();
+    QString out;
+    if (!foldInto(text, out, [](QString&) { return false; }))
+        return std::nullopt;
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The classification database speaks Windows-1251 on its connection; everything in memory is UTF-16.
 namespace Win1251 {
 
@@ -16,5 +18,8 @@ bool canEncode(QStringView text);
 // Replaces each character that Windows-1251 cannot hold by its closest letter in the page: the
 // base letter of an accented one ("ö" -> "o"), otherwise '?'.
 QString fold(QStringView text);
+
+// As fold(), but nothing when some character has no close letter in the page at all.
+std::optional<QString> foldExact(QStringView text);
 
 } // namespace Win1251

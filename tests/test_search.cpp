@@ -1,0 +1,278 @@
+#include "ClassifierTreeModel.h"
+#include "ClassifierTreeView.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "ErrorReporter.h"
+#include "PlainMessage.h"
+#include "ScratchDatabase.h"
+#include "SearchResultsModel.h"
+#include "Unit1.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+std::vector<ClassifierRow> searchFixture()
+{
+    return {
+        {1, 0, QStringLiteral("A00-B99 Инфекции (класс I)"), {}},
+        {2, 1, QStringLiteral("A00 Холера"), {}},
+        {3, 2, QStringLiteral("A00.0 Холера классическая abc"), {}},
+        {4, 2, QStringLiteral("A00.9 холера неуточнённая"), {}},
+        {5, 1, QStringLiteral("  A01 Ёлочная болезнь, axc  "), {}},
+        {6, 5, QStringLiteral("A01.1 Строка *строка* со звёздочками"), {}},
+        {7, 1, QStringLiteral("A02 Болезнь \"кленового сиропа\""), {}},
+        {8, 1, QStringLiteral("A03 Макроглобулинемия Вальденстрема [Waldenstrom]"), {}},
+    };
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void searches_data();
+    void searches();
+    void refusedSearchKeepsResults();
+    void enterKey_data();
+    void enterKey();
+    void enterIgnoredAfterFailedSetUp();
+    void doubleClickBeforeAnySearch();
+    void doubleClickAfterEmptySearch();
+    void doubleClickOpensResultInTree();
+    void hintsTrimmed();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    void search(const QString& text);
+    QList<qint32> resultIds() const;
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    std::unique_ptr<TForm1> m_window;
+    QStringList m_messages;
+    QStringList m_reports;
+};
+
+void TestSearch::initTestCase()
+{
+    ConnectionSettings::ensureLockDirectory();
+    m_scratch = std::make_unique<ScratchDatabase>(searchFixture());
+    PlainMessage::setSink([this](const QString& title, const QString& text) { m_messages << title + u'|' + text; });
+    ErrorReporter::setPresenter([this](const QString& message) {
+        m_reports << message;
+        return ErrorReporter::Choice::Continue;
+    });
+}
+
+void TestSearch::init()
+{
+    m_window = std::make_unique<TForm1>(QStringList(), m_scratch->dir());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_messages.clear();
+    m_reports.clear();
+}
+
+void TestSearch::cleanup()
+{
+    m_window.reset();
+}
+
+void TestSearch::search(const QString& text)
+{
+    m_window->SpTBXEdit1->setText(text);
+    QTest::mouseClick(m_window->SpTBXSpeedButton1, Qt::LeftButton);
+}
+
+QList<qint32> TestSearch::resultIds() const
+{
+    QList<qint32> ids;
+    for (int row = 0; row < m_window->DataSource3->rowCount(); ++row)
+        ids << m_window->DataSource3->recordId(row);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void TestSearch::searches_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint32>>("ids"); // empty: "Ничего не найдено"
+    QTest::newRow("three characters") << "abc" << QList<qint32>{3};
+    QTest::newRow("leading percents") << "%%%abc" << QList<qint32>{3};
+    QTest::newRow("cyrillic lower") << "холера" << QList<qint32>{2, 3, 4};
+    QTest::newRow("cyrillic upper") << "ХОЛЕРА" << QList<qint32>{2, 3, 4};
+    QTest::newRow("yo either case") << "ёлочн" << QList<qint32>{5};
+    QTest::newRow("underscore is any one character") << "a_c" << QList<qint32>{3, 5};
+    QTest::newRow("asterisks literal") << "*строка*" << QList<qint32>{6};
+    QTest::newRow("quotes removed") << "\"кленового\"" << QList<qint32>{7};
+    QTest::newRow("folded like the importer") << "Waldenström" << QList<qint32>{8};
+    QTest::newRow("nothing found") << "чума" << QList<qint32>{};
+    QTest::newRow("longer than any entry") << QString(600, u'x') << QList<qint32>{};
+    QTest::newRow("character outside the code page") << "холера\U0001F600" << QList<qint32>{};
+}
+
+void TestSearch::searches()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qint32>, ids);
+    search(text);
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    QCOMPARE(resultIds(), ids);
+    if (ids.isEmpty()) {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().endsWith(QStringLiteral("|Ничего не найдено")), qPrintable(m_messages.first()));
+        QVERIFY(!m_messages.first().startsWith(u'|')); // captioned with the program's title
+    } else {
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    }
+}
+
+void TestSearch::refusedSearchKeepsResults()
+{
+    search(QStringLiteral("холера"));
+    QCOMPARE(resultIds().size(), 3);
+    for (const QString& text : {QStringLiteral("  ab  "), QStringLiteral("a%b"), QStringLiteral("'\"?%")}) {
+        m_messages.clear();
+        search(text);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("|Пожалуйста, конкретизируйте поиск")});
+        QCOMPARE(resultIds().size(), 3);
+    }
+}
+
+void TestSearch::enterKey_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("searches");
+    QTest::newRow("Enter in the search box") << "SpTBXEdit1" << int(Qt::NoModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter") << "SpTBXEdit1" << int(Qt::KeypadModifier) << int(Qt::Key_Enter) << true;
+    QTest::newRow("Shift+Enter") << "SpTBXEdit1" << int(Qt::ShiftModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("Ctrl+Enter") << "SpTBXEdit1" << int(Qt::ControlModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter in the tree") << "JvDBTreeView1" << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter in the grid") << "DBGrid1" << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
+    QTest::newRow("another key") << "SpTBXEdit1" << int(Qt::NoModifier) << int(Qt::Key_Tab) << false;
+}
+
+void TestSearch::enterKey()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    QFETCH(bool, searches);
+    m_window->SpTBXEdit1->setText(QStringLiteral("холера"));
+    auto* target = m_window->findChild<QWidget*>(focus);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_window->DataSource3->isOpen(), searches);
+    QCOMPARE(resultIds().size(), searches ? 3 : 0);
+}
+
+void TestSearch::enterIgnoredAfterFailedSetUp()
+{
+    m_window.reset();
+    QTemporaryDir empty;
+    m_window = std::make_unique<TForm1>(QStringList(), empty.path());
+    m_window->show();
+    QCOMPARE(m_reports.size(), 1); // the failed connection
+    m_window->SpTBXEdit1->setText(QStringLiteral("холера"));
+    m_window->SpTBXEdit1->setFocus();
+    QTRY_VERIFY(m_window->SpTBXEdit1->hasFocus());
+    QTest::keyClick(m_window->SpTBXEdit1, Qt::Key_Return);
+    QCOMPARE(m_reports.size(), 1);
+    // The button still searches: the query tries to connect again and its failure is reported.
+    QTest::mouseClick(m_window->SpTBXSpeedButton1, Qt::LeftButton);
+    QCOMPARE(m_reports.size(), 2);
+    QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
+    QCOMPARE(m_window->DataSource3->rowCount(), 0);
+}
+
+void TestSearch::doubleClickBeforeAnySearch()
+{
+    const QModelIndex before = m_window->JvDBTreeView1->SelectNode(1);
+    QTest::mouseDClick(m_window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(m_window->JvDBTreeView1->selectedNode(), before);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestSearch::doubleClickAfterEmptySearch()
+{
+    const QModelIndex before = m_window->JvDBTreeView1->SelectNode(1);
+    search(QStringLiteral("чума"));
+    QVERIFY(m_window->DataSource3->isOpen());
+    QCOMPARE(m_window->DataSource3->recordId(0), 0);
+    QTest::mouseDClick(m_window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(m_window->JvDBTreeView1->selectedNode(), before);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestSearch::doubleClickOpensResultInTree()
+{
+    search(QStringLiteral("*строка*"));
+    QCOMPARE(resultIds(), QList<qint32>{6});
+    QTableView* grid = m_window->DBGrid1;
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    const QPoint cell = grid->visualRect(m_window->DataSource3->index(0, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    const QModelIndex selected = m_window->JvDBTreeView1->selectedNode();
+    QCOMPARE(m_window->DataSource1->recordId(selected), 6);
+    QVERIFY(grid->hasFocus());
+    // The title row acts on the current row too.
+    m_window->JvDBTreeView1->SelectNode(1);
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QCOMPARE(m_window->DataSource1->recordId(m_window->JvDBTreeView1->selectedNode()), 6);
+}
+
+void TestSearch::hintsTrimmed()
+{
+    search(QStringLiteral("ёлочн"));
+    QString hint = m_window->DataSource3->index(0, 0).data().toString();
+    QCOMPARE(hint, QStringLiteral("  A01 Ёлочная болезнь, axc  "));
+    m_window->DBGrid1CellHint(hint);
+    QCOMPARE(hint, QStringLiteral("A01 Ёлочная болезнь, axc"));
+    QCOMPARE(m_window->DataSource3->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Результаты поиска"));
+    QCOMPARE(m_window->DBGrid1->columnWidth(0), 249);
+}
+
+void TestSearch::hostileInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sql comment") << "холера' or 1=1 --";
+    QTest::newRow("closing literal") << "\" or \"1\"=\"1";
+    QTest::newRow("drop table") << "x\"; drop table MKB10; --";
+    QTest::newRow("typographic quotes") << "“холера” ‘x’ «y»";
+    QTest::newRow("full-width quotes") << "\uFF02холера\uFF07";
+    QTest::newRow("100000 characters") << QString(100000, u'я');
+    QTest::newRow("NUL inside") << QStringLiteral("хол") + QChar(0) + QStringLiteral("ера");
+    QTest::newRow("line breaks") << "хол\r\nера\nабв";
+    QTest::newRow("emoji") << "\U0001F600\U0001F600\U0001F600";
+    QTest::newRow("right-to-left marks") << "\u200Fхолера\u202E";
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("abc");
+    QTest::newRow("backslashes") << "\\\\\\";
+    QTest::newRow("escape words") << "abc escape \"\\\"";
+}
+
+void TestSearch::hostileInput()
+{
+    QFETCH(QString, text);
+    search(text);
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    QVERIFY(m_messages.size() <= 1);
+    QCOMPARE(m_window->IBDatabase1->query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(), 8);
+}
+
+QTEST_MAIN(TestSearch)
+#include "test_search.moc"
