@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 #include "Unit1.h"
+#include "Unit3.h"
 #include "Unit14.h"
 
 #include <QApplication>
@@ -19,13 +20,16 @@ int RunMainSequence(QApplication& app)
 
     auto Form1 = std::make_unique<TForm1>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
     Form1->setSplash(Form14);
+    auto Form3 = std::make_unique<TForm3>();
+    Form1->setAboutBox([about = Form3.get()] { about->showModal(); });
     Form1->show();
 
     app.exec();
 
     // Windows go in the order the application object would free them: main window first
-    // (it stores its settings), then the splash if it is still there.
+    // (it stores its settings), the about box, then the splash if it is still there.
     Form1.reset();
+    Form3.reset();
     delete Form14.data();
     return 0;
 }

@@ -242,7 +242,7 @@ void TForm1::SpTBXItem6Click()
 void TForm1::SpTBXItem7Click()
 {
     if (m_showAbout)
-        m_showAbout();
+        ErrorReporter::guarded(m_showAbout);
 }
 
 void TForm1::Timer1Timer()

@@ -6,8 +6,10 @@
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
 #include "Unit1.h"
+#include "Unit3.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -49,6 +51,8 @@ private slots:
     void fallbackThroughServerFillsTree();
     void productPageBesideExecutable();
     void splashClosedByTimer();
+    void aboutBoxModalFromMenu();
+    void aboutBoxFailureReported();
 
 private:
     std::unique_ptr<TForm1> openWindow(const QStringList& args, const QString& dir);
@@ -231,6 +235,34 @@ void TestMainWindow::splashClosedByTimer()
     QTRY_VERIFY(watch.isNull());
     m_window->Timer1Timer(); // a splash already gone is left alone
     QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::aboutBoxModalFromMenu()
+{
+    TForm3 about;
+    m_window->setAboutBox([&about] { about.showModal(); });
+    bool wasModal = false;
+    QTimer::singleShot(200, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        wasModal = modal == &about;
+        if (modal)
+            QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    m_window->SpTBXItem7->trigger();
+    QVERIFY(wasModal);
+    QVERIFY(!about.isVisible());
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestMainWindow::aboutBoxFailureReported()
+{
+    SystemQueries failing = SystemQueries::runningSystem();
+    failing.totalPhysicalMemory = []() -> quint64 { throw std::runtime_error("memory query failed"); };
+    TForm3 about(failing);
+    m_window->setAboutBox([&about] { about.showModal(); });
+    m_window->SpTBXItem7->trigger();
+    QCOMPARE(m_reports, QStringList{QStringLiteral("memory query failed")});
+    QVERIFY(!about.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,2 @@
+mkb_add_test(test_about SOURCES test_about.cpp LIBS mkb_about)
+target_compile_definitions(test_about PRIVATE MKB10_EXPECTED_VERSION="${PROJECT_VERSION}")

@@ -1,0 +1,415 @@
+#include "SystemInfo.h"
+#include "SystemQueries.h"
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <system_error>
+
+namespace {
+
+SystemQueries fakeQueries(const QString& name = QStringLiteral("Debian GNU/Linux 12"), quint32 build = 6001000,
+                          quint64 memory = Q_UINT64_C(8) << 30)
+{
+    return SystemQueries{[name] { return name; }, [] { return QStringLiteral("Linux"); },
+                         [build] {
+                             return OsVersionRecord{build, 0};
+                         },
+                         [] { return QString(); }, [memory] { return memory; }};
+}
+
+// Runs action on the box once its modal loop shows it; a box left open is closed after a while with
+// -1, so that a fault fails the test instead of hanging it.
+void whenShown(TForm3& box, std::function<void(TForm3&)> action)
+{
+    auto* poll = new QTimer(&box);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &box, [&box, poll, action] {
+        if (QApplication::activeModalWidget() != &box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(box);
+    });
+    poll->start();
+    QTimer::singleShot(5000, &box, [&box] {
+        if (box.isVisible())
+            box.done(-1);
+    });
+}
+
+int closeByEsc(TForm3& box)
+{
+    whenShown(box, [](TForm3& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
+    return box.showModal();
+}
+
+// Receives what the box hands to the desktop instead of a browser or mail program.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+bool isReservedExampleHost(const QString& host)
+{
+    return host == QLatin1String("example.com") || host.endsWith(QLatin1String(".example.com")) ||
+           host.endsWith(QLatin1String(".example"));
+}
+
+} // namespace
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void versionLine_data();
+    void versionLine();
+    void memoryLine_data();
+    void memoryLine();
+    void kernelBuildNumber_data();
+    void kernelBuildNumber();
+    void osReleaseName_data();
+    void osReleaseName();
+    void runningSystem();
+
+    void controls_data();
+    void controls();
+    void look();
+    void showFillsLinesEveryTime();
+    void failedMemoryQueryReachesCaller();
+    void links();
+    void linkNeedsClickOverIt();
+    void closes_data();
+    void closes();
+};
+
+void TestAbout::versionLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<quint32>("build");
+    QTest::addColumn<quint32>("servicePackMajor");
+    QTest::addColumn<QString>("servicePack");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no service pack: short form")
+        << QStringLiteral("Windows 7") << 7600u << 0u << QString() << QStringLiteral("Windows 7 (Build 7600)");
+    QTest::newRow("service pack: long form") << QStringLiteral("Windows 7") << 7601u << 1u << QStringLiteral("SP1")
+                                             << QStringLiteral("Windows 7 (Build 7601: SP1)");
+    QTest::newRow("the number decides, not the text")
+        << QStringLiteral("Debian GNU/Linux 12 (bookworm)") << 6001000u << 0u << QStringLiteral("SP1")
+        << QStringLiteral("Debian GNU/Linux 12 (bookworm) (Build 6001000)");
+    QTest::newRow("unknown name starts with the blank")
+        << QString() << 7600u << 0u << QString() << QStringLiteral(" (Build 7600)");
+    QTest::newRow("failed query: build 0")
+        << QStringLiteral("Linux") << 0u << 0u << QString() << QStringLiteral("Linux (Build 0)");
+    QTest::newRow("largest build") << QStringLiteral("X") << 4294967295u << 0u << QString()
+                                   << QStringLiteral("X (Build 4294967295)");
+    QTest::newRow("placeholders in the name stay")
+        << QStringLiteral("OS %2 %1") << 5u << 3u << QStringLiteral("SP3") << QStringLiteral("OS %2 %1 (Build 5: SP3)");
+}
+
+void TestAbout::versionLine()
+{
+    QFETCH(QString, name);
+    QFETCH(quint32, build);
+    QFETCH(quint32, servicePackMajor);
+    QFETCH(QString, servicePack);
+    QFETCH(QString, line);
+    QCOMPARE(FormatVersionLine(name, build, servicePackMajor, servicePack), line);
+}
+
+void TestAbout::memoryLine_data()
+{
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("8 GiB") << (Q_UINT64_C(8) << 30) << QStringLiteral("8388608 КБ");
+    QTest::newRow("rounds down") << quint64(2047) << QStringLiteral("1 КБ");
+    QTest::newRow("under a kilobyte") << quint64(1023) << QStringLiteral("0 КБ");
+    QTest::newRow("beyond 32 bits of kilobytes") << (Q_UINT64_C(16) << 40) << QStringLiteral("17179869184 КБ");
+}
+
+void TestAbout::memoryLine()
+{
+    QFETCH(quint64, bytes);
+    QFETCH(QString, line);
+    QCOMPARE(FormatMemoryLine(bytes), line);
+}
+
+void TestAbout::kernelBuildNumber_data()
+{
+    QTest::addColumn<QByteArray>("release");
+    QTest::addColumn<quint32>("build");
+    QTest::newRow("distribution kernel") << QByteArray("6.1.0-18-amd64") << 6001000u;
+    QTest::newRow("patch level") << QByteArray("5.15.153.1-microsoft-standard-WSL2") << 5015153u;
+    QTest::newRow("two parts") << QByteArray("6.8") << 6008000u;
+    QTest::newRow("suffix right after a number") << QByteArray("6.9-rc2") << 6009000u;
+    QTest::newRow("later minor is larger") << QByteArray("6.10.1") << 6010001u;
+    QTest::newRow("part capped") << QByteArray("4.1234.2") << 4999002u;
+    QTest::newRow("not a version") << QByteArray("linux") << 0u;
+    QTest::newRow("empty") << QByteArray() << 0u;
+}
+
+void TestAbout::kernelBuildNumber()
+{
+    QFETCH(QByteArray, release);
+    QFETCH(quint32, build);
+    QCOMPARE(KernelBuildNumber(release), build);
+}
+
+void TestAbout::osReleaseName_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("name and version")
+        << QByteArray("NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n")
+        << QStringLiteral("Debian GNU/Linux 12");
+    QTest::newRow("no version") << QByteArray("NAME=\"Arch Linux\"\nID=arch\n") << QStringLiteral("Arch Linux");
+    QTest::newRow("single quotes") << QByteArray("NAME='ALT Linux'\nVERSION_ID='10.1'\n")
+                                   << QStringLiteral("ALT Linux 10.1");
+    QTest::newRow("unquoted") << QByteArray("NAME=Gentoo\n") << QStringLiteral("Gentoo");
+    QTest::newRow("escapes") << QByteArray("NAME=\"My \\\"OS\\\" \\\\ 1\"\n") << QStringLiteral("My \"OS\" \\ 1");
+    QTest::newRow("comments and CR LF") << QByteArray("# NAME=\"no\"\r\nNAME=\"yes\"\r\n") << QStringLiteral("yes");
+    QTest::newRow("similar key is another key")
+        << QByteArray("NAME_X=\"no\"\nVERSION_ID_LIKE=1\nNAME=yes\n") << QStringLiteral("yes");
+    QTest::newRow("later assignment wins") << QByteArray("NAME=old\nNAME=new\n") << QStringLiteral("new");
+    QTest::newRow("UTF-8") << QByteArray("NAME=\"Астра Линукс\"\n") << QStringLiteral("Астра Линукс");
+    QTest::newRow("no name: the default") << QByteArray("ID=x\nVERSION_ID=3\n") << QStringLiteral("Linux 3");
+    QTest::newRow("empty name: the default") << QByteArray("NAME=\"\"\n") << QStringLiteral("Linux");
+}
+
+void TestAbout::osReleaseName()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QCOMPARE(OsReleaseName(content), name);
+}
+
+void TestAbout::runningSystem()
+{
+    const SystemQueries queries = SystemQueries::runningSystem();
+#ifdef Q_OS_LINUX
+    QCOMPARE(queries.systemFamily(), QStringLiteral("Linux"));
+    QVERIFY(queries.osVersion().buildNumber > 0);
+#endif
+    QCOMPARE(queries.osVersion().servicePackMajor, 0u);
+    if (QFile::exists(QStringLiteral("/etc/os-release")) || QFile::exists(QStringLiteral("/usr/lib/os-release")))
+        QVERIFY(!queries.systemName().isEmpty());
+
+    // The kernel counts the same pages for /proc/meminfo.
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/meminfo to compare with");
+    const QRegularExpression memTotal(QStringLiteral("^MemTotal:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = memTotal.match(QString::fromLatin1(meminfo.readAll()));
+    QVERIFY(match.hasMatch());
+    QCOMPARE(queries.totalPhysicalMemory() / 1024, match.captured(1).toULongLong());
+}
+
+void TestAbout::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry"); // an empty size: the designed place only, the label sizes to its text
+    const QString main = QStringLiteral("MainPanel");
+    QTest::newRow("Label4") << "Label4" << main << QRect(162, 5, 0, 0);
+    QTest::newRow("Label5") << "Label5" << main << QRect(160, 3, 0, 0);
+    QTest::newRow("Label3") << "Label3" << main << QRect(161, 67, 0, 0);
+    QTest::newRow("Label7") << "Label7" << main << QRect(168, 85, 0, 0);
+    QTest::newRow("Bevel1") << "Bevel1" << main << QRect(160, 114, 265, 2);
+    QTest::newRow("Label8") << "Label8" << main << QRect(161, 123, 0, 0);
+    QTest::newRow("Label9") << "Label9" << main << QRect(168, 139, 0, 0);
+    QTest::newRow("Bevel3") << "Bevel3" << main << QRect(160, 170, 265, 2);
+    QTest::newRow("Label1") << "Label1" << main << QRect(162, 184, 0, 0);
+    QTest::newRow("lblWindowsVersion") << "lblWindowsVersion" << main << QRect(168, 204, 0, 0);
+    QTest::newRow("Label6") << "Label6" << main << QRect(168, 220, 0, 0);
+    QTest::newRow("lblMemory") << "lblMemory" << main << QRect(336, 220, 87, 13);
+    QTest::newRow("Bevel2") << "Bevel2" << main << QRect(6, 266, 419, 2);
+    QTest::newRow("Label10") << "Label10" << main << QRect(7, 278, 0, 0);
+    QTest::newRow("Label11") << "Label11" << main << QRect(7, 294, 0, 0);
+    QTest::newRow("pnlImage") << "pnlImage" << main << QRect(6, 10, 139, 251);
+    QTest::newRow("imgStarfield") << "imgStarfield"
+                                  << "pnlImage" << QRect(1, 1, 137, 249);
+    QTest::newRow("lblJvHotLink2") << "lblJvHotLink2"
+                                   << "pnlImage" << QRect(20, 228, 0, 0);
+    QTest::newRow("btnOK") << "btnOK" << main << QRect(338, 280, 88, 25);
+}
+
+void TestAbout::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    TForm3 box(fakeQueries());
+    const QWidget* control = box.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (!geometry.size().isEmpty())
+        QCOMPARE(control->size(), geometry.size());
+    // Every label shows its whole text.
+    if (auto* label = qobject_cast<const QLabel*>(control); label && label->pixmap().isNull() && name != "lblMemory")
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+}
+
+void TestAbout::look()
+{
+    TForm3 box(fakeQueries());
+    QCOMPARE(box.minimumSize(), QSize(440, 317));
+    QCOMPARE(box.maximumSize(), QSize(440, 317));
+    QVERIFY(box.windowTitle().isEmpty());
+    QVERIFY(!box.isVisible());
+
+    auto label = [&box](const char* name) { return box.findChild<QLabel*>(QLatin1String(name)); };
+    QCOMPARE(label("Label5")->text(), QStringLiteral("МКБ-10"));
+    QCOMPARE(label("Label4")->text(), QStringLiteral("МКБ-10"));
+    QCOMPARE(label("Label5")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QVERIFY(label("Label4")->palette().color(QPalette::WindowText) != QColor(Qt::blue));
+    for (const char* bold : {"Label4", "Label5", "Label3", "Label8", "Label1"})
+        QVERIFY2(label(bold)->font().bold(), bold);
+    QCOMPARE(label("Label3")->text(), QStringLiteral("Сайт поддержки:"));
+    QCOMPARE(label("Label8")->text(), QStringLiteral("E-mail:"));
+    QCOMPARE(label("Label1")->text(), QStringLiteral("Сведения о системе:"));
+    QCOMPARE(label("Label6")->text(), QStringLiteral("Доступно памяти для Linux:"));
+    QVERIFY(label("Label10")->text().contains(QStringLiteral(MKB10_EXPECTED_VERSION)));
+
+    for (const char* link : {"Label7", "Label9", "lblJvHotLink2"}) {
+        QCOMPARE(label(link)->cursor().shape(), Qt::PointingHandCursor);
+        const bool overPicture = qstrcmp(link, "lblJvHotLink2") == 0;
+        QCOMPARE(label(link)->palette().color(QPalette::WindowText), QColor(overPicture ? Qt::white : Qt::blue));
+        QCOMPARE(label(link)->font().underline(), !overPicture);
+    }
+    QCOMPARE(label("lblJvHotLink2")->text(), label("Label7")->text());
+    QVERIFY(!label("lblJvHotLink2")->autoFillBackground());
+
+    const QPixmap picture = label("imgStarfield")->pixmap();
+    QCOMPARE(picture.size(), QSize(137, 248));
+    QVERIFY(!picture.hasAlphaChannel());
+
+    QCOMPARE(box.findChild<QPushButton*>(QStringLiteral("btnOK"))->text(), QStringLiteral("OK"));
+}
+
+void TestAbout::showFillsLinesEveryTime()
+{
+    int showing = 0;
+    SystemQueries queries = fakeQueries();
+    queries.osVersion = [&showing] { return OsVersionRecord{quint32(7600 + showing), 0}; };
+    queries.totalPhysicalMemory = [&showing] { return (Q_UINT64_C(8) << 30) * quint64(++showing); };
+    TForm3 box(queries);
+    auto* version = box.findChild<QLabel*>(QStringLiteral("lblWindowsVersion"));
+    auto* memory = box.findChild<QLabel*>(QStringLiteral("lblMemory"));
+
+    QCOMPARE(closeByEsc(box), TForm3::CancelResult);
+    QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 7600)"));
+    QCOMPARE(memory->text(), QStringLiteral("8388608 КБ"));
+    QVERIFY(memory->alignment() & Qt::AlignRight);
+    QCOMPARE(version->size(), version->sizeHint());
+
+    QCOMPARE(closeByEsc(box), TForm3::CancelResult);
+    QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 7601)"));
+    QCOMPARE(memory->text(), QStringLiteral("16777216 КБ"));
+    QCOMPARE(version->size(), version->sizeHint());
+}
+
+void TestAbout::failedMemoryQueryReachesCaller()
+{
+    SystemQueries queries = fakeQueries();
+    queries.totalPhysicalMemory = []() -> quint64 {
+        throw std::system_error(EFAULT, std::system_category(), "sysinfo");
+    };
+    TForm3 box(queries);
+    QVERIFY_THROWS_EXCEPTION(std::system_error, box.FormShow());
+
+    whenShown(box, [](TForm3& shown) { shown.done(-1); });
+    try {
+        box.showModal();
+        QFAIL("the box was shown although its memory query failed");
+    } catch (const std::exception& error) {
+        QVERIFY(QString::fromLocal8Bit(error.what()).startsWith(QLatin1String("sysinfo")));
+    }
+    QVERIFY(!box.isVisible());
+}
+
+void TestAbout::links()
+{
+    UrlSink sink;
+    for (const char* scheme : {"http", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &sink, "open");
+    TForm3 box(fakeQueries());
+    box.show();
+    for (const char* link : {"Label7", "lblJvHotLink2", "Label9"})
+        QTest::mouseClick(box.findChild<QLabel*>(QLatin1String(link)), Qt::LeftButton);
+    for (const char* scheme : {"http", "https", "mailto"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+
+    QCOMPARE(sink.urls.size(), 3);
+    const QUrl page = sink.urls[0];
+    QCOMPARE(sink.urls[1], page);
+    QVERIFY(page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http"));
+    QVERIFY2(isReservedExampleHost(page.host()), qPrintable(page.host()));
+    QCOMPARE(page.path(), QStringLiteral("/index.php"));
+    QCOMPARE(page.query(), QStringLiteral("id=mkb10"));
+    QVERIFY(page.toString().contains(box.findChild<QLabel*>(QStringLiteral("Label7"))->text()));
+
+    const QUrl mail = sink.urls[2];
+    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(mail.path(), box.findChild<QLabel*>(QStringLiteral("Label9"))->text());
+    QVERIFY2(isReservedExampleHost(mail.path().section(QLatin1Char('@'), 1)), qPrintable(mail.path()));
+}
+
+void TestAbout::linkNeedsClickOverIt()
+{
+    UrlSink sink;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+    TForm3 box(fakeQueries());
+    box.show();
+    auto* link = box.findChild<QLabel*>(QStringLiteral("Label7"));
+    QTest::mouseClick(link, Qt::RightButton);
+    QTest::mousePress(link, Qt::LeftButton);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 5, 2));
+    QTest::mouseRelease(link, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QVERIFY(sink.urls.isEmpty());
+}
+
+void TestAbout::closes_data()
+{
+    QTest::addColumn<std::function<void(TForm3&)>>("close");
+    QTest::newRow("Esc") << std::function<void(TForm3&)>([](TForm3& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    QTest::newRow("Esc at the button") << std::function<void(TForm3&)>(
+        [](TForm3& box) { QTest::keyClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::Key_Escape); });
+    QTest::newRow("OK") << std::function<void(TForm3&)>(
+        [](TForm3& box) { QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); });
+    QTest::newRow("window's close button") << std::function<void(TForm3&)>([](TForm3& box) { box.close(); });
+}
+
+void TestAbout::closes()
+{
+    QFETCH(std::function<void(TForm3&)>, close);
+    TForm3 box(fakeQueries());
+    QPoint centre;
+    whenShown(box, [&centre, close](TForm3& shown) {
+        centre = shown.geometry().center();
+        close(shown);
+    });
+    QCOMPARE(box.showModal(), TForm3::CancelResult);
+    QVERIFY(!box.isVisible());
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within the window frame's few pixels, which the platform reports only once a window is shown.
+    QVERIFY2((centre - screenCentre).manhattanLength() <= 8, "the box is centred on the screen");
+}
+
+QTEST_MAIN(TestAbout)
+#include "test_about.moc"
