@@ -1,0 +1,34 @@
+#include "BenchData.h"
+
+#include "ConnectionSettings.h"
+#include "Importer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString officialCsvPath()
+{
+    const QString path = qEnvironmentVariable("MKB10_OFFICIAL_CSV", QString::fromUtf8(MKB10_OFFICIAL_CSV_DEFAULT));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+OfficialLayout::OfficialLayout()
+{
+    if (officialCsvPath().isEmpty() || !m_temporary.isValid())
+        return;
+    ConnectionSettings::ensureLockDirectory();
+    QDir(m_temporary.path()).mkpath(QStringLiteral("DB"));
+    importClassification(officialCsvPath(), m_temporary.path() + QStringLiteral("/DB/MKB10.GDB"));
+    m_dir = m_temporary.path();
+}
+
+const QStringList& searchFragments()
+{
+    static const QStringList fragments = {
+        "холера", "ТУБЕРКУЛ", "грипп", "диабет", "инсулин", "пневмони", "перелом", "ожог", "беременн", "роды",
+        "новообразован", "злокачеств", "доброкачеств", "J45", "A00", "C88", "I10", "Z00", "S72", "T81",
+        "астма", "бронхит", "гастрит", "язва", "гепатит", "цирроз", "нефрит", "цистит", "артрит", "артроз",
+        "остеохондроз", "мигрень", "эпилепси", "инсульт", "инфаркт", "стенокард", "аритми", "гипертенз", "анеми", "лейкоз",
+        "меланом", "дерматит", "экзем", "псориаз", "конъюнктивит", "катаракт", "глауком", "отит", "ёлк", "неуточн"};
+    return fragments;
+}

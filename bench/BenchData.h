@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// The published classification imported once per benchmark process into a program layout
+// (<dir>/DB/MKB10.GDB); empty when the CSV is not available.
+class OfficialLayout
+{
+public:
+    OfficialLayout();
+    bool isValid() const { return !m_dir.isEmpty(); }
+    QString dir() const { return m_dir; }
+    QString database() const { return m_dir + QStringLiteral("/DB/MKB10.GDB"); }
+
+private:
+    QTemporaryDir m_temporary;
+    QString m_dir;
+};
+
+QString officialCsvPath();
+
+// Fragments users look for, from codes to words in both cases.
+const QStringList& searchFragments();
