@@ -1,0 +1,76 @@
+#include "ConnectionSettings.h"
+#include "ErrorReporter.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <stdexcept>
+
+class TestErrorReporter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void reportIsShownAndSaved();
+    void passwordNeverReachesReport();
+    void guardedCatchesEverything();
+};
+
+void TestErrorReporter::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(ErrorReporter::reportFile());
+}
+
+void TestErrorReporter::reportIsShownAndSaved()
+{
+    QStringList shown;
+    ErrorReporter::setPresenter([&](const QString& m) {
+        shown << m;
+        return ErrorReporter::Choice::Continue;
+    });
+    ErrorReporter::report(std::runtime_error("I/O error during \"open\" operation for file \"/x/DB/MKB10.GDB\""));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().contains(QStringLiteral("MKB10.GDB")));
+    QFile file(ErrorReporter::reportFile());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY(file.fileName().endsWith(QStringLiteral("/bugreport.txt")));
+    QVERIFY(file.readAll().contains("MKB10.GDB"));
+}
+
+void TestErrorReporter::passwordNeverReachesReport()
+{
+    qputenv(ConnectionSettings::passwordVariable, "Sup3r-secret");
+    QString shown;
+    ErrorReporter::setPresenter([&](const QString& m) {
+        shown = m;
+        return ErrorReporter::Choice::Continue;
+    });
+    ErrorReporter::report(QStringLiteral("login Sup3r-secret refused"));
+    qunsetenv(ConnectionSettings::passwordVariable);
+    QVERIFY(!shown.contains(QStringLiteral("Sup3r-secret")));
+    QFile file(ErrorReporter::reportFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(!saved.contains("Sup3r-secret"));
+    QVERIFY(saved.contains("login ******** refused"));
+}
+
+void TestErrorReporter::guardedCatchesEverything()
+{
+    QStringList shown;
+    ErrorReporter::setPresenter([&](const QString& m) {
+        shown << m;
+        return ErrorReporter::Choice::Continue;
+    });
+    ErrorReporter::guarded([] { throw std::logic_error("first"); });
+    ErrorReporter::guarded([] { throw 42; });
+    bool ran = false;
+    ErrorReporter::guarded([&] { ran = true; });
+    QVERIFY(ran);
+    QCOMPARE(shown, (QStringList{QStringLiteral("first"), QStringLiteral("Unknown error")}));
+}
+
+QTEST_MAIN(TestErrorReporter)
+#include "test_errorreporter.moc"
