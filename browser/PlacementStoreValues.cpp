@@ -1,0 +1,30 @@
+#include "PlacementStoreValues.h"
+
+#include <limits>
+
+std::optional<int> IntegerFromText(QStringView text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return static_cast<int>(static_cast<quint32>(value));
+}
+
+std::optional<bool> BooleanFromText(QStringView text)
+{
+    for (const char* yes : {"TRUE", "YES", "Y"})
+        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* no : {"FALSE", "NO", "N"})
+        if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+            return false;
+    if (const auto number = IntegerFromText(text))
+        return *number != 0;
+    return std::nullopt;
+}
+
+QString BooleanText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
