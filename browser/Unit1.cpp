@@ -6,7 +6,12 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "ClassifierSearch.h"
+#include "BalloonHint.h"
 #include "ErrorReporter.h"
+#include "FormStorage.h"
+#include "FormStorageWindow.h"
+#include "PlacementStore.h"
+#include "WrapText.h"
 #include "PlainMessage.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
@@ -17,6 +22,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFontDialog>
+#include <QSettings>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -43,11 +50,10 @@ TForm1::TForm1(QStringList arguments, QString executableDir, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Земрион Международный классификатор болезней v 1.4"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    resize(762, 509);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    setGeometry(CentredGeometry(QSize(762, 509)));
     createComponents();
     createMenus();
+    createHoverHint();
     connectHandlers();
     m_filtering = true;
     ErrorReporter::guarded([this] { FormCreate(); });
@@ -92,6 +98,30 @@ void TForm1::createComponents()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
     Timer1->start();
+
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    FontDialog1->setCurrentFont(font());
+    JvFormStorage1 = new FormStorage(this, PlacementStore::openUserSettings(), this);
+    JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
+}
+
+void TForm1::createHoverHint()
+{
+    BalloonHint1 = new BalloonHint(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(700);
+    Timer2->setSingleShot(true);
+    JvDBTreeView1->setMouseTracking(true);
+    JvDBTreeView1->viewport()->setMouseTracking(true);
+    SpTBXPanel2->setMouseTracking(true);
+    SpTBXPanel2->installEventFilter(this);
+    // The four controls whose mouse entry hides the balloon.
+    for (QWidget* w : {static_cast<QWidget*>(SpTBXEdit1), static_cast<QWidget*>(SpTBXSpeedButton1),
+                       static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(SpTBXToolbar1)})
+        w->installEventFilter(this);
 }
 
 void TForm1::createRightPanel()
@@ -182,6 +212,8 @@ void TForm1::connectHandlers()
     connect(SpTBXItem6, &QAction::triggered, this, &TForm1::SpTBXItem6Click);
     connect(SpTBXItem7, &QAction::triggered, this, &TForm1::SpTBXItem7Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(SpTBXItem3, &QAction::triggered, this, &TForm1::SpTBXItem3Click);
     connect(SpTBXSubmenuItem2, &QMenu::aboutToShow, this, &TForm1::updateCopyAvailability);
     connect(SpTBXPopupMenu1, &QMenu::aboutToShow, this, &TForm1::updateCopyAvailability);
     connect(SpTBXEdit1, &QLineEdit::selectionChanged, this, &TForm1::updateCopyAvailability);
@@ -199,11 +231,18 @@ void TForm1::FormCreate()
     } catch (const BindingError& e) {
         QMessageBox::warning(this, ApplicationTitle(), QString::fromUtf8(e.what()));
     }
+    QFont treeFont = JvDBTreeView1->font();
+    JvFormStorage1->RestoreFormPlacement(treeFont);
+    JvDBTreeView1->setFont(treeFont);
+    // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
+    FontDialog1->setCurrentFont(JvDBTreeView1->font());
+    DBGrid1->setFont(JvDBTreeView1->font());
     m_keyPreview = true;
 }
 
 void TForm1::FormDestroy()
 {
+    JvFormStorage1->SaveFormPlacement(JvDBTreeView1->font());
     // The result set closes with the window: the tree empties before the connection goes.
     DataSource1->clear();
     try {
@@ -211,6 +250,51 @@ void TForm1::FormDestroy()
     } catch (const std::exception&) {
         // Nothing was written; a failed commit at exit loses nothing.
     }
+}
+
+void TForm1::SpTBXItem3Click()
+{
+    FontDialog1->setCurrentFont(JvDBTreeView1->font());
+    if (FontDialog1->exec() != QDialog::Accepted)
+        return;
+    applyTreeFont(FontDialog1->selectedFont());
+}
+
+void TForm1::applyTreeFont(const QFont& font)
+{
+    JvDBTreeView1->setFont(font);
+    DBGrid1->setFont(font);
+    FontDialog1->setCurrentFont(font);
+}
+
+void TForm1::JvDBTreeView1MouseMove(const QPoint& pos)
+{
+    const QModelIndex node = JvDBTreeView1->indexAt(pos);
+    if (!node.isValid() || node == FLastNode)
+        return;
+    FLastNode = node;
+    BalloonHint1->hideHint();
+    BalloonHint1->setTitle(WrapText(DataSource1->text(node)));
+    FHintPos = JvDBTreeView1->viewport()->mapToGlobal(pos);
+    Timer2->start();
+}
+
+void TForm1::Timer2Timer()
+{
+    BalloonHint1->showAt(FHintPos);
+    Timer2->stop();
+}
+
+void TForm1::DBGrid1MouseEnter()
+{
+    BalloonHint1->hideHint();
+    Timer2->stop();
+}
+
+void TForm1::SpTBXPanel2MouseMove()
+{
+    BalloonHint1->hideHint();
+    Timer2->stop();
 }
 
 void TForm1::updateCopyAvailability()
@@ -335,6 +419,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         FormKeyDown(key->key(), key->modifiers());
         return false; // the key goes on to the search box unchanged
     }
+    if (watched == JvDBTreeView1->viewport() && event->type() == QEvent::MouseMove)
+        JvDBTreeView1MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (event->type() == QEvent::Enter &&
+        (watched == SpTBXEdit1 || watched == SpTBXSpeedButton1 || watched == DBGrid1 || watched == SpTBXToolbar1))
+        DBGrid1MouseEnter();
+    if (watched == SpTBXPanel2 && event->type() == QEvent::MouseMove)
+        SpTBXPanel2MouseMove();
     if (watched == JvDBTreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

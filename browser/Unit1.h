@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ class QSplitter;
 class QTableView;
 class QTimer;
 class QToolButton;
+class BalloonHint;
+class FormStorage;
+class QFontDialog;
 class ClassifierTreeModel;
 class SearchResultsModel;
 class ClassifierTreeView;
@@ -53,6 +57,10 @@ public:
     QLineEdit* SpTBXEdit1 = nullptr;
     QToolButton* SpTBXSpeedButton1 = nullptr;
     QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QFontDialog* FontDialog1 = nullptr;
+    FormStorage* JvFormStorage1 = nullptr;
+    BalloonHint* BalloonHint1 = nullptr;
 
     ClassifierTreeModel* DataSource1 = nullptr;
     SearchResultsModel* DataSource3 = nullptr;
@@ -68,6 +76,15 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void DBGrid1DblClick();
     void DBGrid1CellHint(QString& hintStr);
+    void SpTBXItem3Click();
+    void JvDBTreeView1MouseMove(const QPoint& pos);
+    void Timer2Timer();
+    void DBGrid1MouseEnter();
+    void SpTBXPanel2MouseMove();
+
+    // The tree entry a balloon was last requested for, and where the next balloon points.
+    QPersistentModelIndex FLastNode;
+    QPoint FHintPos;
 
     // Whether the copy command may run now: with the search box focused, only when some of its
     // text is selected; otherwise always.
@@ -81,7 +98,9 @@ private:
     void createRightPanel();
     void createMenus();
     void connectHandlers();
+    void createHoverHint();
     void FormCreate();
+    void applyTreeFont(const QFont& font);
     void FormDestroy();
 
     QStringList m_arguments;
