@@ -1,13 +1,27 @@
 #include "MainSequence.h"
 
 #include "ConnectionSettings.h"
+#include "PlainMessage.h"
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit14.h"
+#include "ZemDialogs.h"
+#include "ZemStrings.h"
 
 #include <QApplication>
 
 #include <memory>
+
+int RunProgram(QApplication& app)
+{
+    if (!LoadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), ShowPlainMessage))
+        return 0;
+    CreateZemDialog();
+    const int code = RunMainSequence(app);
+    FreeZemDialog();
+    FreeInterfaceStrings();
+    return code;
+}
 
 int RunMainSequence(QApplication& app)
 {

@@ -3,6 +3,7 @@
 
 int main(int argc, char* argv[])
 {
+    // The application object comes first: the interface strings may have to show a message.
     ReportingApplication app(argc, argv);
-    return RunMainSequence(app);
+    return RunProgram(app);
 }

@@ -61,6 +61,8 @@ TForm1::TForm1(QStringList arguments, QString executableDir, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // Children are destroyed after this body, while focus changes still reach us otherwise.
+    disconnect(qApp, nullptr, this, nullptr);
     m_filtering = false;
     FormDestroy();
 }

@@ -1,6 +1,10 @@
 #include "PlainMessage.h"
 
+#include "TextHelpers.h"
+
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace PlainMessage {
 
@@ -23,8 +27,18 @@ void show(QWidget* owner, const QString& title, const QString& text)
         sink()(title, text);
         return;
     }
+    if (qEnvironmentVariable("MKB10_TEST_ECHO_MESSAGES") == QLatin1String("1")) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.exec();
 }
 
 } // namespace PlainMessage
+
+void ShowPlainMessage(const QString& text)
+{
+    PlainMessage::show(nullptr, ApplicationTitle(), text);
+}

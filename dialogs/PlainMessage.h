@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The platform's plain message box: the text, one OK button, no icon.
+//
+// Replaceable so that tests see what the user would have been told without a modal box; with
+// MKB10_TEST_ECHO_MESSAGES=1 in the environment the text goes to standard error instead and the
+// call returns at once, so that a test can run the program itself and read what it would have said.
+namespace PlainMessage {
+
+using Sink = std::function<void(const QString& title, const QString& text)>;
+void setSink(Sink sink);
+
+void show(QWidget* owner, const QString& title, const QString& text);
+
+} // namespace PlainMessage
+
+// A plain message captioned with the program's title, owned by no window.
+void ShowPlainMessage(const QString& text);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Settings files in INI form, read as the Windows profile reader reads them.
+namespace Profile {
+
+// The value of key in section of the INI text, or defaultValue when the first section of that name
+// lacks the key. Section and key names match regardless of letter case; blanks around names and
+// values are dropped, and so is one pair of matching quotes around the value.
+QString readString(QStringView text, QStringView section, QStringView key, const QString& defaultValue);
+
+} // namespace Profile
