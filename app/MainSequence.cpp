@@ -1,6 +1,7 @@
 #include "MainSequence.h"
 
 #include "ConnectionSettings.h"
+#include "PipeThreadGuard.h"
 #include "PlainMessage.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -25,6 +26,11 @@ int RunProgram(QApplication& app)
 
 int RunMainSequence(QApplication& app)
 {
+    // Another copy running: its notice, and the end, before any window of ours exists.
+    std::unique_ptr<TPipeThread> pipeServer = RunInstanceGuard(InterfaceString, ShowDialog);
+    if (!pipeServer)
+        return 0;
+
     ConnectionSettings::ensureLockDirectory();
 
     Form14 = new TForm14();
@@ -39,6 +45,9 @@ int RunMainSequence(QApplication& app)
     Form1->show();
 
     app.exec();
+
+    // The channel goes before the windows: their settings are stored after it is gone.
+    pipeServer.reset();
 
     // Windows go in the order the application object would free them: main window first
     // (it stores its settings), the about box, then the splash if it is still there.

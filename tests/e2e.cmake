@@ -9,3 +9,4 @@ function(mkb_add_e2e_test name script)
 endfunction()
 
 mkb_add_e2e_test(e2e_copy_first_entry copy_first_entry.sh)
+mkb_add_e2e_test(e2e_second_copy second_copy.sh)

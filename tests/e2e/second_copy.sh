@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A second copy, started while the first still shows its splash, shows the notice and ends with
+# exit code 0 after Enter; the first copy keeps running. A copy started by another local user
+# is detected too.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+e2e_layout "${MKB10_DEMO_CSV:?}"
+prog="$e2e_work/prog/ZemrionMkb10"
+
+# Answers the notice shown by process $1 with Enter; then process $2 must end with exit code 0.
+answer_notice() {
+    local shown_by=$1 pid=$2 who=$3 dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --pid "$shown_by" 2>/dev/null | head -n 1 || true)
+        [ -n "$dialog" ] && break
+        sleep 0.2
+    done
+    [ -n "$dialog" ] || { echo "$who: no notice appeared"; exit 1; }
+    local title
+    title=$(xdotool getwindowname "$dialog")
+    [[ $title != *"Земрион Международный"* ]] || { echo "$who opened a main window"; exit 1; }
+    xdotool mousemove --window "$dialog" 10 10
+    xdotool key Return
+    e2e_wait_exit "$pid" 20
+    [ "$e2e_exit_code" = 0 ] || { echo "$who: exit code $e2e_exit_code"; exit 1; }
+}
+
+"$prog" &
+first=$!
+e2e_pids+=($first)
+sleep 1 # the guard has started the server; the splash is up for 3 seconds
+
+"$prog" &
+second=$!
+e2e_pids+=($second)
+answer_notice "$second" "$second" "second copy"
+kill -0 "$first" || { echo "the first copy ended"; exit 1; }
+
+if [ "$(id -u)" = 0 ]; then
+    user=mkb10-e2e-other
+    id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+    su "$user" -c "DISPLAY=$DISPLAY QT_QPA_PLATFORM=xcb '$prog'" &
+    other=$!
+    e2e_pids+=($other)
+    # su runs the program as a child: find it by its owner.
+    for _ in $(seq 50); do
+        copy=$(pgrep -u "$user" -f "$prog" | head -n 1 || true)
+        [ -n "$copy" ] && break
+        sleep 0.2
+    done
+    [ -n "$copy" ] || { echo "the other user's copy did not start"; exit 1; }
+    answer_notice "$copy" "$other" "other user's copy"
+else
+    echo "not root: the other user's copy is not tried"
+fi
+
+kill -0 "$first" || { echo "the first copy ended"; exit 1; }
+window=$(e2e_wait_window "Земрион Международный классификатор болезней")
+sleep 3
+e2e_close_from_menu "$window"
+e2e_wait_exit "$first" 20
+[ "$e2e_exit_code" = 0 ] || { echo "first copy: exit code $e2e_exit_code"; exit 1; }
+echo "PASS"
