@@ -137,6 +137,7 @@ void TForm1::createRightPanel()
     DBGrid1 = new QTableView(SpTBXPanel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -237,8 +238,7 @@ void TForm1::FormCreate()
     JvFormStorage1->RestoreFormPlacement(treeFont);
     JvDBTreeView1->setFont(treeFont);
     // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
-    FontDialog1->setCurrentFont(JvDBTreeView1->font());
-    DBGrid1->setFont(JvDBTreeView1->font());
+    applyTreeFont(JvDBTreeView1->font());
     m_keyPreview = true;
 }
 
@@ -266,6 +266,8 @@ void TForm1::applyTreeFont(const QFont& font)
 {
     JvDBTreeView1->setFont(font);
     DBGrid1->setFont(font);
+    // Grid rows as high as a line of the font, as a data grid has them.
+    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
     FontDialog1->setCurrentFont(font);
 }
 
@@ -299,9 +301,16 @@ void TForm1::SpTBXPanel2MouseMove()
     Timer2->stop();
 }
 
+bool TForm1::searchBoxFocused() const
+{
+    // The window's focus widget, not hasFocus(): keys reach it also while the window system has
+    // not made the window active (no window manager, for one).
+    return focusWidget() == SpTBXEdit1;
+}
+
 void TForm1::updateCopyAvailability()
 {
-    EditCopy1->setEnabled(!SpTBXEdit1->hasFocus() || SpTBXEdit1->hasSelectedText());
+    EditCopy1->setEnabled(!searchBoxFocused() || SpTBXEdit1->hasSelectedText());
 }
 
 void TForm1::EditCopy1Execute()
@@ -366,7 +375,7 @@ void TForm1::SpTBXSpeedButton1Click()
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
 {
     // Enter (either key) in the search box runs the search, whatever Shift, Ctrl or Alt say.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SpTBXEdit1->hasFocus())
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && searchBoxFocused())
         SpTBXSpeedButton1->click();
 }
 

@@ -89,6 +89,7 @@ public:
     // Whether the copy command may run now: with the search box focused, only when some of its
     // text is selected; otherwise always.
     void updateCopyAvailability();
+    bool searchBoxFocused() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

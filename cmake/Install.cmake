@@ -1,0 +1,45 @@
+# The installed program: one directory holding the executable with everything it expects beside
+# it (DB/, html/, the language files), a launcher on the PATH, a desktop entry and icons.
+include(GNUInstallDirs)
+
+set(MKB10_PROGRAM_DIR "lib/zemrion-mkb10" CACHE STRING
+    "Directory of the program, relative to the installation prefix")
+
+install(TARGETS ZemrionMkb10 RUNTIME DESTINATION "${MKB10_PROGRAM_DIR}")
+install(FILES
+        "${CMAKE_BINARY_DIR}/lang.itf" "${CMAKE_BINARY_DIR}/lang.rus.itf" "${CMAKE_BINARY_DIR}/lang.eng.itf"
+    DESTINATION "${MKB10_PROGRAM_DIR}")
+install(FILES "${CMAKE_BINARY_DIR}/html/index.html" DESTINATION "${MKB10_PROGRAM_DIR}/html")
+# Owned by root and in read-only mode: the program only reads it.
+install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DIR}/DB"
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# The launcher: a relative link, so the program still finds its files beside its resolved path.
+file(RELATIVE_PATH launcher_target "/${CMAKE_INSTALL_BINDIR}" "/${MKB10_PROGRAM_DIR}/ZemrionMkb10")
+file(CREATE_LINK "${launcher_target}" "${CMAKE_BINARY_DIR}/zemrion-mkb10" SYMBOLIC)
+install(FILES "${CMAKE_BINARY_DIR}/zemrion-mkb10" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+install(FILES "${PROJECT_SOURCE_DIR}/app/zemrion-mkb10.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES "${PROJECT_SOURCE_DIR}/app/icons/${size}.png"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+        RENAME zemrion-mkb10.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zemrion-mkb10)
+set(CPACK_PACKAGE_VENDOR "Zemrion")
+set(CPACK_PACKAGE_CONTACT "Zemrion support <support@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "МКБ-10: reference browser for the Russian edition of ICD-10")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Shows the International Classification of Diseases, 10th revision (Russian edition), as a tree,\n finds entries by a fragment of their text and copies the selected diagnosis with its code.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+# Beyond the linked libraries: Qt's platform plugins and the Firebird engine for the embedded
+# database; a Firebird server is only the fallback.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core, firebird3.0-common")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
+include(CPack)

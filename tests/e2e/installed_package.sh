@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Debian package on this machine (run as root, from CI): build it, install it with apt, and as
+# a freshly created ordinary user start the installed program from its launcher under Xvfb, search,
+# open the first result in the tree, copy it, and close. The database must be unchanged, the user's
+# settings written, and removing the package must leave nothing of it behind.
+# Usage: tests/e2e/installed_package.sh <build dir>
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+export MKB10_BUILD_DIR=$build
+source "$(dirname "$0")/lib.sh"
+[ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit $SKIP; }
+
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(ls "$build"/zemrion-mkb10_*.deb | head -n 1)
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
+installed_files=$(dpkg -L zemrion-mkb10)
+database=/usr/lib/zemrion-mkb10/DB/MKB10.GDB
+[ "$(stat -c %U:%a "$database")" = "root:644" ] || { echo "database owner/mode: $(stat -c %U:%a "$database")"; exit 1; }
+before=$(sha256sum "$database")
+
+user=mkb10-user-$$
+useradd --create-home --shell /bin/bash "$user"
+home=$(getent passwd "$user" | cut -d: -f6)
+cleanup_user() { userdel -r "$user" >/dev/null 2>&1 || true; }
+trap 'cleanup_user; e2e_cleanup' EXIT
+
+e2e_start_x
+runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
+    LANG=C.UTF-8 zemrion-mkb10 &
+launcher=$!
+e2e_pids+=($launcher)
+window=$(e2e_wait_window "Земрион Международный классификатор болезней")
+sleep 3.5 # the splash closes
+
+xdotool mousemove --window "$window" 200 200
+xdotool key Tab Tab # the tree has the focus; then the results grid, then the search box
+xdotool type --delay 50 "холера"
+xdotool key Return
+sleep 1
+# The first result row: the right panel starts at x 485; the grid's title ends about 26 pixels down.
+xdotool mousemove --window "$window" 560 33 click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool key ctrl+c
+sleep 0.5
+copied=$(e2e_clipboard)
+[ "$copied" = "A00 Холера" ] || { echo "clipboard holds '$copied'"; exit 1; }
+
+e2e_close_from_menu "$window"
+e2e_wait_exit "$launcher" 20
+[ "$e2e_exit_code" = 0 ] || { echo "exit code $e2e_exit_code"; exit 1; }
+
+[ "$(sha256sum "$database")" = "$before" ] || { echo "the database changed"; exit 1; }
+[ -f "$home/.config/Zemrion/MKB10.ini" ] || { echo "no settings file in the user's home"; exit 1; }
+for f in $installed_files; do
+    [ -d "$f" ] || continue
+done
+if find /usr/lib/zemrion-mkb10 -newer "$package" -type f 2>/dev/null | grep -q .; then
+    echo "something was written beside the executable"; find /usr/lib/zemrion-mkb10 -newer "$package" -type f; exit 1
+fi
+
+DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq zemrion-mkb10 >/dev/null
+left=""
+for f in $installed_files; do
+    case "$f" in /usr/lib/zemrion-mkb10*|/usr/bin/zemrion-mkb10|*zemrion-mkb10.desktop|*zemrion-mkb10.png)
+        [ -e "$f" ] || [ -L "$f" ] && left="$left $f" ;;
+    esac
+done
+[ -z "$left" ] || { echo "left behind after removal:$left"; exit 1; }
+echo "PASS"
