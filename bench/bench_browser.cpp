@@ -20,6 +20,9 @@
 
 namespace {
 
+// The window the whole-search benchmark drives; it must go before the application object.
+std::unique_ptr<TForm1> searchWindow;
+
 OfficialLayout& layout()
 {
     static OfficialLayout instance;
@@ -143,13 +146,13 @@ void BM_SearchWindow(benchmark::State& state)
 {
     if (skipWithoutData(state))
         return;
-    static std::unique_ptr<TForm1> window;
-    if (!window) {
+    if (!searchWindow) {
         PlainMessage::setSink([](const QString&, const QString&) {});
-        window = std::make_unique<TForm1>(QStringList(), layout().dir());
-        window->show();
+        searchWindow = std::make_unique<TForm1>(QStringList(), layout().dir());
+        searchWindow->show();
         QApplication::processEvents();
     }
+    TForm1* window = searchWindow.get();
     window->SpTBXEdit1->setText(searchFragments().at(state.range(0)));
     int rows = 0;
     for (auto _ : state) {
@@ -178,5 +181,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    searchWindow.reset();
     return 0;
 }

@@ -101,9 +101,7 @@ void TForm1::createComponents()
     Timer1->setInterval(3000);
     Timer1->start();
 
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
-    FontDialog1->setCurrentFont(font());
+    m_dialogFont = font();
     JvFormStorage1 = new FormStorage(this, PlacementStore::openUserSettings(), this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
 }
@@ -256,7 +254,12 @@ void TForm1::FormDestroy()
 
 void TForm1::SpTBXItem3Click()
 {
-    FontDialog1->setCurrentFont(JvDBTreeView1->font());
+    if (!FontDialog1) {
+        // Built on first use: listing the system's fonts is slow enough to notice at start-up.
+        FontDialog1 = new QFontDialog(this);
+        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    }
+    FontDialog1->setCurrentFont(m_dialogFont);
     if (FontDialog1->exec() != QDialog::Accepted)
         return;
     applyTreeFont(FontDialog1->selectedFont());
@@ -268,7 +271,7 @@ void TForm1::applyTreeFont(const QFont& font)
     DBGrid1->setFont(font);
     // Grid rows as high as a line of the font, as a data grid has them.
     DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
-    FontDialog1->setCurrentFont(font);
+    m_dialogFont = font;
 }
 
 void TForm1::JvDBTreeView1MouseMove(const QPoint& pos)

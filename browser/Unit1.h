@@ -58,7 +58,8 @@ public:
     QToolButton* SpTBXSpeedButton1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
-    QFontDialog* FontDialog1 = nullptr;
+    QFontDialog* FontDialog1 = nullptr; // created when the font command first runs
+    QFont fontDialogFont() const { return m_dialogFont; }
     FormStorage* JvFormStorage1 = nullptr;
     BalloonHint* BalloonHint1 = nullptr;
 
@@ -109,6 +110,7 @@ private:
     bool showGridHint(QWidget* area, const QPoint& pos, const QPoint& globalPos);
 
     QPointer<QWidget> m_splash;
+    QFont m_dialogFont; // the font dialog's font: the tree's, once the window is set up
     bool m_keyPreview = false;
     bool m_filtering = false; // the event filter only looks at events while every component exists
     std::function<void()> m_showAbout;

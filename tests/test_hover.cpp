@@ -178,8 +178,7 @@ void TestHover::fontCarriedToNextRun()
     QVERIFY(m_window->JvDBTreeView1->font().bold());
     QCOMPARE(m_window->JvDBTreeView1->font().pointSize(), 12);
     QCOMPARE(m_window->DBGrid1->font(), m_window->JvDBTreeView1->font());
-    QCOMPARE(m_window->FontDialog1->currentFont().family(), m_window->JvDBTreeView1->font().family());
-    QVERIFY(m_window->FontDialog1->currentFont().bold());
+    QCOMPARE(m_window->fontDialogFont(), m_window->JvDBTreeView1->font());
 }
 
 QTEST_MAIN(TestHover)

@@ -24,6 +24,14 @@ void createTable(Connection& connection)
     ddl.commit();
 }
 
+// The tree reads the table in text order at every start; the index spares the engine that sort.
+void createIndex(Connection& connection)
+{
+    Transaction ddl(connection);
+    Statement(connection, ddl, QStringLiteral("create index MKB10_BY_VALUES on MKB10 (MKB_VALUES)")).execute();
+    ddl.commit();
+}
+
 void insertRows(Connection& connection, const std::vector<ClassifierRow>& rows)
 {
     Transaction transaction(connection);
@@ -71,6 +79,7 @@ void writeClassifierDatabase(const QString& fileName, const std::vector<Classifi
         Connection connection = Connection::create(temporary.name(), params, CreateOptions{});
         createTable(connection);
         insertRows(connection, rows);
+        createIndex(connection);
         connection.detach();
     }
     Connection::setReadOnly(temporary.name(), params);
