@@ -106,24 +106,6 @@ void TForm1::createComponents()
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
 }
 
-void TForm1::createHoverHint()
-{
-    BalloonHint1 = new BalloonHint(this);
-    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(700);
-    Timer2->setSingleShot(true);
-    JvDBTreeView1->setMouseTracking(true);
-    JvDBTreeView1->viewport()->setMouseTracking(true);
-    SpTBXPanel2->setMouseTracking(true);
-    SpTBXPanel2->installEventFilter(this);
-    // The four controls whose mouse entry hides the balloon.
-    for (QWidget* w : {static_cast<QWidget*>(SpTBXEdit1), static_cast<QWidget*>(SpTBXSpeedButton1),
-                       static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(SpTBXToolbar1)})
-        w->installEventFilter(this);
-}
-
 void TForm1::createRightPanel()
 {
     SpTBXPanel1 = new QWidget(SpTBXSplitter1);
@@ -252,58 +234,6 @@ void TForm1::FormDestroy()
     }
 }
 
-void TForm1::SpTBXItem3Click()
-{
-    if (!FontDialog1) {
-        // Built on first use: listing the system's fonts is slow enough to notice at start-up.
-        FontDialog1 = new QFontDialog(this);
-        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
-    }
-    FontDialog1->setCurrentFont(m_dialogFont);
-    if (FontDialog1->exec() != QDialog::Accepted)
-        return;
-    applyTreeFont(FontDialog1->selectedFont());
-}
-
-void TForm1::applyTreeFont(const QFont& font)
-{
-    JvDBTreeView1->setFont(font);
-    DBGrid1->setFont(font);
-    // Grid rows as high as a line of the font, as a data grid has them.
-    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
-    m_dialogFont = font;
-}
-
-void TForm1::JvDBTreeView1MouseMove(const QPoint& pos)
-{
-    const QModelIndex node = JvDBTreeView1->indexAt(pos);
-    if (!node.isValid() || node == FLastNode)
-        return;
-    FLastNode = node;
-    BalloonHint1->hideHint();
-    BalloonHint1->setTitle(WrapText(DataSource1->text(node)));
-    FHintPos = JvDBTreeView1->viewport()->mapToGlobal(pos);
-    Timer2->start();
-}
-
-void TForm1::Timer2Timer()
-{
-    BalloonHint1->showAt(FHintPos);
-    Timer2->stop();
-}
-
-void TForm1::DBGrid1MouseEnter()
-{
-    BalloonHint1->hideHint();
-    Timer2->stop();
-}
-
-void TForm1::SpTBXPanel2MouseMove()
-{
-    BalloonHint1->hideHint();
-    Timer2->stop();
-}
-
 bool TForm1::searchBoxFocused() const
 {
     // The window's focus widget, not hasFocus(): keys reach it also while the window system has
@@ -360,58 +290,6 @@ void TForm1::JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos)
     else
         JvDBTreeView1->clearNodeSelection();
     SpTBXPopupMenu1->popup(JvDBTreeView1->viewport()->mapToGlobal(pos));
-}
-
-void TForm1::SpTBXSpeedButton1Click()
-{
-    const QString text = SearchText::clean(SpTBXEdit1->text());
-    if (!SearchText::isSpecificEnough(text)) {
-        PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
-        return;
-    }
-    DataSource3->close();
-    DataSource3->open(ClassifierSearch::run(*IBDatabase1, text));
-    if (DataSource3->rowCount() == 0)
-        PlainMessage::show(this, ApplicationTitle(), QStringLiteral("Ничего не найдено"));
-}
-
-void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
-{
-    // Enter (either key) in the search box runs the search, whatever Shift, Ctrl or Alt say.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && searchBoxFocused())
-        SpTBXSpeedButton1->click();
-}
-
-void TForm1::DBGrid1DblClick()
-{
-    if (!DataSource3->isOpen())
-        return;
-    const QModelIndex current = DBGrid1->currentIndex();
-    JvDBTreeView1->SelectNode(DataSource3->recordId(current.isValid() ? current.row() : 0));
-}
-
-void TForm1::DBGrid1CellHint(QString& hintStr)
-{
-    hintStr = TrimBlanks(hintStr);
-}
-
-bool TForm1::showGridHint(QWidget* area, const QPoint& pos, const QPoint& globalPos)
-{
-    QString hint;
-    if (area == DBGrid1->viewport()) {
-        const QModelIndex index = DBGrid1->indexAt(pos);
-        if (!index.isValid())
-            return false;
-        hint = index.data().toString();
-    } else {
-        const int section = DBGrid1->horizontalHeader()->logicalIndexAt(pos);
-        if (section < 0)
-            return false;
-        hint = DataSource3->headerData(section, Qt::Horizontal).toString();
-    }
-    DBGrid1CellHint(hint);
-    QToolTip::showText(globalPos, hint, area);
-    return true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
