@@ -1,6 +1,7 @@
 #include "MainSequence.h"
 
 #include "ConnectionSettings.h"
+#include "ErrorReporter.h"
 #include "PipeThreadGuard.h"
 #include "PlainMessage.h"
 #include "Unit1.h"
@@ -15,8 +16,14 @@
 
 int RunProgram(QApplication& app)
 {
-    if (!LoadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), ShowPlainMessage))
+    try {
+        if (!LoadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), ShowPlainMessage))
+            return 0;
+    } catch (const std::exception& e) {
+        // A language file that exists but cannot be read: said like a missing one.
+        ShowPlainMessage(QString::fromUtf8(e.what()));
         return 0;
+    }
     CreateZemDialog();
     const int code = RunMainSequence(app);
     FreeZemDialog();
@@ -48,6 +55,8 @@ int RunMainSequence(QApplication& app)
 
     // The channel goes before the windows: their settings are stored after it is gone.
     pipeServer.reset();
+    if (ErrorReporter::restartRequested())
+        ErrorReporter::startReplacement();
 
     // Windows go in the order the application object would free them: main window first
     // (it stores its settings), the about box, then the splash if it is still there.

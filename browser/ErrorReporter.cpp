@@ -63,22 +63,29 @@ void writeReport(const QString& message)
     file.write(entry.toUtf8());
 }
 
+bool restartChosen = false;
+
 void act(Choice choice)
 {
-    switch (choice) {
-    case Choice::Continue:
+    if (choice == Choice::Continue)
         return;
-    case Choice::Restart:
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-        QCoreApplication::exit(0);
-        return;
-    case Choice::Close:
-        QCoreApplication::exit(0);
-        return;
-    }
+    restartChosen = restartChosen || choice == Choice::Restart;
+    // Queued, so that it also ends a message loop that has not started yet (an error while the
+    // main window is being built).
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 } // namespace
+
+bool restartRequested()
+{
+    return restartChosen;
+}
+
+void startReplacement()
+{
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+}
 
 void setPresenter(Presenter p)
 {

@@ -19,6 +19,11 @@ void setPresenter(Presenter presenter);
 void report(const std::exception& error);
 void report(const QString& message);
 
+// Whether the user chose to restart the program; the main sequence starts the new copy once this
+// one has let go of its instance channel.
+bool restartRequested();
+void startReplacement();
+
 // Where the reports go: <user data dir>/bugreport.txt.
 QString reportFile();
 

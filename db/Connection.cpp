@@ -49,6 +49,7 @@ Connection Connection::attach(const QString& databaseName, const ConnectionParam
 Connection Connection::create(const QString& fileName, const ConnectionParams& params, const CreateOptions& options)
 {
     ParameterBlock dpb = attachBlock(params);
+    restrictToEmbedded(dpb, fileName);
     dpb.addString(isc_dpb_set_db_charset, params.characterSet.toLatin1());
     dpb.addInt(isc_dpb_page_size, options.pageSize);
     dpb.addInt(isc_dpb_force_write, options.forcedWrites ? 1 : 0);
@@ -63,6 +64,7 @@ Connection Connection::create(const QString& fileName, const ConnectionParams& p
 void Connection::setReadOnly(const QString& fileName, const ConnectionParams& params)
 {
     ParameterBlock dpb = attachBlock(params);
+    restrictToEmbedded(dpb, fileName);
     dpb.addByte(isc_dpb_set_db_readonly, 1);
     const QByteArray name = fileName.toUtf8();
     ISC_STATUS_ARRAY status;

@@ -52,11 +52,16 @@ Statement::Statement(Connection& connection, Transaction& transaction, const QSt
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, connection.handle(), &m_handle);
     Fb::check(status, "allocate statement");
-    const QByteArray text = Win1251::encode(sql);
-    isc_dsql_prepare(status, m_transaction.handle(), &m_handle, 0, text.constData(),
-                     static_cast<unsigned short>(connection.sqlDialect()), m_out.get());
-    Fb::check(status, "prepare");
-    describe();
+    try {
+        const QByteArray text = Win1251::encode(sql);
+        isc_dsql_prepare(status, m_transaction.handle(), &m_handle, 0, text.constData(),
+                         static_cast<unsigned short>(connection.sqlDialect()), m_out.get());
+        Fb::check(status, "prepare");
+        describe();
+    } catch (...) {
+        isc_dsql_free_statement(status, &m_handle, DSQL_drop);
+        throw;
+    }
 }
 
 Statement::~Statement()

@@ -1,3 +1,1 @@
-if(TARGET mkb_pipe)
-    mkb_add_test(test_pipethread SOURCES test_pipethread.cpp LIBS mkb_pipe)
-endif()
+mkb_add_test(test_pipethread SOURCES test_pipethread.cpp LIBS mkb_pipe)

@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -15,6 +17,7 @@ private slots:
     void reportIsShownAndSaved();
     void passwordNeverReachesReport();
     void guardedCatchesEverything();
+    void restartEndsTheLoop();
 };
 
 void TestErrorReporter::initTestCase()
@@ -70,6 +73,20 @@ void TestErrorReporter::guardedCatchesEverything()
     ErrorReporter::guarded([&] { ran = true; });
     QVERIFY(ran);
     QCOMPARE(shown, (QStringList{QStringLiteral("first"), QStringLiteral("Unknown error")}));
+}
+
+void TestErrorReporter::restartEndsTheLoop()
+{
+    // Close takes the same path without the restart mark. Once a loop has been told to end,
+    // the application ends: only one of the two can be tried per process.
+    ErrorReporter::setPresenter([](const QString&) { return ErrorReporter::Choice::Restart; });
+    QVERIFY(!ErrorReporter::restartRequested());
+    // Reported before the loop runs, as an error while the main window is built would be.
+    ErrorReporter::report(QStringLiteral("failed"));
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(ErrorReporter::restartRequested());
 }
 
 QTEST_MAIN(TestErrorReporter)

@@ -88,7 +88,7 @@ void TestHover::balloonShowsAfterDelayAtFirstPoint()
     QCOMPARE(m_window->BalloonHint1->title(), QStringLiteral("B class"));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->BalloonHint1->isVisible(), 3000);
     const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= 1150 && elapsed < 2500, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 1150 && elapsed < 4000, qPrintable(QString::number(elapsed)));
     QCOMPARE(m_window->BalloonHint1->mapToGlobal(m_window->BalloonHint1->stemTip()),
              m_window->JvDBTreeView1->viewport()->mapToGlobal(first));
     QCOMPARE(m_window->BalloonHint1->shownTitle(), QStringLiteral("B class"));

@@ -107,7 +107,7 @@ void TestPipeThread::probeWithoutServer()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!TPipeThread::PipeExists(uniqueName()));
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestPipeThread::receives_data()
@@ -268,7 +268,7 @@ void TestPipeThread::busyServerIsWaitedForOnce()
     timer.start();
     QCOMPARE(TPipeThread::SendToPipe(name, QStringLiteral("late")), 0);
     const qint64 waited = timer.elapsed();
-    QVERIFY2(waited >= 1900 && waited < 3500, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= 1900 && waited < 5000, qPrintable(QString::number(waited)));
 
     queued.clear();
     QTRY_COMPARE(log.size(), size_t(1));

@@ -4,6 +4,7 @@
 #include "Importer.h"
 #include "SearchText.h"
 #include "TestEnvironment.h"
+#include "Win1251.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -79,7 +80,8 @@ void TestSearchOfficial::matchesOracle()
         found.insert(rows.value(r, idColumn).toLongLong());
     QCOMPARE(found.size(), rows.rowCount());
 
-    const QString wanted = SearchText::likePattern(cleaned).value_or(QString()).mid(1).chopped(1);
+    // Stored texts were folded by the importer; the fragment is folded the same way.
+    const QString wanted = Win1251::fold(cleaned).toUpper();
     QSet<qint64> oracle;
     for (const ClassifierRow& row : m_classification.rows)
         if (!wanted.isEmpty() && contains(row.values.toUpper(), wanted))

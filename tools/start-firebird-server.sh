@@ -15,12 +15,12 @@ done
 # The server answers a login it accepts with "file not found" for a missing database.
 accepts() {
     local answer
-    answer=$(echo "quit;" | isql-fb -q -u SYSDBA -p "$1" localhost:/nonexistent/probe.fdb 2>&1 || true)
+    answer=$(echo "quit;" | ISC_USER=SYSDBA ISC_PASSWORD="$1" isql-fb -q localhost:/nonexistent/probe.fdb 2>&1 || true)
     [[ $answer != *"password are not defined"* ]]
 }
 if ! accepts "$password"; then
     generated=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)
-    gsec -user SYSDBA -password "$generated" -modify SYSDBA -pw "$password"
+    echo "modify SYSDBA -pw $password" | ISC_USER=SYSDBA ISC_PASSWORD="$generated" gsec >/dev/null
     accepts "$password"
 fi
 echo "Firebird server running on localhost:3050"

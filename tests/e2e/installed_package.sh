@@ -21,8 +21,11 @@ before=$(sha256sum "$database")
 user=mkb10-user-$$
 useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
-cleanup_user() { userdel -r "$user" >/dev/null 2>&1 || true; }
-trap 'cleanup_user; e2e_cleanup' EXIT
+cleanup() {
+    userdel -r "$user" >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq zemrion-mkb10 >/dev/null 2>&1 || true
+}
+trap 'cleanup; e2e_cleanup' EXIT
 
 e2e_start_x
 runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
@@ -51,9 +54,6 @@ e2e_wait_exit "$launcher" 20
 
 [ "$(sha256sum "$database")" = "$before" ] || { echo "the database changed"; exit 1; }
 [ -f "$home/.config/Zemrion/MKB10.ini" ] || { echo "no settings file in the user's home"; exit 1; }
-for f in $installed_files; do
-    [ -d "$f" ] || continue
-done
 if find /usr/lib/zemrion-mkb10 -newer "$package" -type f 2>/dev/null | grep -q .; then
     echo "something was written beside the executable"; find /usr/lib/zemrion-mkb10 -newer "$package" -type f; exit 1
 fi

@@ -6,6 +6,15 @@ SKIP=77
 e2e_build=${MKB10_BUILD_DIR:?MKB10_BUILD_DIR not set}
 e2e_work=$(mktemp -d)
 chmod 755 "$e2e_work"
+# Settings and reports of these runs stay out of the real home.
+export XDG_CONFIG_HOME="$e2e_work/config" XDG_DATA_HOME="$e2e_work/data" XDG_CACHE_HOME="$e2e_work/cache"
+# Another user's copy must be able to read the leak suppressions of a sanitizer build.
+if [[ ${LSAN_OPTIONS:-} == *suppressions=* ]]; then
+    supp=${LSAN_OPTIONS##*suppressions=}
+    supp=${supp%%:*}
+    cp "$supp" "$e2e_work/lsan.supp" 2>/dev/null && chmod 644 "$e2e_work/lsan.supp" &&
+        export LSAN_OPTIONS="suppressions=$e2e_work/lsan.supp"
+fi
 e2e_pids=()
 
 e2e_cleanup() {

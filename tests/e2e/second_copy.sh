@@ -38,12 +38,14 @@ answer_notice "$second" "$second" "second copy"
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
 if [ "$(id -u)" = 0 ]; then
-    user=mkb10-e2e-other
-    id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
-    su "$user" -c "DISPLAY=$DISPLAY QT_QPA_PLATFORM=xcb '$prog'" &
+    user=mkb10-e2e-other-$$
+    useradd --create-home --shell /bin/bash "$user"
+    trap 'userdel -r "$user" >/dev/null 2>&1 || true; e2e_cleanup' EXIT
+    runuser -u "$user" -- env DISPLAY="$DISPLAY" HOME="$(getent passwd "$user" | cut -d: -f6)" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$prog" &
     other=$!
     e2e_pids+=($other)
-    # su runs the program as a child: find it by its owner.
+    # runuser runs the program as a child: find it by its owner.
     for _ in $(seq 50); do
         copy=$(pgrep -u "$user" -f "$prog" | head -n 1 || true)
         [ -n "$copy" ] && break
