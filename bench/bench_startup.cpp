@@ -9,7 +9,11 @@
 #include "ConnectionSettings.h"
 #include "PlainMessage.h"
 #include "Unit1.h"
+#include "PipeThreadGuard.h"
 #include "Unit14.h"
+#include "Unit3.h"
+#include "ZemDialogs.h"
+#include "ZemStrings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,14 +85,21 @@ void openAll(TForm1& window)
     }
 }
 
+// The program's own start-up, step by step, up to the first paint of a filled tree.
 int runProgram(const QString& dir, bool openEverything)
 {
+    if (!LoadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), ShowPlainMessage))
+        return 1;
+    CreateZemDialog();
+    auto pipeServer = RunInstanceGuard(InterfaceString, ShowDialog,
+                                       QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
     ConnectionSettings::ensureLockDirectory();
     Form14 = new TForm14();
     Form14->show();
     Form14->repaint();
     TForm1 window({}, dir);
     window.setSplash(Form14);
+    TForm3 about;
     QuitOnPaint quit(window.JvDBTreeView1->viewport(), [&] { return window.DataSource1->rowCount() > 0; });
     window.show();
     QApplication::exec();
@@ -97,7 +108,10 @@ int runProgram(const QString& dir, bool openEverything)
         QApplication::processEvents();
         std::printf("%ld\n", statusKb("VmHWM:"));
     }
+    pipeServer.reset();
     delete Form14.data();
+    FreeZemDialog();
+    FreeInterfaceStrings();
     return 0;
 }
 
