@@ -5,16 +5,11 @@
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
-#include "ClassifierSearch.h"
-#include "BalloonHint.h"
 #include "ErrorReporter.h"
 #include "FormStorage.h"
 #include "FormStorageWindow.h"
 #include "PlacementStore.h"
-#include "WrapText.h"
-#include "PlainMessage.h"
 #include "SearchResultsModel.h"
-#include "SearchText.h"
 #include "TextHelpers.h"
 
 #include <QAction>
@@ -22,7 +17,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QFontDialog>
 #include <QSettings>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -31,12 +25,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 

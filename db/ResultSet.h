@@ -31,7 +31,6 @@ public:
     const QVariant& value(int row, int column) const { return m_cells[std::size_t(row) * m_columns.size() + column]; }
 
     void appendCell(QVariant value) { m_cells.push_back(std::move(value)); }
-    void reserveRows(int rows) { m_cells.reserve(std::size_t(rows) * m_columns.size()); }
 
 private:
     std::vector<Column> m_columns;

@@ -16,11 +16,6 @@ QString officialCsv()
     return QFileInfo::exists(path) ? path : QString();
 }
 
-QString demoCsv()
-{
-    return qEnvironmentVariable("MKB10_DEMO_CSV");
-}
-
 bool serverRequired()
 {
     return !qEnvironmentVariableIsEmpty("MKB10_REQUIRE_SERVER");

@@ -8,9 +8,6 @@ namespace TestEnvironment {
 // Empty when neither exists.
 QString officialCsv();
 
-// The project's demo classification.
-QString demoCsv();
-
 // Whether a Firebird server answers on localhost with the configured password. When
 // MKB10_REQUIRE_SERVER is set (CI), a missing server is a failure, not a reason to skip.
 bool serverAvailable();
