@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-QString FormatVersionLine(const QString& name, quint32 build, quint32 servicePackMajor, const QString& servicePack)
+QString formatVersionLine(const QString& name, quint32 build, quint32 servicePackMajor, const QString& servicePack)
 {
     // The multi-argument arg() substitutes in one pass, so a "%1" inside the name stays as it is.
     if (servicePackMajor == 0)
@@ -13,7 +13,7 @@ QString FormatVersionLine(const QString& name, quint32 build, quint32 servicePac
     return QStringLiteral("%1 (Build %2: %3)").arg(name, QString::number(build), servicePack);
 }
 
-QString FormatMemoryLine(quint64 totalBytes)
+QString formatMemoryLine(quint64 totalBytes)
 {
     return QString::number(totalBytes / 1024) + QStringLiteral(" КБ");
 }
@@ -37,7 +37,7 @@ QByteArray unquote(QByteArray value)
 
 } // namespace
 
-std::optional<QString> OsReleaseValue(const QByteArray& content, QByteArrayView key)
+std::optional<QString> osReleaseValue(const QByteArray& content, QByteArrayView key)
 {
     std::optional<QString> found;
     for (const QByteArray& rawLine : content.split('\n')) {
@@ -52,17 +52,17 @@ std::optional<QString> OsReleaseValue(const QByteArray& content, QByteArrayView 
     return found;
 }
 
-QString OsReleaseName(const QByteArray& content)
+QString osReleaseName(const QByteArray& content)
 {
-    QString name = OsReleaseValue(content, "NAME").value_or(QString());
+    QString name = osReleaseValue(content, "NAME").value_or(QString());
     if (name.isEmpty())
         name = QStringLiteral("Linux");
-    if (const QString version = OsReleaseValue(content, "VERSION_ID").value_or(QString()); !version.isEmpty())
+    if (const QString version = osReleaseValue(content, "VERSION_ID").value_or(QString()); !version.isEmpty())
         name += QLatin1Char(' ') + version;
     return name;
 }
 
-quint32 KernelBuildNumber(QByteArrayView release)
+quint32 kernelBuildNumber(QByteArrayView release)
 {
     quint32 parts[3] = {0, 0, 0};
     qsizetype at = 0;

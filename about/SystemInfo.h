@@ -8,21 +8,21 @@
 
 // The operating-system line of the about box: "<name> (Build <build>)", or with the service-pack text
 // after a colon when servicePackMajor is not 0. The choice rests on the number, not on the text.
-QString FormatVersionLine(const QString& name, quint32 build, quint32 servicePackMajor, const QString& servicePack);
+QString formatVersionLine(const QString& name, quint32 build, quint32 servicePackMajor, const QString& servicePack);
 
 // The memory line: whole kilobytes (rounded down) without digit grouping, "8388608 КБ".
-QString FormatMemoryLine(quint64 totalBytes);
+QString formatMemoryLine(quint64 totalBytes);
 
 // A value of an os-release file (KEY=value lines, the value optionally quoted), or none when the key
 // is not assigned. A later assignment wins, as it does when a shell reads the file.
-std::optional<QString> OsReleaseValue(const QByteArray& content, QByteArrayView key);
+std::optional<QString> osReleaseValue(const QByteArray& content, QByteArrayView key);
 
 // The system's name from an os-release file, NAME and VERSION_ID: "Debian GNU/Linux 12", "Arch Linux".
 // NAME defaults to "Linux", as os-release itself has it. PRETTY_NAME is not used: its release
 // nicknames make the line too long for the box.
-QString OsReleaseName(const QByteArray& content);
+QString osReleaseName(const QByteArray& content);
 
 // The build number shown for a kernel release such as "6.1.0-18-amd64": major * 1000000 +
 // minor * 1000 + patch (6001000), each part capped at 999 so that the number grows with the version.
 // 0 when the release does not start with a number.
-quint32 KernelBuildNumber(QByteArrayView release);
+quint32 kernelBuildNumber(QByteArrayView release);

@@ -17,7 +17,7 @@ QString runningSystemName()
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
         QFile file(QString::fromLatin1(path));
         if (file.open(QIODevice::ReadOnly))
-            return OsReleaseName(file.readAll());
+            return osReleaseName(file.readAll());
     }
     return QString();
 }
@@ -36,7 +36,7 @@ OsVersionRecord runningOsVersion()
     if (uname(&names) != 0)
         return OsVersionRecord();
     // Linux has no service packs.
-    return OsVersionRecord{KernelBuildNumber(names.release), 0};
+    return OsVersionRecord{kernelBuildNumber(names.release), 0};
 }
 
 quint64 runningTotalPhysicalMemory()

@@ -1,9 +1,9 @@
-#include "MainSequence.h"
-#include "ReportingApplication.h"
+#include "StartupSequence.h"
+#include "Application.h"
 
 int main(int argc, char* argv[])
 {
     // The application object comes first: the interface strings may have to show a message.
-    ReportingApplication app(argc, argv);
-    return RunProgram(app);
+    Application app(argc, argv);
+    return runProgram(app);
 }

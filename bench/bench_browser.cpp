@@ -1,5 +1,6 @@
 // The tree and the search over the published classification, in one process.
 #include "BenchData.h"
+#include "Schema.h"
 #include "ClassifierSearch.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
@@ -8,7 +9,7 @@
 #include "PlainMessage.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,7 +22,7 @@
 namespace {
 
 // The window the whole-search benchmark drives; it must go before the application object.
-std::unique_ptr<TForm1> searchWindow;
+std::unique_ptr<MainWindow> searchWindow;
 
 OfficialLayout& layout()
 {
@@ -34,7 +35,7 @@ const ResultSet& treeRows()
     static const ResultSet rows = [] {
         Database db(ConnectionSettings::classifierParams());
         db.setDatabaseName(layout().database());
-        return db.query(QStringLiteral("select * from MKB10 order by MKB_VALUES"));
+        return db.query(QString::fromLatin1(Schema::treeQuery));
     }();
     return rows;
 }
@@ -97,8 +98,8 @@ void BM_SelectNodeEveryLeaf(benchmark::State& state)
     if (skipWithoutData(state))
         return;
     const ResultSet& rows = treeRows();
-    const int idColumn = rows.columnIndex(QStringLiteral("VALUES_UID"));
-    const int parentColumn = rows.columnIndex(QStringLiteral("TREE_ID"));
+    const int idColumn = rows.columnIndex(QString::fromLatin1(Schema::recordId));
+    const int parentColumn = rows.columnIndex(QString::fromLatin1(Schema::parentId));
     QSet<qint64> parents;
     for (int r = 0; r < rows.rowCount(); ++r)
         parents.insert(rows.value(r, parentColumn).toLongLong());
@@ -118,7 +119,7 @@ void BM_SelectNodeEveryLeaf(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
         for (qint64 leaf : leaves)
-            if (!view.SelectNode(leaf).isValid())
+            if (!view.revealRecord(leaf).isValid())
                 state.SkipWithError("a leaf was not found");
     }
     state.counters["leaves"] = double(leaves.size());
@@ -148,11 +149,11 @@ void BM_SearchWindow(benchmark::State& state)
         return;
     if (!searchWindow) {
         PlainMessage::setSink([](const QString&, const QString&) {});
-        searchWindow = std::make_unique<TForm1>(QStringList(), layout().dir());
+        searchWindow = std::make_unique<MainWindow>(QStringList(), layout().dir());
         searchWindow->show();
         QApplication::processEvents();
     }
-    TForm1* window = searchWindow.get();
+    MainWindow* window = searchWindow.get();
     window->SpTBXEdit1->setText(searchFragments().at(state.range(0)));
     int rows = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Import of the published classification and the tree query over it.
 // Run through bench/run-benchmarks.sh, which also times isql-fb on the same statement.
 #include "ConnectionSettings.h"
+#include "Schema.h"
 #include "Database.h"
 #include "Importer.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString treeQuery = QStringLiteral("select * from MKB10 order by MKB_VALUES");
+const QString treeQuery = QString::fromLatin1(Schema::treeQuery);
 
 QString officialCsv()
 {

@@ -8,12 +8,12 @@
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "PlainMessage.h"
-#include "Unit1.h"
-#include "PipeThreadGuard.h"
-#include "Unit14.h"
-#include "Unit3.h"
-#include "ZemDialogs.h"
-#include "ZemStrings.h"
+#include "MainWindow.h"
+#include "InstanceGuard.h"
+#include "SplashWindow.h"
+#include "AboutDialog.h"
+#include "MessageDialog.h"
+#include "InterfaceStrings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ int runBare()
     return QApplication::exec();
 }
 
-void openAll(TForm1& window)
+void openAll(MainWindow& window)
 {
     ClassifierTreeModel& model = *window.DataSource1;
     std::vector<QModelIndex> pending{QModelIndex()};
@@ -88,18 +88,18 @@ void openAll(TForm1& window)
 // The program's own start-up, step by step, up to the first paint of a filled tree.
 int runProgram(const QString& dir, bool openEverything)
 {
-    if (!LoadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), ShowPlainMessage))
+    if (!loadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), showPlainMessage))
         return 1;
-    CreateZemDialog();
-    auto pipeServer = RunInstanceGuard(InterfaceString, ShowDialog,
+    createMessageDialog();
+    auto pipeServer = runInstanceGuard(interfaceString, showMessageDialog,
                                        QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
     ConnectionSettings::ensureLockDirectory();
-    Form14 = new TForm14();
+    Form14 = new SplashWindow();
     Form14->show();
     Form14->repaint();
-    TForm1 window({}, dir);
+    MainWindow window({}, dir);
     window.setSplash(Form14);
-    TForm3 about;
+    AboutDialog about;
     QuitOnPaint quit(window.JvDBTreeView1->viewport(), [&] { return window.DataSource1->rowCount() > 0; });
     window.show();
     QApplication::exec();
@@ -110,8 +110,8 @@ int runProgram(const QString& dir, bool openEverything)
     }
     pipeServer.reset();
     delete Form14.data();
-    FreeZemDialog();
-    FreeInterfaceStrings();
+    freeMessageDialog();
+    freeInterfaceStrings();
     return 0;
 }
 
@@ -119,7 +119,7 @@ int runSearches(const QString& dir)
 {
     ConnectionSettings::ensureLockDirectory();
     PlainMessage::setSink([](const QString&, const QString&) {});
-    TForm1 window({}, dir);
+    MainWindow window({}, dir);
     window.show();
     QApplication::processEvents();
     long after10 = 0;

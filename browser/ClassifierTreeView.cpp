@@ -39,7 +39,7 @@ void ClassifierTreeView::open(const QModelIndex& index)
     expand(index);
 }
 
-QModelIndex ClassifierTreeView::SelectNode(qint64 value)
+QModelIndex ClassifierTreeView::revealRecord(qint64 value)
 {
     QModelIndex found = m_model->findCreated(value);
     if (!found.isValid()) {

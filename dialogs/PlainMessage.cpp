@@ -38,7 +38,7 @@ void show(QWidget* owner, const QString& title, const QString& text)
 
 } // namespace PlainMessage
 
-void ShowPlainMessage(const QString& text)
+void showPlainMessage(const QString& text)
 {
-    PlainMessage::show(nullptr, ApplicationTitle(), text);
+    PlainMessage::show(nullptr, applicationTitle(), text);
 }

@@ -21,4 +21,4 @@ void show(QWidget* owner, const QString& title, const QString& text);
 } // namespace PlainMessage
 
 // A plain message captioned with the program's title, owned by no window.
-void ShowPlainMessage(const QString& text);
+void showPlainMessage(const QString& text);

@@ -1,1 +1,1 @@
-mkb_add_test(test_zemdialogs SOURCES test_zemdialogs.cpp LIBS mkb_dialogs)
+mkb_add_test(test_messagedialog SOURCES test_messagedialog.cpp LIBS mkb_dialogs)

@@ -1,1 +1,1 @@
-mkb_add_test(test_pipethread SOURCES test_pipethread.cpp LIBS mkb_pipe)
+mkb_add_test(test_instanceserver SOURCES test_instanceserver.cpp LIBS mkb_instance)

@@ -1,3 +1,3 @@
 mkb_add_test(test_wraptext SOURCES test_wraptext.cpp LIBS mkb_text)
-mkb_add_test(test_formstorage SOURCES test_formstorage.cpp LIBS mkb_settings)
-mkb_add_test(test_balloonhint SOURCES test_balloonhint.cpp LIBS mkb_settings)
+mkb_add_test(test_windowsettings SOURCES test_windowsettings.cpp LIBS mkb_settings)
+mkb_add_test(test_balloonhint SOURCES test_balloonhint.cpp LIBS mkb_browser)

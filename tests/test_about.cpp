@@ -1,6 +1,6 @@
 #include "SystemInfo.h"
 #include "SystemQueries.h"
-#include "Unit3.h"
+#include "AboutDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -30,7 +30,7 @@ SystemQueries fakeQueries(const QString& name = QStringLiteral("Debian GNU/Linux
 
 // Runs action on the box once its modal loop shows it; a box left open is closed after a while with
 // -1, so that a fault fails the test instead of hanging it.
-void whenShown(TForm3& box, std::function<void(TForm3&)> action)
+void whenShown(AboutDialog& box, std::function<void(AboutDialog&)> action)
 {
     auto* poll = new QTimer(&box);
     poll->setInterval(10);
@@ -48,9 +48,9 @@ void whenShown(TForm3& box, std::function<void(TForm3&)> action)
     });
 }
 
-int closeByEsc(TForm3& box)
+int closeByEsc(AboutDialog& box)
 {
-    whenShown(box, [](TForm3& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
+    whenShown(box, [](AboutDialog& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
     return box.showModal();
 }
 
@@ -128,7 +128,7 @@ void TestAbout::versionLine()
     QFETCH(quint32, servicePackMajor);
     QFETCH(QString, servicePack);
     QFETCH(QString, line);
-    QCOMPARE(FormatVersionLine(name, build, servicePackMajor, servicePack), line);
+    QCOMPARE(formatVersionLine(name, build, servicePackMajor, servicePack), line);
 }
 
 void TestAbout::memoryLine_data()
@@ -145,7 +145,7 @@ void TestAbout::memoryLine()
 {
     QFETCH(quint64, bytes);
     QFETCH(QString, line);
-    QCOMPARE(FormatMemoryLine(bytes), line);
+    QCOMPARE(formatMemoryLine(bytes), line);
 }
 
 void TestAbout::kernelBuildNumber_data()
@@ -166,7 +166,7 @@ void TestAbout::kernelBuildNumber()
 {
     QFETCH(QByteArray, release);
     QFETCH(quint32, build);
-    QCOMPARE(KernelBuildNumber(release), build);
+    QCOMPARE(::kernelBuildNumber(release), build);
 }
 
 void TestAbout::osReleaseName_data()
@@ -194,7 +194,7 @@ void TestAbout::osReleaseName()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, name);
-    QCOMPARE(OsReleaseName(content), name);
+    QCOMPARE(::osReleaseName(content), name);
 }
 
 void TestAbout::runningSystem()
@@ -252,7 +252,7 @@ void TestAbout::controls()
     QFETCH(QString, name);
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
-    TForm3 box(fakeQueries());
+    AboutDialog box(fakeQueries());
     const QWidget* control = box.findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -266,7 +266,7 @@ void TestAbout::controls()
 
 void TestAbout::look()
 {
-    TForm3 box(fakeQueries());
+    AboutDialog box(fakeQueries());
     QCOMPARE(box.minimumSize(), QSize(440, 317));
     QCOMPARE(box.maximumSize(), QSize(440, 317));
     QVERIFY(box.windowTitle().isEmpty());
@@ -307,17 +307,17 @@ void TestAbout::showFillsLinesEveryTime()
     SystemQueries queries = fakeQueries();
     queries.osVersion = [&showing] { return OsVersionRecord{quint32(7600 + showing), 0}; };
     queries.totalPhysicalMemory = [&showing] { return (Q_UINT64_C(8) << 30) * quint64(++showing); };
-    TForm3 box(queries);
+    AboutDialog box(queries);
     auto* version = box.findChild<QLabel*>(QStringLiteral("lblWindowsVersion"));
     auto* memory = box.findChild<QLabel*>(QStringLiteral("lblMemory"));
 
-    QCOMPARE(closeByEsc(box), TForm3::CancelResult);
+    QCOMPARE(closeByEsc(box), AboutDialog::CancelResult);
     QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 7600)"));
     QCOMPARE(memory->text(), QStringLiteral("8388608 КБ"));
     QVERIFY(memory->alignment() & Qt::AlignRight);
     QCOMPARE(version->size(), version->sizeHint());
 
-    QCOMPARE(closeByEsc(box), TForm3::CancelResult);
+    QCOMPARE(closeByEsc(box), AboutDialog::CancelResult);
     QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 7601)"));
     QCOMPARE(memory->text(), QStringLiteral("16777216 КБ"));
     QCOMPARE(version->size(), version->sizeHint());
@@ -329,10 +329,10 @@ void TestAbout::failedMemoryQueryReachesCaller()
     queries.totalPhysicalMemory = []() -> quint64 {
         throw std::system_error(EFAULT, std::system_category(), "sysinfo");
     };
-    TForm3 box(queries);
+    AboutDialog box(queries);
     QVERIFY_THROWS_EXCEPTION(std::system_error, box.FormShow());
 
-    whenShown(box, [](TForm3& shown) { shown.done(-1); });
+    whenShown(box, [](AboutDialog& shown) { shown.done(-1); });
     try {
         box.showModal();
         QFAIL("the box was shown although its memory query failed");
@@ -347,7 +347,7 @@ void TestAbout::links()
     UrlSink sink;
     for (const char* scheme : {"http", "https", "mailto"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &sink, "open");
-    TForm3 box(fakeQueries());
+    AboutDialog box(fakeQueries());
     box.show();
     for (const char* link : {"Label7", "lblJvHotLink2", "Label9"})
         QTest::mouseClick(box.findChild<QLabel*>(QLatin1String(link)), Qt::LeftButton);
@@ -373,7 +373,7 @@ void TestAbout::linkNeedsClickOverIt()
 {
     UrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
-    TForm3 box(fakeQueries());
+    AboutDialog box(fakeQueries());
     box.show();
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label7"));
     QTest::mouseClick(link, Qt::RightButton);
@@ -386,25 +386,25 @@ void TestAbout::linkNeedsClickOverIt()
 
 void TestAbout::closes_data()
 {
-    QTest::addColumn<std::function<void(TForm3&)>>("close");
-    QTest::newRow("Esc") << std::function<void(TForm3&)>([](TForm3& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    QTest::newRow("Esc at the button") << std::function<void(TForm3&)>(
-        [](TForm3& box) { QTest::keyClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::Key_Escape); });
-    QTest::newRow("OK") << std::function<void(TForm3&)>(
-        [](TForm3& box) { QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); });
-    QTest::newRow("window's close button") << std::function<void(TForm3&)>([](TForm3& box) { box.close(); });
+    QTest::addColumn<std::function<void(AboutDialog&)>>("close");
+    QTest::newRow("Esc") << std::function<void(AboutDialog&)>([](AboutDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    QTest::newRow("Esc at the button") << std::function<void(AboutDialog&)>(
+        [](AboutDialog& box) { QTest::keyClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::Key_Escape); });
+    QTest::newRow("OK") << std::function<void(AboutDialog&)>(
+        [](AboutDialog& box) { QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); });
+    QTest::newRow("window's close button") << std::function<void(AboutDialog&)>([](AboutDialog& box) { box.close(); });
 }
 
 void TestAbout::closes()
 {
-    QFETCH(std::function<void(TForm3&)>, close);
-    TForm3 box(fakeQueries());
+    QFETCH(std::function<void(AboutDialog&)>, close);
+    AboutDialog box(fakeQueries());
     QPoint centre;
-    whenShown(box, [&centre, close](TForm3& shown) {
+    whenShown(box, [&centre, close](AboutDialog& shown) {
         centre = shown.geometry().center();
         close(shown);
     });
-    QCOMPARE(box.showModal(), TForm3::CancelResult);
+    QCOMPARE(box.showModal(), AboutDialog::CancelResult);
     QVERIFY(!box.isVisible());
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     // Within the window frame's few pixels, which the platform reports only once a window is shown.

@@ -121,7 +121,7 @@ void TestBalloonHint::stemPointsAtThePoint()
     QFETCH(QPoint, point);
     BalloonHint balloon;
     balloon.setDelay(10);
-    balloon.setTitle(WrapText(QStringLiteral("Другие уточненные нарушения обмена аминокислот с разветвленной цепью")));
+    balloon.setTitle(wrapText(QStringLiteral("Другие уточненные нарушения обмена аминокислот с разветвленной цепью")));
     balloon.showAt(point);
     QTRY_VERIFY(balloon.isVisible());
     QCOMPARE(balloon.mapToGlobal(balloon.stemTip()), point);
@@ -141,7 +141,7 @@ void TestBalloonHint::wrappedTitleGivesTallerBalloon()
     const QString text = QStringLiteral("Другие уточненные нарушения обмена аминокислот с разветвленной цепью и "
                                         "жирных кислот у взрослых лиц.");
     const int oneLine = heightFor(QStringLiteral("Другие уточненные нарушения обмена"));
-    const int threeLines = heightFor(WrapText(text));
+    const int threeLines = heightFor(wrapText(text));
     QVERIFY(oneLine > 0);
     QVERIFY2(threeLines >= oneLine + 2 * QFontMetrics(QFont()).height(),
              qPrintable(QStringLiteral("%1 %2").arg(oneLine).arg(threeLines)));

@@ -44,6 +44,7 @@ void TestErrorReporter::reportIsShownAndSaved()
 
 void TestErrorReporter::passwordNeverReachesReport()
 {
+    ErrorReporter::setScrubber(ConnectionSettings::withoutPassword);
     qputenv(ConnectionSettings::passwordVariable, "Sup3r-secret");
     QString shown;
     ErrorReporter::setPresenter([&](const QString& m) {

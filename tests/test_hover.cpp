@@ -5,7 +5,7 @@
 #include "ErrorReporter.h"
 #include "ScratchDatabase.h"
 #include "TreeFixture.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,7 +40,7 @@ private:
     QPoint rowPoint(int row, int x) const;
     void answerFontDialog(const QFont& font, bool accept);
     std::unique_ptr<ScratchDatabase> m_scratch;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestHover::initTestCase()
@@ -56,7 +56,7 @@ void TestHover::initTestCase()
 
 void TestHover::init()
 {
-    m_window = std::make_unique<TForm1>(QStringList(), m_scratch->dir());
+    m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

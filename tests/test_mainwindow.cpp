@@ -5,8 +5,8 @@
 #include "ScratchDatabase.h"
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
-#include "Unit1.h"
-#include "Unit3.h"
+#include "MainWindow.h"
+#include "AboutDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,9 +55,9 @@ private slots:
     void aboutBoxFailureReported();
 
 private:
-    std::unique_ptr<TForm1> openWindow(const QStringList& args, const QString& dir);
+    std::unique_ptr<MainWindow> openWindow(const QStringList& args, const QString& dir);
     std::unique_ptr<ScratchDatabase> m_scratch;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QStringList m_reports;
 };
 
@@ -71,9 +71,9 @@ void TestMainWindow::initTestCase()
     });
 }
 
-std::unique_ptr<TForm1> TestMainWindow::openWindow(const QStringList& args, const QString& dir)
+std::unique_ptr<MainWindow> TestMainWindow::openWindow(const QStringList& args, const QString& dir)
 {
-    auto window = std::make_unique<TForm1>(args, dir);
+    auto window = std::make_unique<MainWindow>(args, dir);
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("window not active");
@@ -116,7 +116,7 @@ void TestMainWindow::selectNodeKeepsFocusInGrid()
 {
     m_window->DBGrid1->setFocus();
     QTRY_VERIFY(m_window->DBGrid1->hasFocus());
-    const QModelIndex found = m_window->JvDBTreeView1->SelectNode(24);
+    const QModelIndex found = m_window->JvDBTreeView1->revealRecord(24);
     QVERIFY(found.isValid());
     QVERIFY(m_window->DBGrid1->hasFocus());
     QVERIFY(m_window->JvDBTreeView1->visualRect(found).intersects(m_window->JvDBTreeView1->viewport()->rect()));
@@ -138,7 +138,7 @@ void TestMainWindow::copy()
     QFETCH(QString, focus);
     QFETCH(QString, clipboard);
     if (select >= 0)
-        QVERIFY(m_window->JvDBTreeView1->SelectNode(select).isValid());
+        QVERIFY(m_window->JvDBTreeView1->revealRecord(select).isValid());
     auto* target = m_window->findChild<QWidget*>(focus);
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
@@ -148,7 +148,7 @@ void TestMainWindow::copy()
 
 void TestMainWindow::copyFromSearchBox()
 {
-    QVERIFY(m_window->JvDBTreeView1->SelectNode(21).isValid());
+    QVERIFY(m_window->JvDBTreeView1->revealRecord(21).isValid());
     QLineEdit* edit = m_window->SpTBXEdit1;
     edit->setText(QStringLiteral("холера"));
     edit->setFocus();
@@ -239,7 +239,7 @@ void TestMainWindow::splashClosedByTimer()
 
 void TestMainWindow::aboutBoxModalFromMenu()
 {
-    TForm3 about;
+    AboutDialog about;
     m_window->setAboutBox([&about] { about.showModal(); });
     bool wasModal = false;
     QTimer::singleShot(200, [&] {
@@ -258,7 +258,7 @@ void TestMainWindow::aboutBoxFailureReported()
 {
     SystemQueries failing = SystemQueries::runningSystem();
     failing.totalPhysicalMemory = []() -> quint64 { throw std::runtime_error("memory query failed"); };
-    TForm3 about(failing);
+    AboutDialog about(failing);
     m_window->setAboutBox([&about] { about.showModal(); });
     m_window->SpTBXItem7->trigger();
     QCOMPARE(m_reports, QStringList{QStringLiteral("memory query failed")});

@@ -6,7 +6,7 @@
 #include "PlainMessage.h"
 #include "ScratchDatabase.h"
 #include "SearchResultsModel.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -58,7 +58,7 @@ private:
     void search(const QString& text);
     QList<qint32> resultIds() const;
     std::unique_ptr<ScratchDatabase> m_scratch;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
     QStringList m_reports;
 };
@@ -76,7 +76,7 @@ void TestSearch::initTestCase()
 
 void TestSearch::init()
 {
-    m_window = std::make_unique<TForm1>(QStringList(), m_scratch->dir());
+    m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_messages.clear();
@@ -183,7 +183,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
 {
     m_window.reset();
     QTemporaryDir empty;
-    m_window = std::make_unique<TForm1>(QStringList(), empty.path());
+    m_window = std::make_unique<MainWindow>(QStringList(), empty.path());
     m_window->show();
     QCOMPARE(m_reports.size(), 1); // the failed connection
     m_window->SpTBXEdit1->setText(QStringLiteral("холера"));
@@ -200,7 +200,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
 
 void TestSearch::doubleClickBeforeAnySearch()
 {
-    const QModelIndex before = m_window->JvDBTreeView1->SelectNode(1);
+    const QModelIndex before = m_window->JvDBTreeView1->revealRecord(1);
     QTest::mouseDClick(m_window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(m_window->JvDBTreeView1->selectedNode(), before);
     QVERIFY(m_reports.isEmpty());
@@ -208,7 +208,7 @@ void TestSearch::doubleClickBeforeAnySearch()
 
 void TestSearch::doubleClickAfterEmptySearch()
 {
-    const QModelIndex before = m_window->JvDBTreeView1->SelectNode(1);
+    const QModelIndex before = m_window->JvDBTreeView1->revealRecord(1);
     search(QStringLiteral("чума"));
     QVERIFY(m_window->DataSource3->isOpen());
     QCOMPARE(m_window->DataSource3->recordId(0), 0);
@@ -231,7 +231,7 @@ void TestSearch::doubleClickOpensResultInTree()
     QCOMPARE(m_window->DataSource1->recordId(selected), 6);
     QVERIFY(grid->hasFocus());
     // The title row acts on the current row too.
-    m_window->JvDBTreeView1->SelectNode(1);
+    m_window->JvDBTreeView1->revealRecord(1);
     QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
     QCOMPARE(m_window->DataSource1->recordId(m_window->JvDBTreeView1->selectedNode()), 6);
 }

@@ -58,7 +58,7 @@ void TestText::trimBlanks()
 {
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
-    QCOMPARE(TrimBlanks(text), trimmed);
+    QCOMPARE(::trimBlanks(text), trimmed);
 }
 
 QTEST_GUILESS_MAIN(TestText)

@@ -136,7 +136,7 @@ void TestTree::nullAndDanglingParentsGiveNoNode()
 void TestTree::selectNodeOpensAncestorsTopDown()
 {
     QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
-    const QModelIndex found = m_view->SelectNode(24);
+    const QModelIndex found = m_view->revealRecord(24);
     QVERIFY(found.isValid());
     QCOMPARE(m_model->recordId(found), 24);
     QList<qint64> order;
@@ -150,7 +150,7 @@ void TestTree::selectNodeOpensAncestorsTopDown()
 void TestTree::selectNodeOnTopLevelOpensNothing()
 {
     QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
-    const QModelIndex found = m_view->SelectNode(10);
+    const QModelIndex found = m_view->revealRecord(10);
     QCOMPARE(m_model->recordId(found), 10);
     QCOMPARE(expanded.size(), 0);
     QCOMPARE(m_view->selectedNode(), found);
@@ -161,7 +161,7 @@ void TestTree::selectNodeOnCreatedNodeInCollapsedBranch()
     const QModelIndex b = m_model->index(1, 0);
     m_view->expand(b);
     m_view->collapse(b);
-    const QModelIndex found = m_view->SelectNode(11);
+    const QModelIndex found = m_view->revealRecord(11);
     QCOMPARE(m_model->recordId(found), 11);
     QVERIFY(m_view->isExpanded(b));
 }
@@ -179,15 +179,15 @@ void TestTree::selectNodeUnreachable_data()
 void TestTree::selectNodeUnreachable()
 {
     QFETCH(qint64, id);
-    const QModelIndex before = m_view->SelectNode(10);
-    QVERIFY(!m_view->SelectNode(id).isValid());
+    const QModelIndex before = m_view->revealRecord(10);
+    QVERIFY(!m_view->revealRecord(id).isValid());
     QCOMPARE(m_view->selectedNode(), before);
 }
 
 void TestTree::selectNodeWithoutResultSetThrows()
 {
     m_model->clear();
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->SelectNode(24));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->revealRecord(24));
 }
 
 void TestTree::missingColumnLeavesTreeEmpty()

@@ -88,7 +88,7 @@ void TestWrapText::wrap()
 {
     QFETCH(QString, text);
     QFETCH(QString, wrapped);
-    QCOMPARE(WrapText(text), wrapped);
+    QCOMPARE(wrapText(text), wrapped);
 }
 
 void TestWrapText::linesStayWithinWidth_data()
@@ -105,7 +105,7 @@ void TestWrapText::linesStayWithinWidth_data()
 void TestWrapText::linesStayWithinWidth()
 {
     QFETCH(QString, text);
-    const QString wrapped = WrapText(text);
+    const QString wrapped = wrapText(text);
     const QStringList lines = wrapped.split(QStringLiteral("\r\n"));
     QVERIFY(lines.size() > 1);
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-QString TrimBlanks(QStringView text)
+QString trimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -13,7 +13,7 @@ QString TrimBlanks(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-QString RemoveChars(QStringView text, QStringView chars)
+QString removeChars(QStringView text, QStringView chars)
 {
     QString out;
     out.reserve(text.size());
@@ -23,19 +23,19 @@ QString RemoveChars(QStringView text, QStringView chars)
     return out;
 }
 
-QString ApplicationTitle(const QString& executablePath)
+QString applicationTitle(const QString& executablePath)
 {
     QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
     name = name.left(name.indexOf(QLatin1Char('.')));
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString ApplicationTitle()
+QString applicationTitle()
 {
-    return ApplicationTitle(QCoreApplication::applicationFilePath());
+    return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
-QString PathBeside(const QString& dir, const QString& relative)
+QString pathBeside(const QString& dir, const QString& relative)
 {
     return dir.endsWith(QLatin1Char('/')) ? dir + relative : dir + QLatin1Char('/') + relative;
 }

@@ -9,7 +9,7 @@ bool isQuote(QChar c)
 
 } // namespace
 
-QString WrapText(const QString& line, const QString& breakStr, const QString& breakChars, int maxCol)
+QString wrapText(const QString& line, const QString& breakStr, const QString& breakChars, int maxCol)
 {
     // Positions are zero-based here; breakPos == -1 stands for "no break yet" and, after a cut,
     // breakPos == lineStart - 1 is the same "nothing on this line" state.

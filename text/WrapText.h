@@ -7,5 +7,5 @@
 // none, after the next one), and breakStr is put between lines; breakStr pairs already in the text
 // end lines too. Text inside straight quotation marks (" or ') is never cut, and a text of maxCol
 // characters or fewer comes back unchanged. Columns count UTF-16 code units.
-QString WrapText(const QString& line, const QString& breakStr = QStringLiteral("\r\n"),
+QString wrapText(const QString& line, const QString& breakStr = QStringLiteral("\r\n"),
                  const QString& breakChars = QStringLiteral(" \t-"), int maxCol = 45);

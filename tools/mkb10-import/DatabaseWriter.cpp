@@ -1,6 +1,7 @@
 #include "DatabaseWriter.h"
 
 #include "ConnectionSettings.h"
+#include "Schema.h"
 #include "Connection.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -11,16 +12,19 @@
 
 namespace {
 
-const char* const tableDefinition = "create table MKB10 ("
-                                    " VALUES_UID integer not null primary key,"
-                                    " TREE_ID integer,"
-                                    " MKB_VALUES varchar(512),"
-                                    " MKB_CODE varchar(16))";
+QString schemaSql(const char* pattern)
+{
+    return QString::fromLatin1(pattern).arg(QLatin1StringView(Schema::table), QLatin1StringView(Schema::recordId),
+                                            QLatin1StringView(Schema::parentId), QLatin1StringView(Schema::text),
+                                            QLatin1StringView(Schema::code));
+}
 
 void createTable(Connection& connection)
 {
     Transaction ddl(connection);
-    Statement(connection, ddl, QString::fromLatin1(tableDefinition)).execute();
+    Statement(connection, ddl,
+              schemaSql("create table %1 (%2 integer not null primary key, %3 integer, %4 varchar(512), %5 varchar(16))"))
+        .execute();
     ddl.commit();
 }
 
@@ -28,7 +32,7 @@ void createTable(Connection& connection)
 void createIndex(Connection& connection)
 {
     Transaction ddl(connection);
-    Statement(connection, ddl, QStringLiteral("create index MKB10_BY_VALUES on MKB10 (MKB_VALUES)")).execute();
+    Statement(connection, ddl, schemaSql("create index %1_BY_VALUES on %1 (%4)")).execute();
     ddl.commit();
 }
 
@@ -36,7 +40,7 @@ void insertRows(Connection& connection, const std::vector<ClassifierRow>& rows)
 {
     Transaction transaction(connection);
     Statement insert(connection, transaction,
-                     QStringLiteral("insert into MKB10 (VALUES_UID, TREE_ID, MKB_VALUES, MKB_CODE) values (?, ?, ?, ?)"));
+                     schemaSql("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)"));
     for (const ClassifierRow& row : rows) {
         insert.execute({row.id, row.treeId ? QVariant(*row.treeId) : QVariant(), row.values, row.code});
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+
+namespace ConnectionSettings {
+
+/// Name of the environment variable that holds the database password.
+inline constexpr const char* passwordVariable = "MKB10_DB_PASSWORD";
+
+/// User SYSDBA, Windows-1251, dialect 1, and the password from MKB10_DB_PASSWORD (or the
+/// installation's default when it is unset).
+ConnectionParams classifierParams();
+
+/// The message with the database password blanked out.
+QString withoutPassword(const QString& message);
+
+/// The embedded engine keeps its lock files in /tmp/firebird unless told otherwise; once
+/// another user created that, nobody else can open a database. When FIREBIRD_LOCK is unset,
+/// point it at a directory of the user's own. Call before the first attach.
+void ensureLockDirectory();
+
+} // namespace ConnectionSettings

@@ -1,0 +1,19 @@
+#pragma once
+
+// The classification table as every part of the program names it. Existing databases hold
+// exactly these names.
+namespace Schema {
+
+inline constexpr const char* table = "MKB10";
+inline constexpr const char* recordId = "VALUES_UID"; // the entry's own id
+inline constexpr const char* parentId = "TREE_ID";    // the parent's id, 0 at the top level
+inline constexpr const char* text = "MKB_VALUES";     // code and name, as the tree shows them
+inline constexpr const char* code = "MKB_CODE";
+
+// Every entry, in the order the tree lists siblings.
+inline constexpr const char* treeQuery = "select * from MKB10 order by MKB_VALUES";
+
+// The entries whose text contains a fragment regardless of letter case; the pattern is bound.
+inline constexpr const char* searchQuery = "select * from mkb10 where upper(MKB_VALUES collate PXW_CYRL) like ?";
+
+} // namespace Schema

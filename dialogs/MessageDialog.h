@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+
+class DialogButton;
+class QCheckBox;
+class QEventLoop;
+class QLabel;
+class QPlainTextEdit;
+
+// The program's own modal message box: a text with an icon above a row of buttons, chosen by a flags
+// word (see DialogFlags.h). One instance serves the whole program (sharedMessageDialog, through showMessageDialog).
+class MessageDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit MessageDialog(QWidget* parent = nullptr);
+    ~MessageDialog() override;
+
+    // Shows text modally with the buttons and icon of flags and returns the result code. Called while
+    // the dialog is already showing, it only changes what the dialog shows and returns 1 for flags 64,
+    // 2 otherwise. From any thread but the main one it throws std::runtime_error("Error in ShowMessage!").
+    int Execute(const QString& text, int flags);
+
+    // Presses the leftmost button of the row, as a click does; nothing when the row is empty.
+    void ClickOnFirstButton();
+
+    // Any result ends the modal showing with that code (the close box and reject() give 2); Execute
+    // hides the dialog itself.
+    void done(int result) override;
+    void reject() override;
+
+signals:
+    // Raised at the end of the show handling, once the default button has the focus.
+    void OnTestCommandEnd(MessageDialog* sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createComponents();
+    void createPanels();
+    void createCheckBox();
+    void FormCreate();
+    void FormShow();
+    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+
+    void BuildButtonRow(const QList<int>& results);
+    void AppendButton(const QString& caption, int result);
+    void ArrangeButtons();
+    void SelectIcon(int index);
+
+    void centreOn(const QWidget* owner);
+    void prepareRow(int flags);
+    int showModal();
+    int outerWidth() const;
+    int outerHeight() const;
+    void setOuterHeight(int height);
+    void setModalResult(int result);
+
+    QWidget* SpTBXPanel2 = nullptr;
+    QWidget* SpTBXPanel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* SpTBXCheckBox1 = nullptr;
+    QList<QPixmap> PngImageList1;
+
+    QList<DialogButton*> FButtonArray;
+    int FDefaultBtn = 0;
+
+    QString m_text; // as given: the clipboard block repeats it unchanged
+    int m_modalResult = 0;
+    QEventLoop* m_modalLoop = nullptr;
+};
+
+// The shared instance, from createMessageDialog to freeMessageDialog.
+extern MessageDialog* sharedMessageDialog;
+
+void createMessageDialog();
+void freeMessageDialog();
+
+// sharedMessageDialog->Execute(text, flags).
+int showMessageDialog(const QString& text, int flags);
+
+// The window a showing takes its caption and centre from: the active window, or none.
+QWidget* activeOwnerWindow();
+
+// Line height of the memo's font times the rows its text takes at the memo's width (every wrapped row
+// counts; an empty last line does not).
+int memoTextHeight(const QPlainTextEdit* memo);

@@ -1,0 +1,17 @@
+#include "InstanceGuard.h"
+
+namespace {
+constexpr int AnotherCopyRunsString = 944;
+constexpr int InformationFlags = 64;
+} // namespace
+
+std::unique_ptr<InstanceServer> runInstanceGuard(const std::function<QString(int index)>& interfaceString,
+                                              const std::function<void(const QString& text, int flags)>& showDialog,
+                                              const QString& pipeName)
+{
+    if (InstanceServer::serverRunning(pipeName)) {
+        showDialog(interfaceString(AnotherCopyRunsString), InformationFlags);
+        return nullptr;
+    }
+    return std::make_unique<InstanceServer>(pipeName, false);
+}

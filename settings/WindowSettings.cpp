@@ -1,0 +1,114 @@
+#include "WindowSettings.h"
+
+#include "WindowPlacement.h"
+#include "WindowPlacementScreen.h"
+#include "SettingsStore.h"
+
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+WindowSettings::WindowSettings(QWidget* form, std::unique_ptr<QSettings> settings, QObject* parent)
+    : QObject(parent), m_form(form), m_store(std::make_unique<SettingsStore>(std::move(settings)))
+{
+}
+
+WindowSettings::~WindowSettings() = default;
+
+QString WindowSettings::readPlacementText(const QString& name, const QString& desktopSuffix) const
+{
+    const QString sized = valuePath(name + desktopSuffix);
+    const QString path = m_store->valueExists(sized) ? sized : valuePath(name);
+    return m_store->readString(path).value_or(QString());
+}
+
+void WindowSettings::restorePlacement(StoredFont& treeFont)
+{
+    m_placementApplied = false;
+    m_minimizeQueued = false;
+    const int pixelsPerInch = screenPixelsPerInch();
+
+    if (m_store->readInteger(valuePath(QStringLiteral("FormVersion"))).value_or(0) >= m_version) {
+        WindowPlacement placement = readWindowPlacement(*m_form);
+        placement.flags = m_store->readInteger(valuePath(QStringLiteral("Flags"))).value_or(placement.flags);
+
+        const QString suffix = desktopSizeSuffix(desktopSize());
+        bool found = false;
+        if (const QString text = readPlacementText(QStringLiteral("MinMaxPos"), suffix); !text.isEmpty()) {
+            found = true;
+            parseMinMaxPos(text, placement);
+        }
+        if (const QString text = readPlacementText(QStringLiteral("NormPos"), suffix); !text.isEmpty()) {
+            found = true;
+            parseNormPos(text, placement);
+        }
+        if (found) {
+            const int storedPixelsPerInch =
+                m_store->readInteger(valuePath(QStringLiteral("PixelsPerInch"))).value_or(pixelsPerInch);
+            if (placementFitsScreens(placement, storedPixelsPerInch, pixelsPerInch)) {
+                applyWindowPlacement(*m_form, placement);
+                m_placementApplied = true;
+            }
+        }
+
+        applyShowState(
+            m_store->readInteger(valuePath(QStringLiteral("ShowCmd"))).value_or(readWindowPlacement(*m_form).showCmd));
+        readStoredFont(*m_store, fontStoragePath(), treeFont, pixelsPerInch);
+    }
+    m_restored = true;
+}
+
+void WindowSettings::applyShowState(int showCmd)
+{
+    const Qt::WindowStates normal =
+        m_form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    switch (showStateFromCode(showCmd)) {
+    case ShowState::Normal:
+        m_form->setWindowState(normal);
+        break;
+    case ShowState::Maximized:
+        m_form->setWindowState(normal | Qt::WindowMaximized);
+        break;
+    case ShowState::Minimized: {
+        m_form->setWindowState(normal);
+        // Minimizing a window that is not shown yet would not stick on every window system: wait
+        // until the event loop runs, by which time the main sequence has shown the window.
+        QTimer::singleShot(0, m_form, [form = m_form] { form->showMinimized(); });
+        m_minimizeQueued = true;
+        break;
+    }
+    }
+}
+
+void WindowSettings::restorePlacement(QFont& treeFont)
+{
+    StoredFont stored{treeFont, QColor()};
+    restorePlacement(stored);
+    treeFont = stored.font;
+}
+
+bool WindowSettings::savePlacement(const QFont& treeFont)
+{
+    return savePlacement(StoredFont{treeFont, QColor()});
+}
+
+bool WindowSettings::savePlacement(const StoredFont& treeFont)
+{
+    m_store->writeInteger(valuePath(QStringLiteral("FormVersion")), m_version);
+    if (m_restored) {
+        const WindowPlacement placement = readWindowPlacement(*m_form);
+        const int pixelsPerInch = screenPixelsPerInch();
+        const QString suffix = desktopSizeSuffix(desktopSize());
+        m_store->writeInteger(valuePath(QStringLiteral("ShowCmd")), placement.showCmd);
+        m_store->writeInteger(valuePath(QStringLiteral("Flags")), placement.flags);
+        m_store->writeInteger(valuePath(QStringLiteral("PixelsPerInch")), pixelsPerInch);
+        const QString minMaxPos = formatMinMaxPos(placement);
+        m_store->writeString(valuePath(QStringLiteral("MinMaxPos") + suffix), minMaxPos);
+        m_store->writeString(valuePath(QStringLiteral("MinMaxPos")), minMaxPos);
+        const QString normPos = formatNormPos(placement);
+        m_store->writeString(valuePath(QStringLiteral("NormPos") + suffix), normPos);
+        m_store->writeString(valuePath(QStringLiteral("NormPos")), normPos);
+        writeStoredFont(*m_store, fontStoragePath(), treeFont, pixelsPerInch);
+    }
+    return m_store->flush();
+}

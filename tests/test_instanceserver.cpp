@@ -1,0 +1,435 @@
+#include "InstanceServer.h"
+#include "InstanceSocket.h"
+#include "InstanceGuard.h"
+#include "InstanceMessage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+
+namespace {
+
+struct Received
+{
+    QString pipeData;
+    quint32 length = 0;
+    QByteArray buffer;
+    bool onMainThread = false;
+    bool fromServer = false;
+};
+
+// Every test serves a name of its own, so that no test reaches a running program or another test.
+QString uniqueName()
+{
+    static int serial = 0;
+    return QStringLiteral("mkb10-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+}
+
+// Connects and hangs up at once: the server sees a client that wrote nothing.
+bool waitUntilServing(const QString& name)
+{
+    return QTest::qWaitFor([&] { return bool(InstanceSocket::connectTo(name, 0)); });
+}
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// The stop never waits for a client; this leaves room for a loaded machine.
+constexpr qint64 StopLimitMs = 3000;
+
+enum Situation { NotStarted, JustStarted, NameHeldElsewhere, Idle, SilentClient, NotificationPending, FullQueue };
+enum Client { EmptyText, Oversized, FarOversized, ConnectAndClose, ConnectAndStaySilent, TwoMessagesOnOneConnection };
+
+} // namespace
+
+class TestPipeThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wireFormat_data();
+    void wireFormat();
+    void probeWithoutServer();
+    void receives_data();
+    void receives();
+    void notificationHoldsTheServer();
+    void dropped_data();
+    void dropped();
+    void busyServerIsWaitedForOnce();
+    void stopReturns_data();
+    void stopReturns();
+    void floodLeavesNothingBehind();
+    void twoServersStartedTogether();
+    void channelThatCannotBeCreated();
+    void guard_data();
+    void guard();
+
+private:
+    static void record(InstanceServer& server, std::vector<Received>& log);
+};
+
+void TestPipeThread::record(InstanceServer& server, std::vector<Received>& log)
+{
+    server.setOnDataReceived([&server, &log](QObject* sender) {
+        log.push_back({server.PipeData(), server.FPipeDataLength,
+                       QByteArray(server.FPipeData.data(), qsizetype(server.FPipeData.size())),
+                       QThread::currentThread() == QCoreApplication::instance()->thread(), sender == &server});
+    });
+}
+
+void TestPipeThread::wireFormat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("hex");
+    QTest::newRow("probe") << QStringLiteral("test") << QByteArray("74657374");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("zero byte kept") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << QByteArray("610062");
+    QTest::newRow("every byte of a wider character") << QStringLiteral("тест") << QByteArray("d182d0b5d181d182");
+}
+
+void TestPipeThread::wireFormat()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, hex);
+    QCOMPARE(encodeInstanceMessage(text).toHex(), hex);
+}
+
+void TestPipeThread::probeWithoutServer()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!InstanceServer::serverRunning(uniqueName()));
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestPipeThread::receives_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("pipeData");
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<QByteArray>("bufferHex");
+    QTest::newRow("probe") << QStringList{QStringLiteral("test")} << QStringLiteral("test") << 4u
+                           << QByteArray("7465737400");
+    QTest::newRow("shorter after longer leaves the old bytes")
+        << QStringList{QStringLiteral("0123456789"), QStringLiteral("abcd")} << QStringLiteral("abcd") << 4u
+        << QByteArray("6162636434353637383900");
+    QTest::newRow("zero byte cuts the text") << QStringList{QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")}
+                                             << QStringLiteral("ab") << 5u << QByteArray("616200636400");
+    QTest::newRow("more bytes than characters, after a longer message")
+        << QStringList{QStringLiteral("0123456789"), QStringLiteral("тест")} << QStringLiteral("тест") << 8u
+        << QByteArray("d182d0b5d181d1823839");
+    QTest::newRow("longest message") << QStringList{QString(1024, u'x')} << QString(1024, u'x') << 1024u
+                                     << QByteArray(1024, 'x').toHex();
+}
+
+void TestPipeThread::receives()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QString, pipeData);
+    QFETCH(quint32, length);
+    QFETCH(QByteArray, bufferHex);
+
+    const QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceServer server(name, true);
+    record(server, log);
+    server.start();
+    QVERIFY(waitUntilServing(name));
+
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        QCOMPARE(InstanceServer::sendMessage(name, messages[i]), int(messages[i].toLocal8Bit().size()));
+        QTRY_COMPARE(log.size(), size_t(i + 1));
+    }
+    const Received& last = log.back();
+    QCOMPARE(last.pipeData, pipeData);
+    QCOMPARE(last.length, length);
+    QCOMPARE(last.buffer.first(bufferHex.size() / 2).toHex(), bufferHex);
+    for (const Received& each : log) {
+        QVERIFY(each.onMainThread);
+        QVERIFY(each.fromServer);
+    }
+}
+
+void TestPipeThread::notificationHoldsTheServer()
+{
+    const QString name = uniqueName();
+    InstanceServer server(name, true);
+    QStringList seen;
+    int sentMeanwhile = 0;
+    QString afterwards;
+    server.setOnDataReceived([&](QObject* sender) {
+        auto* pipe = qobject_cast<InstanceServer*>(sender);
+        seen << pipe->PipeData();
+        if (seen.size() == 1) {
+            sentMeanwhile = InstanceServer::sendMessage(name, QStringLiteral("second"));
+            QThread::msleep(200);
+            afterwards = pipe->PipeData();
+        }
+    });
+    server.start();
+    QVERIFY(waitUntilServing(name));
+
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("first")), 5);
+    QTRY_COMPARE(seen.size(), 2);
+    QCOMPARE(sentMeanwhile, 6);
+    QCOMPARE(afterwards, QStringLiteral("first"));
+    QCOMPARE(seen.last(), QStringLiteral("second"));
+}
+
+void TestPipeThread::dropped_data()
+{
+    QTest::addColumn<int>("client");
+    QTest::addColumn<QStringList>("notified");
+    const QStringList probe{QStringLiteral("test")};
+    QTest::newRow("empty text") << int(EmptyText) << probe;
+    QTest::newRow("1025 bytes") << int(Oversized) << probe;
+    QTest::newRow("5000 bytes") << int(FarOversized) << probe;
+    QTest::newRow("connect and close") << int(ConnectAndClose) << probe;
+    QTest::newRow("connect and stay silent") << int(ConnectAndStaySilent) << probe;
+    QTest::newRow("second message on a connection")
+        << int(TwoMessagesOnOneConnection) << QStringList{QStringLiteral("one"), QStringLiteral("test")};
+}
+
+void TestPipeThread::dropped()
+{
+    QFETCH(int, client);
+    QFETCH(QStringList, notified);
+
+    const QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceServer server(name, true);
+    record(server, log);
+    server.start();
+    QVERIFY(waitUntilServing(name));
+
+    InstanceSocket::Fd silent;
+    switch (Client(client)) {
+    case EmptyText:
+        QCOMPARE(InstanceServer::sendMessage(name, QString()), 0);
+        break;
+    case Oversized:
+        QCOMPARE(InstanceServer::sendMessage(name, QString(1025, u'y')), 1025);
+        break;
+    case FarOversized:
+        QCOMPARE(InstanceServer::sendMessage(name, QString(5000, u'y')), 5000);
+        break;
+    case ConnectAndClose:
+        QVERIFY(InstanceSocket::connectTo(name, 2000));
+        break;
+    case ConnectAndStaySilent:
+        silent = InstanceSocket::connectTo(name, 2000);
+        QVERIFY(silent);
+        break;
+    case TwoMessagesOnOneConnection: {
+        const InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 2000);
+        QVERIFY(pipe);
+        QCOMPARE(::send(pipe.get(), "one", 3, MSG_NOSIGNAL), ssize_t(3));
+        QCOMPARE(::send(pipe.get(), "two", 3, MSG_NOSIGNAL), ssize_t(3));
+        break;
+    }
+    }
+    // Messages are handled in order, so whatever the client caused is in the log before the probe.
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
+    QTRY_COMPARE(log.size(), size_t(notified.size()));
+    for (qsizetype i = 0; i < notified.size(); ++i)
+        QCOMPARE(log[size_t(i)].pipeData, notified[i]);
+}
+
+void TestPipeThread::busyServerIsWaitedForOnce()
+{
+    const QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceServer server(name, true);
+    record(server, log);
+    server.start();
+    QVERIFY(waitUntilServing(name));
+
+    // No events are processed until the end: the server reads "first" and waits for its notification to run.
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("first")), 5);
+    QThread::msleep(300);
+    std::vector<InstanceSocket::Fd> queued;
+    while (queued.size() < 100) {
+        InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 0);
+        if (!pipe)
+            break;
+        queued.push_back(std::move(pipe));
+    }
+    QVERIFY2(queued.size() < 100, "the queue of waiting clients is not bounded");
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("late")), 0);
+    const qint64 waited = timer.elapsed();
+    QVERIFY2(waited >= 1900 && waited < 5000, qPrintable(QString::number(waited)));
+
+    queued.clear();
+    QTRY_COMPARE(log.size(), size_t(1));
+    QCOMPARE(log[0].pipeData, QStringLiteral("first"));
+    QVERIFY(InstanceServer::serverRunning(name));
+}
+
+void TestPipeThread::stopReturns_data()
+{
+    QTest::addColumn<int>("situation");
+    QTest::newRow("never started") << int(NotStarted);
+    QTest::newRow("just started") << int(JustStarted);
+    QTest::newRow("channel not yet created") << int(NameHeldElsewhere);
+    QTest::newRow("idle") << int(Idle);
+    QTest::newRow("client connected and silent") << int(SilentClient);
+    QTest::newRow("notification waiting for the main thread") << int(NotificationPending);
+    QTest::newRow("clients queued behind a pending notification") << int(FullQueue);
+}
+
+void TestPipeThread::stopReturns()
+{
+    QFETCH(int, situation);
+
+    const QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceSocket::Fd heldName;
+    std::vector<InstanceSocket::Fd> clients;
+    auto server = std::make_unique<InstanceServer>(name, true);
+    record(*server, log);
+
+    if (situation == NameHeldElsewhere) {
+        heldName = InstanceSocket::Fd(InstanceServer::createServerEnd(name));
+        QVERIFY(heldName);
+    }
+    if (situation != NotStarted)
+        server->start();
+    if (situation >= Idle)
+        QVERIFY(waitUntilServing(name));
+    if (situation == SilentClient)
+        clients.push_back(InstanceSocket::connectTo(name, 2000));
+    if (situation >= NotificationPending)
+        QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
+    if (situation == FullQueue) {
+        QThread::msleep(100);
+        while (clients.size() < 100) {
+            InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 0);
+            if (!pipe)
+                break;
+            clients.push_back(std::move(pipe));
+        }
+    }
+    if (situation != JustStarted)
+        QThread::msleep(100);
+
+    QElapsedTimer timer;
+    timer.start();
+    server.reset();
+    QVERIFY2(timer.elapsed() < StopLimitMs, qPrintable(QString::number(timer.elapsed())));
+
+    // A notification that never ran is gone with the server.
+    QCoreApplication::processEvents();
+    QVERIFY(log.empty());
+    if (situation != NameHeldElsewhere)
+        QVERIFY(!InstanceServer::serverRunning(name));
+}
+
+void TestPipeThread::floodLeavesNothingBehind()
+{
+    const QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceServer server(name, true);
+    record(server, log);
+    server.start();
+    QVERIFY(waitUntilServing(name));
+    const qsizetype before = openDescriptors();
+
+    std::vector<InstanceSocket::Fd> held;
+    for (int i = 0; i < 50; ++i)
+        if (InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 0))
+            held.push_back(std::move(pipe));
+    held.clear();
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY(InstanceSocket::connectTo(name, 2000));
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(InstanceServer::sendMessage(name, QString(4096, u'z')), 4096);
+
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
+    QTRY_COMPARE(log.size(), size_t(1));
+    QCOMPARE(log[0].pipeData, QStringLiteral("test"));
+    QTRY_VERIFY(openDescriptors() <= before);
+}
+
+void TestPipeThread::twoServersStartedTogether()
+{
+    const QString name = uniqueName();
+    std::vector<Received> firstLog;
+    std::vector<Received> secondLog;
+    auto first = std::make_unique<InstanceServer>(name, true);
+    auto second = std::make_unique<InstanceServer>(name, true);
+    record(*first, firstLog);
+    record(*second, secondLog);
+    first->start();
+    second->start();
+    QVERIFY(waitUntilServing(name));
+
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
+    QTRY_COMPARE(firstLog.size() + secondLog.size(), size_t(5));
+    QVERIFY(first->isRunning());
+    QVERIFY(second->isRunning());
+    QVERIFY(firstLog.empty() || secondLog.empty());
+
+    // When the serving one stops, the other takes its clients.
+    const bool firstServed = !firstLog.empty();
+    (firstServed ? first : second).reset();
+    std::vector<Received>& remainingLog = firstServed ? secondLog : firstLog;
+    QTRY_VERIFY(InstanceServer::serverRunning(name));
+    QTRY_VERIFY(!remainingLog.empty());
+    QCOMPARE(remainingLog.back().pipeData, QStringLiteral("test"));
+}
+
+void TestPipeThread::channelThatCannotBeCreated()
+{
+    const QString name(200, u'n');
+    InstanceServer server(name, false);
+    QTRY_VERIFY(server.isFinished());
+    QVERIFY(!server.fatalError().isEmpty());
+    QVERIFY(!InstanceServer::serverRunning(name));
+}
+
+void TestPipeThread::guard_data()
+{
+    QTest::addColumn<bool>("anotherCopy");
+    QTest::newRow("first copy") << false;
+    QTest::newRow("second copy") << true;
+}
+
+void TestPipeThread::guard()
+{
+    QFETCH(bool, anotherCopy);
+
+    const QString name = uniqueName();
+    std::unique_ptr<InstanceServer> running;
+    if (anotherCopy) {
+        running = std::make_unique<InstanceServer>(name, false);
+        QVERIFY(waitUntilServing(name));
+    }
+    QList<std::pair<QString, int>> shown;
+    const auto stringOf = [](int index) { return QStringLiteral("string %1").arg(index); };
+    const auto showDialog = [&](const QString& text, int flags) { shown.append({text, flags}); };
+
+    std::unique_ptr<InstanceServer> server = runInstanceGuard(stringOf, showDialog, name);
+    if (anotherCopy) {
+        QVERIFY(!server);
+        QCOMPARE(shown, (QList<std::pair<QString, int>>{{QStringLiteral("string 944"), 64}}));
+    } else {
+        QVERIFY(server);
+        QVERIFY(shown.isEmpty());
+        QTRY_VERIFY(InstanceServer::serverRunning(name));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPipeThread)
+#include "test_instanceserver.moc"

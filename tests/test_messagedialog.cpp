@@ -1,0 +1,728 @@
+#include "PlainMessage.h"
+#include "MessageDialog.h"
+#include "InterfaceStrings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Answer = std::function<void(MessageDialog*)>;
+
+// What the dialog looked like while it was showing.
+struct Shown
+{
+    QStringList captions;
+    QStringList names;
+    QList<QRect> buttons;
+    int defaultButton = -1;
+    int focusButton = -1;
+    QImage icon;
+    bool checkBoxVisible = false;
+    bool checkBoxTicked = false;
+    QRect checkBox;
+    QRect frame;
+    int memoHeight = 0;
+    int panel1Height = 0;
+    QString memoText;
+    QString caption;
+};
+
+QList<QPushButton*> buttonRow(MessageDialog* dialog)
+{
+    QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+Shown look(MessageDialog* dialog)
+{
+    Shown shown;
+    const QList<QPushButton*> buttons = buttonRow(dialog);
+    for (int i = 0; i < buttons.size(); ++i) {
+        shown.captions.append(buttons[i]->text());
+        shown.names.append(buttons[i]->objectName());
+        shown.buttons.append(buttons[i]->geometry());
+        if (buttons[i]->isDefault())
+            shown.defaultButton = i;
+        if (dialog->focusWidget() == buttons[i])
+            shown.focusButton = i;
+    }
+    shown.icon = dialog->findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto* checkBox = dialog->findChild<QCheckBox*>("SpTBXCheckBox1");
+    shown.checkBoxVisible = checkBox->isVisible();
+    shown.checkBoxTicked = checkBox->isChecked();
+    shown.checkBox = checkBox->geometry();
+    shown.frame = dialog->frameGeometry();
+    const auto* memo = dialog->findChild<QPlainTextEdit*>("Memo1");
+    shown.memoHeight = memo->height();
+    shown.memoText = memo->toPlainText();
+    shown.panel1Height = dialog->findChild<QWidget*>("SpTBXPanel1")->height();
+    shown.caption = dialog->windowTitle();
+    return shown;
+}
+
+QImage icon(const char* name)
+{
+    return QImage(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name)))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+int showings = 0;
+
+// Runs Execute and, once the dialog is up, answer. Should the answer fail to end the showing (a failed
+// check returns early), the dialog is cancelled so that the test goes on.
+int execute(MessageDialog* dialog, const QString& text, int flags, const Answer& answer, Shown* shown = nullptr)
+{
+    const int showing = ++showings;
+    QPointer<MessageDialog> guard(dialog);
+    const auto connection = QObject::connect(dialog, &MessageDialog::OnTestCommandEnd, dialog, [=](MessageDialog* sender) {
+        QTimer::singleShot(0, sender, [=] {
+            if (shown)
+                *shown = look(sender);
+            answer(sender);
+            QTimer::singleShot(0, sender, [=] {
+                if (guard && showings == showing && guard->isVisible())
+                    guard->reject();
+            });
+        });
+    });
+    const int result = dialog->Execute(text, flags);
+    QObject::disconnect(connection);
+    return result;
+}
+
+void pressKey(MessageDialog* dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClick(target, key, modifiers);
+}
+
+void clickButton(MessageDialog* dialog, int position)
+{
+    const QList<QPushButton*> buttons = buttonRow(dialog);
+    QVERIFY(position < buttons.size());
+    QTest::mouseClick(buttons[position], Qt::LeftButton);
+}
+
+const QString dashes(27, u'-');
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The offscreen platform cannot hold a window to a fixed size, and says so at every showing.
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    previousMessageHandler(type, context, message);
+}
+
+} // namespace
+
+class TestZemDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void icons_data();
+    void icons();
+    void row_data();
+    void row();
+    void buttonResult_data();
+    void buttonResult();
+    void escapeAndCloseBox_data();
+    void escapeAndCloseBox();
+    void lowBitsKeepTheRow_data();
+    void lowBitsKeepTheRow();
+    void lowBitsBeforeAnyRow();
+
+    void layout_data();
+    void layout();
+    void wrappedLinesCount();
+
+    void centredOnScreenWithoutOwner();
+    void centredOnActiveWindow();
+
+    void copyBlock_data();
+    void copyBlock();
+    void caretNeverShown();
+
+    void callWhileShowing_data();
+    void callWhileShowing();
+    void callFromAnotherThread();
+    void clickOnFirstButton();
+
+    void plainMessage();
+    void plainMessageEchoed();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestZemDialogs::initTestCase()
+{
+    previousMessageHandler = qInstallMessageHandler(dropSizeHintWarnings);
+
+    QStringList lines(945);
+    const QStringList captions{"Yes", "No", "Own16", "Abort", "Own15", "Retry", "Cancel", "Ignore"};
+    for (int i = 0; i < captions.size(); ++i)
+        lines[929 + i] = captions[i];
+    QFile settings(m_dir.filePath("lang.itf"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Options]\nLanguage=rus\n");
+    settings.close();
+    QFile language(m_dir.filePath("lang.rus.itf"));
+    QVERIFY(language.open(QIODevice::WriteOnly));
+    language.write(lines.join('\n').toUtf8());
+    language.close();
+    QVERIFY(loadInterfaceStrings({"test"}, m_dir.path(), [](const QString& text) { qWarning() << text; }));
+
+    createMessageDialog();
+    QVERIFY(sharedMessageDialog);
+    // The design font must be the one whose line is 13 pixels high, as the layout figures assume.
+    QCOMPARE(QFontMetrics(sharedMessageDialog->findChild<QPlainTextEdit*>("Memo1")->font()).height(), 13);
+}
+
+void TestZemDialogs::cleanupTestCase()
+{
+    freeMessageDialog();
+    freeInterfaceStrings();
+}
+
+void TestZemDialogs::icons_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"information", "question", "warning", "error"})
+        QTest::newRow(name) << name;
+}
+
+void TestZemDialogs::icons()
+{
+    QFETCH(QString, name);
+    const QImage image = icon(qPrintable(name));
+    QCOMPARE(image.size(), QSize(37, 37));
+    QVERIFY(QImage(":/dialogs/icons/" + name + ".png").hasAlphaChannel());
+    // Transparent corners, an opaque middle: a drawn sign, not a filled square.
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(18, 20)), 255);
+}
+
+void TestZemDialogs::row_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<int>("enterResult");
+
+    QTest::newRow("64") << 64 << QStringList{"OK"} << 0 << "information" << false << 1;
+    QTest::newRow("0") << 0 << QStringList{"OK"} << 0 << "information" << false << 1;
+    QTest::newRow("0x24 Yes/No, question") << 0x24 << QStringList{"Yes", "No"} << 0 << "question" << false << 6;
+    QTest::newRow("0x3000 check box") << 0x3000 << QStringList{"Yes", "No"} << 0 << "information" << true << 10;
+    QTest::newRow("0x1003: own set wins")
+        << 0x1003 << QStringList{"Own15", "Cancel"} << 0 << "information" << false << 15;
+    QTest::newRow("0x123: default No") << 0x123 << QStringList{"Yes", "No", "Cancel"} << 1 << "question" << false << 7;
+    QTest::newRow("0x2000") << 0x2000 << QStringList{"Yes", "No", "Own16"} << 0 << "information" << false << 6;
+    QTest::newRow("0x3024: both own bits") << 0x3024 << QStringList{"Yes", "No"} << 0 << "question" << true << 10;
+    QTest::newRow("0x12 Abort/Retry/Ignore, error")
+        << 0x12 << QStringList{"Abort", "Retry", "Ignore"} << 0 << "error" << false << 3;
+    QTest::newRow("0x231 OK/Cancel, warning, third")
+        << 0x231 << QStringList{"OK", "Cancel"} << 1 << "warning" << false << 2;
+    QTest::newRow("0x145 Retry/Cancel") << 0x145 << QStringList{"Retry", "Cancel"} << 1 << "information" << false << 2;
+    QTest::newRow("0x304 default beyond the row")
+        << 0x304 << QStringList{"Yes", "No"} << 1 << "information" << false << 7;
+    QTest::newRow("0x50: no such icon") << 0x50 << QStringList{"OK"} << 0 << "information" << false << 1;
+    QTest::newRow("0xF0: no such icon") << 0xF0 << QStringList{"OK"} << 0 << "information" << false << 1;
+}
+
+void TestZemDialogs::row()
+{
+    QFETCH(int, flags);
+    QFETCH(QStringList, captions);
+    QFETCH(int, defaultButton);
+    QFETCH(QString, icon);
+    QFETCH(bool, checkBox);
+    QFETCH(int, enterResult);
+
+    Shown shown;
+    const int result = execute(
+        sharedMessageDialog, "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Return); }, &shown);
+    QCOMPARE(shown.captions, captions);
+    QStringList names;
+    for (int i = 1; i <= captions.size(); ++i)
+        names.append(QStringLiteral("Button%1").arg(i));
+    QCOMPARE(shown.names, names);
+    QCOMPARE(shown.defaultButton, defaultButton);
+    QCOMPARE(shown.focusButton, defaultButton);
+    QCOMPARE(shown.icon, ::icon(qPrintable(icon)));
+    QCOMPARE(shown.checkBoxVisible, checkBox);
+    if (checkBox)
+        QVERIFY(shown.checkBoxTicked);
+    QCOMPARE(result, enterResult);
+
+    const int escape = execute(sharedMessageDialog, "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Escape); });
+    QCOMPARE(escape, 2);
+}
+
+void TestZemDialogs::buttonResult_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("untick");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("64 OK") << 64 << 0 << false << 1;
+    QTest::newRow("1 OK") << 1 << 0 << false << 1;
+    QTest::newRow("1 Cancel") << 1 << 1 << false << 2;
+    QTest::newRow("2 Abort") << 2 << 0 << false << 3;
+    QTest::newRow("2 Retry") << 2 << 1 << false << 4;
+    QTest::newRow("2 Ignore") << 2 << 2 << false << 5;
+    QTest::newRow("3 Cancel") << 3 << 2 << false << 2;
+    QTest::newRow("0x24 Yes") << 0x24 << 0 << false << 6;
+    QTest::newRow("0x24 No") << 0x24 << 1 << false << 7;
+    QTest::newRow("5 Retry") << 5 << 0 << false << 4;
+    QTest::newRow("0x1003 first") << 0x1003 << 0 << false << 15;
+    QTest::newRow("0x1003 Cancel") << 0x1003 << 1 << false << 2;
+    QTest::newRow("0x2000 Yes") << 0x2000 << 0 << false << 6;
+    QTest::newRow("0x2000 No") << 0x2000 << 1 << false << 7;
+    QTest::newRow("0x2000 third") << 0x2000 << 2 << false << 16;
+    QTest::newRow("0x3000 Yes ticked") << 0x3000 << 0 << false << 10;
+    QTest::newRow("0x3000 No ticked") << 0x3000 << 1 << false << 9;
+    QTest::newRow("0x3000 Yes unticked") << 0x3000 << 0 << true << 6;
+    QTest::newRow("0x3000 No unticked") << 0x3000 << 1 << true << 7;
+}
+
+void TestZemDialogs::buttonResult()
+{
+    QFETCH(int, flags);
+    QFETCH(int, position);
+    QFETCH(bool, untick);
+    QFETCH(int, result);
+
+    const int got = execute(sharedMessageDialog, "Текст", flags, [=](MessageDialog* d) {
+        if (untick)
+            QTest::mouseClick(d->findChild<QCheckBox*>("SpTBXCheckBox1"), Qt::LeftButton);
+        clickButton(d, position);
+    });
+    QCOMPARE(got, result);
+}
+
+void TestZemDialogs::escapeAndCloseBox_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("untick");
+    QTest::addColumn<bool>("closeBox");
+
+    QTest::newRow("64 Esc") << 64 << false << false;
+    QTest::newRow("64 close box") << 64 << false << true;
+    QTest::newRow("0x24 Esc without Cancel") << 0x24 << false << false;
+    QTest::newRow("0x24 close box") << 0x24 << false << true;
+    QTest::newRow("0x3000 Esc ticked") << 0x3000 << false << false;
+    QTest::newRow("0x3000 Esc unticked") << 0x3000 << true << false;
+    QTest::newRow("0x3000 close box") << 0x3000 << false << true;
+    QTest::newRow("0x1003 Esc") << 0x1003 << false << false;
+}
+
+void TestZemDialogs::escapeAndCloseBox()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, untick);
+    QFETCH(bool, closeBox);
+
+    const int result = execute(sharedMessageDialog, "Текст", flags, [=](MessageDialog* d) {
+        if (untick)
+            QTest::mouseClick(d->findChild<QCheckBox*>("SpTBXCheckBox1"), Qt::LeftButton);
+        if (closeBox)
+            d->close();
+        else
+            pressKey(d, Qt::Key_Escape);
+    });
+    QCOMPARE(result, 2);
+}
+
+void TestZemDialogs::lowBitsKeepTheRow_data()
+{
+    QTest::addColumn<int>("firstFlags");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("6 after 0x24") << 0x24 << 6 << 1 << 7;
+    QTest::newRow("7 after 0x123") << 0x123 << 7 << 2 << 2;
+    QTest::newRow("0x26 after 3, Enter") << 3 << 0x26 << -1 << 6;
+    QTest::newRow("6 after 0x3000: no check box") << 0x3000 << 6 << 0 << 6;
+}
+
+void TestZemDialogs::lowBitsKeepTheRow()
+{
+    QFETCH(int, firstFlags);
+    QFETCH(int, flags);
+    QFETCH(int, position);
+    QFETCH(int, result);
+
+    Shown first;
+    execute(
+        sharedMessageDialog, "Одна строка", firstFlags, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &first);
+    const QList<QPushButton*> before = buttonRow(sharedMessageDialog);
+
+    // A taller text: the kept buttons stay where they were all the same.
+    Shown second;
+    const int got = execute(
+        sharedMessageDialog, "1\n2\n3\n4", flags,
+        [=](MessageDialog* d) {
+            if (position < 0)
+                pressKey(d, Qt::Key_Return);
+            else
+                clickButton(d, position);
+        },
+        &second);
+    QCOMPARE(buttonRow(sharedMessageDialog), before);
+    QCOMPARE(second.captions, first.captions);
+    QCOMPARE(second.buttons, first.buttons);
+    QVERIFY(!second.checkBoxVisible);
+    QCOMPARE(second.memoHeight, 4 * 13 + 20);
+    QCOMPARE(got, result);
+}
+
+void TestZemDialogs::lowBitsBeforeAnyRow()
+{
+    for (int flags : {6, 7}) {
+        MessageDialog dialog;
+        QCOMPARE(buttonRow(&dialog).size(), 0);
+        Shown shown;
+        const int result = execute(
+            &dialog, "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Return); }, &shown);
+        QCOMPARE(shown.captions, QStringList{"OK"});
+        QCOMPARE(result, 1);
+    }
+}
+
+void TestZemDialogs::layout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("memoHeight");
+    QTest::addColumn<int>("outerHeight");
+    QTest::addColumn<int>("panel1Height");
+    QTest::addColumn<int>("buttonTop");
+    QTest::addColumn<int>("checkBoxTop");
+
+    QTest::newRow("empty text") << "" << 64 << 50 << 144 << 67 << 79 << -1;
+    QTest::newRow("one line") << "Одна строка" << 64 << 50 << 144 << 67 << 79 << -1;
+    QTest::newRow("two lines") << "Первая\r\nвторая" << 0x24 << 50 << 144 << 67 << 79 << -1;
+    QTest::newRow("three lines") << "1\r\n2\r\n3" << 0x123 << 59 << 153 << 76 << 88 << -1;
+    QTest::newRow("three lines, LF and CR") << "1\n2\r3" << 64 << 59 << 153 << 76 << 88 << -1;
+    QTest::newRow("final break does not count") << "1\r\n2\r\n3\r\n" << 64 << 59 << 153 << 76 << 88 << -1;
+    QTest::newRow("empty lines count") << "1\r\n\r\n\r\n4" << 64 << 72 << 166 << 89 << 101 << -1;
+    QTest::newRow("check box, one line") << "Одна строка" << 0x3000 << 50 << 165 << 67 << 95 << 67;
+    QTest::newRow("check box, three lines") << "1\r\n2\r\n3" << 0x3000 << 59 << 174 << 76 << 104 << 76;
+}
+
+void TestZemDialogs::layout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(int, memoHeight);
+    QFETCH(int, outerHeight);
+    QFETCH(int, panel1Height);
+    QFETCH(int, buttonTop);
+    QFETCH(int, checkBoxTop);
+
+    Shown shown;
+    execute(
+        sharedMessageDialog, text, flags, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+    QCOMPARE(shown.memoHeight, memoHeight);
+    QCOMPARE(shown.frame.height(), outerHeight);
+    QCOMPARE(shown.panel1Height, panel1Height);
+    QCOMPARE(shown.checkBoxVisible, checkBoxTop >= 0);
+    if (checkBoxTop >= 0)
+        QCOMPARE(shown.checkBox.topLeft(), QPoint(88, checkBoxTop));
+
+    // 85 x 25 buttons 13 pixels apart, the row centred on the outer width with a gap after the last.
+    const int count = int(shown.buttons.size());
+    QVERIFY(count > 0);
+    const int left0 = (shown.frame.width() - count * 98) / 2;
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(shown.buttons[i], QRect(left0 + i * 98, buttonTop, 85, 25));
+}
+
+void TestZemDialogs::wrappedLinesCount()
+{
+    const QString words =
+        QStringLiteral("Длинная строка сообщения, которая не помещается в ширину поля и переносится. ")
+            .repeated(4)
+            .trimmed();
+    const QString longWord = QString(120, u'Ш');
+    const QString text = words + "\r\n" + longWord + "\r\nкороткая";
+    auto* memo = sharedMessageDialog->findChild<QPlainTextEdit*>("Memo1");
+
+    int shownRows = 0;
+    Shown shown;
+    execute(
+        sharedMessageDialog, text, 64,
+        [&shownRows](MessageDialog* d) {
+            // Rows as the memo itself lays the text out on screen.
+            auto* m = d->findChild<QPlainTextEdit*>("Memo1");
+            for (QTextBlock block = m->document()->begin(); block.isValid(); block = block.next())
+                shownRows += block.layout()->lineCount();
+            d->ClickOnFirstButton();
+        },
+        &shown);
+    const int wordRows = int(QFontMetrics(memo->font()).horizontalAdvance(words) / 377) + 1;
+    const int longWordRows = int(QFontMetrics(memo->font()).horizontalAdvance(longWord) / 377) + 1;
+    QVERIFY2(shownRows >= wordRows + longWordRows + 1, qPrintable(QString::number(shownRows)));
+    QCOMPARE(shown.memoHeight, shownRows * 13 + 20);
+    QCOMPARE(memoTextHeight(memo), shownRows * 13);
+}
+
+void TestZemDialogs::centredOnScreenWithoutOwner()
+{
+    MessageDialog dialog;
+    QVERIFY(QApplication::activeWindow() == nullptr);
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(dialog.windowTitle(), exeName);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (int flags : {64, 0x3000}) {
+        Shown shown;
+        execute(
+            &dialog, "Текст", flags, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+        QCOMPARE(shown.caption, exeName);
+        // The centring counts the height before the check box is added below.
+        QCOMPARE(shown.frame.topLeft(),
+                 QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - 144 / 2));
+    }
+}
+
+void TestZemDialogs::centredOnActiveWindow()
+{
+    MessageDialog dialog;
+    QWidget owner;
+    owner.setWindowTitle("Окно-владелец");
+    owner.setGeometry(101, 57, 641, 399);
+    owner.show();
+    owner.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &owner);
+
+    Shown shown;
+    execute(
+        &dialog, "Текст", 0x24, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+    QCOMPARE(shown.caption, QStringLiteral("Окно-владелец"));
+    const QRect frame = owner.frameGeometry();
+    const QPoint centre(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2);
+    QCOMPARE(shown.frame.topLeft(), centre - QPoint(shown.frame.width() / 2, shown.frame.height() / 2));
+
+    // Without an active window the caption of the earlier showing stays; the screen is the centre.
+    owner.hide();
+    QTRY_VERIFY(QApplication::activeWindow() == nullptr);
+    execute(
+        &dialog, "Текст", 64, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+    QCOMPARE(shown.caption, QStringLiteral("Окно-владелец"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(shown.frame.topLeft(),
+             QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - shown.frame.height() / 2));
+}
+
+void TestZemDialogs::copyBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("buttonsLine");
+
+    QTest::newRow("OK") << "Сообщение" << 64 << Qt::KeyboardModifiers(Qt::ControlModifier) << "OK ";
+    QTest::newRow("Yes No Cancel, Ctrl+Shift")
+        << "Строка 1\r\nСтрока 2" << 0x123 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+        << "Yes No Cancel ";
+    QTest::newRow("empty text, Ctrl+Alt")
+        << "" << 0x2000 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << "Yes No Own16 ";
+}
+
+void TestZemDialogs::copyBlock()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, buttonsLine);
+
+    QGuiApplication::clipboard()->setText("before");
+    // The block names the program's file, whatever the caption says.
+    sharedMessageDialog->setWindowTitle("Заголовок");
+    QString copied;
+    bool stillShowing = false;
+    const int result = execute(sharedMessageDialog, text, flags, [&](MessageDialog* d) {
+        pressKey(d, Qt::Key_C, modifiers);
+        copied = QGuiApplication::clipboard()->text();
+        stillShowing = d->isVisible();
+        pressKey(d, Qt::Key_Escape);
+    });
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString expected = dashes + "\r\n" + exeName + "\r\n" + dashes + "\r\n" + text + "\r\n" + dashes + "\r\n" +
+                             buttonsLine + "\r\n" + dashes + "\r\n";
+    QCOMPARE(copied, expected);
+    QCOMPARE(copied.toUtf8(), expected.toUtf8());
+    QVERIFY(stillShowing);
+    QCOMPARE(result, 2);
+
+    // Plain C copies nothing.
+    QGuiApplication::clipboard()->setText("before");
+    execute(sharedMessageDialog, text, flags, [&](MessageDialog* d) {
+        pressKey(d, Qt::Key_C);
+        d->ClickOnFirstButton();
+    });
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TestZemDialogs::caretNeverShown()
+{
+    QImage afterClick;
+    execute(sharedMessageDialog, "", 64, [&afterClick](MessageDialog* d) {
+        auto* memo = d->findChild<QPlainTextEdit*>("Memo1");
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
+        QTest::keyClick(memo, Qt::Key_End);
+        afterClick = memo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        d->ClickOnFirstButton();
+    });
+    QVERIFY(!afterClick.isNull());
+    // An empty read-only memo: any dark pixel would be the caret.
+    for (int y = 0; y < afterClick.height(); ++y)
+        for (int x = 0; x < afterClick.width(); ++x)
+            QVERIFY2(qGray(afterClick.pixel(x, y)) > 200, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+}
+
+void TestZemDialogs::callWhileShowing_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("captions");
+
+    QTest::newRow("64") << 64 << 1 << QStringList{"OK"};
+    QTest::newRow("0: same dialog as 64, yet 2") << 0 << 2 << QStringList{"OK"};
+    QTest::newRow("64 with another bit") << 0x1040 << 2 << QStringList{"Own15", "Cancel"};
+    QTest::newRow("0x24") << 0x24 << 2 << QStringList{"Yes", "No"};
+}
+
+void TestZemDialogs::callWhileShowing()
+{
+    QFETCH(int, flags);
+    QFETCH(int, result);
+    QFETCH(QStringList, captions);
+
+    int nested = -1;
+    Shown onScreen;
+    bool stayed = false;
+    const int outer = execute(sharedMessageDialog, "Первый вызов", 0x123, [&](MessageDialog* d) {
+        nested = showMessageDialog("Второй вызов", flags);
+        stayed = d->isVisible();
+        onScreen = look(d);
+        d->ClickOnFirstButton();
+    });
+    QCOMPARE(nested, result);
+    QVERIFY(stayed);
+    QCOMPARE(onScreen.memoText, QStringLiteral("Второй вызов"));
+    QCOMPARE(onScreen.captions, captions);
+    // The outer showing ends with what its first button now returns.
+    const QMap<QString, int> results{{"OK", 1}, {"Yes", 6}, {"Own15", 15}};
+    QCOMPARE(outer, results.value(captions.first()));
+}
+
+void TestZemDialogs::callFromAnotherThread()
+{
+    execute(sharedMessageDialog, "До вызова", 0x24, [](MessageDialog* d) { d->ClickOnFirstButton(); });
+    const Shown before = look(sharedMessageDialog);
+
+    QString error;
+    bool returned = false;
+    std::thread thread([&] {
+        try {
+            showMessageDialog("Из другого потока", 64);
+            returned = true;
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    thread.join();
+    QVERIFY(!returned);
+    QCOMPARE(error, QStringLiteral("Error in ShowMessage!"));
+    const Shown after = look(sharedMessageDialog);
+    QCOMPARE(after.memoText, before.memoText);
+    QCOMPARE(after.captions, before.captions);
+    QCOMPARE(after.frame, before.frame);
+    QVERIFY(!sharedMessageDialog->isVisible());
+}
+
+void TestZemDialogs::clickOnFirstButton()
+{
+    MessageDialog fresh;
+    fresh.ClickOnFirstButton(); // an empty row: nothing to press, nothing breaks
+    QCOMPARE(buttonRow(&fresh).size(), 0);
+
+    const int result = execute(sharedMessageDialog, "Текст", 0x123, [](MessageDialog* d) { d->ClickOnFirstButton(); });
+    QCOMPARE(result, 6);
+}
+
+void TestZemDialogs::plainMessage()
+{
+    QString title;
+    QString text;
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            captions.append(button->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    // Should no box have come up in time, whatever is modal then is closed so that the test ends.
+    QTimer::singleShot(5000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    showPlainMessage("Error! File /opt/x/lang.itf not found!");
+    // The platform title keeps the first letter as it is and lowers the others.
+    QCOMPARE(title, QStringLiteral("test_messagedialog"));
+    QCOMPARE(text, QStringLiteral("Error! File /opt/x/lang.itf not found!"));
+    QCOMPARE(captions.size(), 1);
+}
+
+void TestZemDialogs::plainMessageEchoed()
+{
+    qputenv("MKB10_TEST_ECHO_MESSAGES", "1");
+    bool boxShown = false;
+    QTimer::singleShot(0, [&boxShown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            boxShown = true;
+            modal->close();
+        }
+    });
+    showPlainMessage("Error! File /opt/x/lang.itf not found!");
+    qunsetenv("MKB10_TEST_ECHO_MESSAGES");
+    QVERIFY(!boxShown);
+}
+
+QTEST_MAIN(TestZemDialogs)
+#include "test_messagedialog.moc"
