@@ -3,7 +3,10 @@
 #include "FbStatus.h"
 #include "ParameterBlock.h"
 
+#include <type_traits>
 #include <utility>
+
+static_assert(std::is_same_v<ClientHandle, isc_db_handle> && std::is_same_v<ClientHandle, isc_tr_handle>);
 
 namespace {
 

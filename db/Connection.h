@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ibase.h>
+#include "ClientHandle.h"
 
 #include <QString>
 
@@ -43,12 +43,12 @@ public:
     /// Detaches now; throws on failure (the handle is given up either way).
     void detach();
 
-    isc_db_handle* handle() { return &m_handle; }
+    ClientHandle* handle() { return &m_handle; }
     int sqlDialect() const { return m_dialect; }
 
 private:
-    Connection(isc_db_handle handle, int dialect) : m_handle(handle), m_dialect(dialect) {}
+    Connection(ClientHandle handle, int dialect) : m_handle(handle), m_dialect(dialect) {}
 
-    isc_db_handle m_handle = 0;
+    ClientHandle m_handle = 0;
     int m_dialect = 1;
 };

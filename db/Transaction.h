@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ibase.h>
+#include "ClientHandle.h"
 
 class Connection;
 
@@ -17,8 +17,8 @@ public:
     void commit();
     void rollback();
 
-    isc_tr_handle* handle() { return &m_handle; }
+    ClientHandle* handle() { return &m_handle; }
 
 private:
-    isc_tr_handle m_handle = 0;
+    ClientHandle m_handle = 0;
 };
