@@ -9,6 +9,9 @@ inline constexpr const char* recordId = "VALUES_UID"; // the entry's own id
 inline constexpr const char* parentId = "TREE_ID";    // the parent's id, 0 at the top level
 inline constexpr const char* text = "MKB_VALUES";     // code and name, as the tree shows them
 inline constexpr const char* code = "MKB_CODE";
+// Written by the importer; a database made before them (or by hand) lacks them and still opens.
+inline constexpr const char* sortOrder = "SORT_ORDER"; // the entry's place in classification order
+inline constexpr const char* withdrawn = "WITHDRAWN";  // 1 for an entry no longer in force
 
 // Every entry, in the order the tree lists siblings.
 inline constexpr const char* treeQuery = "select * from MKB10 order by MKB_VALUES";
