@@ -3,7 +3,8 @@
 # query in the same run, for comparison. Usage: bench/run-benchmarks.sh [build dir]
 set -euo pipefail
 build=${1:-build}
-csv=${MKB10_OFFICIAL_CSV:-$(cd "$(dirname "$0")/.." && pwd)/../shared/data/mkb10/1.2.643.5.1.13.13.11.1005_2.27.csv}
+# The build's own idea of where the published file is (its CMake cache), unless overridden.
+csv=${MKB10_OFFICIAL_CSV:-$(sed -n 's/^MKB10_OFFICIAL_CSV:FILEPATH=//p' "$build/CMakeCache.txt")}
 export MKB10_OFFICIAL_CSV=$csv
 
 "$build/bench/bench_data" --benchmark_counters_tabular=true

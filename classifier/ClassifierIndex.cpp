@@ -4,12 +4,15 @@
 
 namespace {
 
+// Errors about the tree's columns name the tree as error reports always have.
+constexpr QLatin1StringView treeName("JvDBTreeView1");
+
 int boundColumn(const ResultSet& rows, const char* field, const char* property)
 {
     const int column = rows.columnIndex(QString::fromLatin1(field));
     if (column < 0)
-        throw BindingError(QStringLiteral("JvDBTreeView1: %1 must be filled (column %2 not found)")
-                               .arg(QLatin1String(property), QLatin1String(field))
+        throw BindingError(QStringLiteral("%1: %2 must be filled (column %3 not found)")
+                               .arg(treeName, QLatin1String(property), QLatin1String(field))
                                .toStdString());
     return column;
 }
@@ -22,7 +25,8 @@ ClassifierIndex::ClassifierIndex(ResultSet rows) : m_rows(std::move(rows))
     m_parentColumn = boundColumn(m_rows, detailField, "DetailField");
     m_textColumn = boundColumn(m_rows, itemField, "ItemField");
     if (m_rows.column(m_textColumn).kind == ColumnKind::Binary)
-        throw BindingError("JvDBTreeView1: ItemField must be of string, date or integer type");
+        throw BindingError(
+            QStringLiteral("%1: ItemField must be of string, date or integer type").arg(treeName).toStdString());
 
     const int count = m_rows.rowCount();
     m_rowOfId.reserve(count);

@@ -166,7 +166,7 @@ QModelIndex ClassifierTreeModel::findCreated(qint64 recordId) const
 std::optional<qint64> ClassifierTreeModel::parentIdOf(qint64 recordId) const
 {
     if (!m_index)
-        throw std::runtime_error("JvDBTreeView1: the classification is not open");
+        throw std::runtime_error("the classification is not open");
     return m_index->parentOf(recordId);
 }
 

@@ -9,7 +9,7 @@ namespace ConnectionSettings {
 /// Name of the environment variable that holds the database password.
 inline constexpr const char* passwordVariable = "MKB10_DB_PASSWORD";
 
-/// User SYSDBA, Windows-1251, dialect 1, and the password from MKB10_DB_PASSWORD (or the
+/// User SYSDBA, WIN1251, dialect 1, and the password from MKB10_DB_PASSWORD (or the
 /// installation's default when it is unset).
 ConnectionParams classifierParams();
 

@@ -14,7 +14,7 @@ struct Column
     ColumnKind kind;
 };
 
-/// Every row of a query, fetched. Integers come as qint64, texts as QString (Windows-1251
+/// Every row of a query, fetched. Integers come as qint64, texts as QString (WIN1251
 /// decoded), a NULL as an invalid QVariant; binary values are not fetched and read as NULL.
 class ResultSet
 {

@@ -11,7 +11,7 @@ class QWidget;
 // The window system's side of the saved placement. The normal rectangle is the window's normal
 // geometry (without the frame, which the window manager adds), so that a saved rectangle gives
 // back the same window. Qt has no minimized position and leaves the maximized one to the window
-// manager, so both are written as -1,-1, Windows' "not set".
+// manager, so both are written as -1,-1, which the stored format reads as "not set".
 
 // The placement record of a top-level window as it stands.
 WindowPlacement readWindowPlacement(const QWidget& window);
