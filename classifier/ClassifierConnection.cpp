@@ -23,15 +23,24 @@ QString fallbackDatabaseName(const QString& executableDir)
 
 void connect(Database& database, const QStringList& arguments, const QString& executableDir)
 {
-    database.setDatabaseName(firstDatabaseName(arguments, executableDir));
+    const QString first = firstDatabaseName(arguments, executableDir);
+    database.setDatabaseName(first);
+    QString firstFailure;
     try {
         database.connect();
         return;
-    } catch (const DbError&) {
-        // Dropped on purpose: the server on this machine may still reach the default file.
+    } catch (const DbError& e) {
+        // Kept for the report: the server on this machine may still reach the default file, but
+        // when it cannot, the usual reason is the file itself, not the missing server.
+        firstFailure = e.message();
     }
-    database.setDatabaseName(fallbackDatabaseName(executableDir));
-    database.connect();
+    const QString fallback = fallbackDatabaseName(executableDir);
+    database.setDatabaseName(fallback);
+    try {
+        database.connect();
+    } catch (const DbError& e) {
+        throw DbError(e.operation(), QStringLiteral("%1:\n%2\n\n%3:\n%4").arg(first, firstFailure, fallback, e.message()));
+    }
 }
 
 } // namespace ClassifierConnection

@@ -18,7 +18,8 @@ QString firstDatabaseName(const QStringList& arguments, const QString& executabl
 QString fallbackDatabaseName(const QString& executableDir);
 
 /// Connects the way the main window does at start-up: the first name, and after any failure,
-/// silently, the fallback, whose failure propagates as DbError.
+/// silently, the fallback. When both fail, the DbError names both attempts with their causes,
+/// the first one's first.
 void connect(Database& database, const QStringList& arguments, const QString& executableDir);
 
 } // namespace ClassifierConnection

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -28,8 +29,12 @@ QString withoutPassword(const QString& message)
     const QString password = classifierParams().password;
     if (password.isEmpty())
         return message;
+    // Only the password as a whole token: blanking every occurrence of a short password inside
+    // words would both mangle the message and show what the password is.
+    const QRegularExpression token(QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(password)),
+                                   QRegularExpression::UseUnicodePropertiesOption);
     QString text = message;
-    return text.replace(password, QStringLiteral("********"));
+    return text.replace(token, QStringLiteral("********"));
 }
 
 void ensureLockDirectory()

@@ -13,7 +13,7 @@ inline constexpr const char* passwordVariable = "MKB10_DB_PASSWORD";
 /// installation's default when it is unset).
 ConnectionParams classifierParams();
 
-/// The message with the database password blanked out.
+/// The message with every whole-token occurrence of the database password blanked out.
 QString withoutPassword(const QString& message);
 
 /// The embedded engine keeps its lock files in /tmp/firebird unless told otherwise; once

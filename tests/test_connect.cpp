@@ -5,6 +5,8 @@
 #include "ScratchDatabase.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,8 @@ private slots:
     void serverHoldingFileMakesEmbeddedFail();
     void bothFailing_data();
     void bothFailing();
+    void brokenFileGivesBothCauses_data();
+    void brokenFileGivesBothCauses();
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
@@ -124,6 +128,43 @@ void TestConnect::bothFailing()
         QVERIFY(!e.message().contains(QStringLiteral("tulipwood")));
     }
     QVERIFY(!db.isConnected());
+}
+
+void TestConnect::brokenFileGivesBothCauses_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("file size is less than expected");
+    QTest::newRow("random") << QByteArray(64 * 1024, '\x5a') << QStringLiteral("not a valid database");
+    QTest::newRow("missing") << QByteArray("-") << QStringLiteral("No such file");
+}
+
+// Without a server (the usual desktop), the fallback's network error alone would hide what is
+// wrong with the file: the message gives the file's own cause first, then the fallback's.
+void TestConnect::brokenFileGivesBothCauses()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("DB")));
+    const QString file = dir.filePath(QStringLiteral("DB/MKB10.GDB"));
+    if (content != "-") {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    Database db(ConnectionSettings::classifierParams());
+    try {
+        ClassifierConnection::connect(db, {}, dir.path());
+        QFAIL("no exception");
+    } catch (const DbError& e) {
+        const QString message = e.message();
+        const qsizetype fileAt = message.indexOf(file);
+        const qsizetype causeAt = message.indexOf(cause, 0, Qt::CaseInsensitive);
+        const qsizetype fallbackAt = message.indexOf(QStringLiteral("localhost:") + file);
+        QVERIFY2(fileAt == 0 && causeAt > fileAt && fallbackAt > causeAt, qPrintable(message));
+        QVERIFY(!message.contains(ConnectionSettings::classifierParams().password));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConnect)

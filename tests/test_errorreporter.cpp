@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
     void reportIsShownAndSaved();
     void passwordNeverReachesReport();
+    void passwordBlankedAsWholeTokenOnly_data();
+    void passwordBlankedAsWholeTokenOnly();
     void guardedCatchesEverything();
     void restartEndsTheLoop();
 };
@@ -59,6 +61,34 @@ void TestErrorReporter::passwordNeverReachesReport()
     const QByteArray saved = file.readAll();
     QVERIFY(!saved.contains("Sup3r-secret"));
     QVERIFY(saved.contains("login ******** refused"));
+}
+
+void TestErrorReporter::passwordBlankedAsWholeTokenOnly_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one letter inside words") << QByteArray("o") << QStringLiteral("Unable to connect to host")
+                                             << QStringLiteral("Unable to connect to host");
+    QTest::newRow("one letter alone") << QByteArray("o") << QStringLiteral("user SYSDBA password o refused")
+                                      << QStringLiteral("user SYSDBA password ******** refused");
+    QTest::newRow("at the ends") << QByteArray("k3y") << QStringLiteral("k3y, then k3y")
+                                 << QStringLiteral("********, then ********");
+    QTest::newRow("part of a longer word") << QByteArray("key") << QStringLiteral("keys and monkey")
+                                           << QStringLiteral("keys and monkey");
+    QTest::newRow("regex characters") << QByteArray("a.b*") << QStringLiteral("pw a.b* and axb")
+                                      << QStringLiteral("pw ******** and axb");
+}
+
+void TestErrorReporter::passwordBlankedAsWholeTokenOnly()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+    qputenv(ConnectionSettings::passwordVariable, password);
+    const QString scrubbed = ConnectionSettings::withoutPassword(message);
+    qunsetenv(ConnectionSettings::passwordVariable);
+    QCOMPARE(scrubbed, expected);
 }
 
 void TestErrorReporter::guardedCatchesEverything()
