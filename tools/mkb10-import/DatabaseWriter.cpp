@@ -12,11 +12,14 @@
 
 namespace {
 
+// %1 the table, %2 to %5 its columns; each may appear any number of times.
 QString schemaSql(const char* pattern)
 {
-    return QString::fromLatin1(pattern).arg(QLatin1StringView(Schema::table), QLatin1StringView(Schema::recordId),
-                                            QLatin1StringView(Schema::parentId), QLatin1StringView(Schema::text),
-                                            QLatin1StringView(Schema::code));
+    QString sql = QString::fromLatin1(pattern);
+    const char* const names[] = {Schema::table, Schema::recordId, Schema::parentId, Schema::text, Schema::code};
+    for (int i = 0; i < 5; ++i)
+        sql.replace(QLatin1Char('%') + QString::number(i + 1), QLatin1StringView(names[i]));
+    return sql;
 }
 
 void createTable(Connection& connection)
