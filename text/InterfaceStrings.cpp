@@ -1,7 +1,7 @@
 #include "InterfaceStrings.h"
 
-#include "LanguageFile.h"
 #include "IniProfile.h"
+#include "LanguageFile.h"
 
 #include <QFile>
 #include <QFileInfo>
