@@ -703,7 +703,7 @@ void TestMessageDialog::plainMessage()
             modal->close();
     });
     showPlainMessage("Error! File /opt/x/lang.itf not found!");
-    // The platform title keeps the first letter as it is and lowers the others.
+    // The program's title (applicationTitle) keeps the first letter as it is and lowers the others.
     QCOMPARE(title, QStringLiteral("test_messagedialog"));
     QCOMPARE(text, QStringLiteral("Error! File /opt/x/lang.itf not found!"));
     QCOMPARE(captions.size(), 1);
