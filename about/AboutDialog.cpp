@@ -40,18 +40,16 @@ QFont labelFont(bool bold = false)
     return pixelFont({QStringLiteral("MS Sans Serif")}, 11, bold);
 }
 
-template <typename Label = QLabel>
-Label* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font)
+template <typename Label = QLabel> Label* makeLabel(QWidget* parent, const QString& text, const QFont& font)
 {
     auto* label = new Label(parent);
-    label->setObjectName(QLatin1String(name));
     label->setText(text);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-// Labels keep their designed place and grow when a substitute font draws the text wider or taller.
+// Labels keep their given place and grow when a substitute font draws the text wider or taller.
 void placeLabel(QLabel* label, int x, int y, int width, int height)
 {
     const QSize fit = label->sizeHint();
@@ -73,11 +71,10 @@ void makeLink(QLabel* label, const QColor& colour, bool underline)
     label->setFont(font);
 }
 
-// A bevel drawn as a single top line: the sunken pair of a dark and a light line.
-QFrame* makeBevel(QWidget* parent, const char* name, int x, int y, int width)
+// A sunken horizontal rule: a dark and a light line.
+QFrame* makeRule(QWidget* parent, int x, int y, int width)
 {
     auto* bevel = new QFrame(parent);
-    bevel->setObjectName(QLatin1String(name));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(x, y, width, 2);
@@ -87,25 +84,23 @@ QFrame* makeBevel(QWidget* parent, const char* name, int x, int y, int width)
 } // namespace
 
 AboutDialog::AboutDialog(SystemQueries queries, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_queries(std::move(queries))
 {
     initAboutResources();
-    setObjectName(QStringLiteral("Form3"));
     setFixedSize(440, 317);
     setFont(labelFont());
     createComponents();
+    setObjectNames();
     connectHandlers();
 }
 
 void AboutDialog::createComponents()
 {
-    MainPanel = new QFrame(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setFrameShape(QFrame::NoFrame);
-    MainPanel->setGeometry(rect());
-    MainPanel->setFont(pixelFont({QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma")}, 11));
+    m_mainPanel = new QFrame(this);
+    m_mainPanel->setFrameShape(QFrame::NoFrame);
+    m_mainPanel->setGeometry(rect());
+    m_mainPanel->setFont(pixelFont({QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma")}, 11));
 
     createTitle();
     createLinks();
@@ -119,114 +114,133 @@ void AboutDialog::createTitle()
     // The blue title lies over a grey copy 2 pixels lower and to the right, its shadow. The title's
     // font falls back to the shadow's so that both draw the same shapes.
     const QString title = QStringLiteral("МКБ-10");
-    Label4 = makeLabel(MainPanel, "Label4", title, pixelFont({QStringLiteral("Tahoma")}, 27, true));
-    setTextColour(Label4, palette().color(QPalette::Dark));
-    placeLabel(Label4, 162, 5, 108, 33);
-    Label5 = makeLabel(MainPanel, "Label5", title,
-                       pixelFont({QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma")}, 27, true));
-    setTextColour(Label5, Qt::blue);
-    placeLabel(Label5, 160, 3, 108, 33);
+    m_titleShadow = makeLabel(m_mainPanel, title, pixelFont({QStringLiteral("Tahoma")}, 27, true));
+    setTextColour(m_titleShadow, palette().color(QPalette::Dark));
+    placeLabel(m_titleShadow, 162, 5, 108, 33);
+    m_title = makeLabel(m_mainPanel, title,
+                        pixelFont({QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma")}, 27, true));
+    setTextColour(m_title, Qt::blue);
+    placeLabel(m_title, 160, 3, 108, 33);
 }
 
 void AboutDialog::createLinks()
 {
-    Label3 = makeLabel(MainPanel, "Label3", QStringLiteral("Сайт поддержки:"), labelFont(true));
-    placeLabel(Label3, 161, 67, 102, 13);
-    Label7 = makeLabel<LinkLabel>(MainPanel, "Label7", MakerSite, labelFont());
-    makeLink(Label7, Qt::blue, true);
-    placeLabel(Label7, 168, 85, 94, 13);
-    Bevel1 = makeBevel(MainPanel, "Bevel1", 160, 114, 265);
+    m_siteCaption = makeLabel(m_mainPanel, QStringLiteral("Сайт поддержки:"), labelFont(true));
+    placeLabel(m_siteCaption, 161, 67, 102, 13);
+    m_siteLink = makeLabel<LinkLabel>(m_mainPanel, MakerSite, labelFont());
+    makeLink(m_siteLink, Qt::blue, true);
+    placeLabel(m_siteLink, 168, 85, 94, 13);
+    m_siteRule = makeRule(m_mainPanel, 160, 114, 265);
 
-    Label8 = makeLabel(MainPanel, "Label8", QStringLiteral("E-mail:"), labelFont(true));
-    placeLabel(Label8, 161, 123, 39, 13);
-    Label9 = makeLabel<LinkLabel>(MainPanel, "Label9", SupportMail, labelFont());
-    makeLink(Label9, Qt::blue, true);
-    placeLabel(Label9, 168, 139, 113, 13);
-    Bevel3 = makeBevel(MainPanel, "Bevel3", 160, 170, 265);
+    m_mailCaption = makeLabel(m_mainPanel, QStringLiteral("E-mail:"), labelFont(true));
+    placeLabel(m_mailCaption, 161, 123, 39, 13);
+    m_mailLink = makeLabel<LinkLabel>(m_mainPanel, SupportMail, labelFont());
+    makeLink(m_mailLink, Qt::blue, true);
+    placeLabel(m_mailLink, 168, 139, 113, 13);
+    m_mailRule = makeRule(m_mainPanel, 160, 170, 265);
 }
 
 void AboutDialog::createSystemLines()
 {
-    Label1 = makeLabel(MainPanel, "Label1", QStringLiteral("Сведения о системе:"), labelFont(true));
-    placeLabel(Label1, 162, 184, 127, 13);
-    lblWindowsVersion = makeLabel(MainPanel, "lblWindowsVersion", QStringLiteral("Windows"), labelFont());
-    lblWindowsVersion->move(168, 204);
-    lblWindowsVersion->adjustSize();
+    m_systemCaption = makeLabel(m_mainPanel, QStringLiteral("Сведения о системе:"), labelFont(true));
+    placeLabel(m_systemCaption, 162, 184, 127, 13);
+    m_systemLine = makeLabel(m_mainPanel, QString(), labelFont());
+    m_systemLine->move(168, 204);
+    m_systemLine->adjustSize();
 
-    Label6 = makeLabel(MainPanel, "Label6", QStringLiteral("Доступно памяти для %1:").arg(m_queries.systemFamily()),
-                       labelFont());
-    placeLabel(Label6, 168, 220, 160, 13);
-    lblMemory = makeLabel(MainPanel, "lblMemory", QStringLiteral("100.000 КБ"), labelFont());
-    lblMemory->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lblMemory->setGeometry(336, 220, 87, 13);
+    m_memoryCaption =
+        makeLabel(m_mainPanel, QStringLiteral("Доступно памяти для %1:").arg(m_queries.systemFamily()), labelFont());
+    placeLabel(m_memoryCaption, 168, 220, 160, 13);
+    m_memoryLine = makeLabel(m_mainPanel, QString(), labelFont());
+    m_memoryLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_memoryLine->setGeometry(336, 220, 87, 13);
 }
 
 void AboutDialog::createImagePanel()
 {
-    pnlImage = new QFrame(MainPanel);
-    pnlImage->setObjectName(QStringLiteral("pnlImage"));
-    pnlImage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pnlImage->setLineWidth(1);
-    pnlImage->setGeometry(6, 10, 139, 251);
+    m_picturePanel = new QFrame(m_mainPanel);
+    m_picturePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_picturePanel->setLineWidth(1);
+    m_picturePanel->setGeometry(6, 10, 139, 251);
 
-    imgStarfield = new QLabel(pnlImage);
-    imgStarfield->setObjectName(QStringLiteral("imgStarfield"));
-    imgStarfield->setAlignment(Qt::AlignCenter);
-    imgStarfield->setPixmap(QPixmap(QStringLiteral(":/about/starfield.png")));
-    imgStarfield->setGeometry(1, 1, 137, 249);
+    m_picture = new QLabel(m_picturePanel);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/about/starfield.png")));
+    m_picture->setGeometry(1, 1, 137, 249);
 
     // Created after the picture, so it is drawn over it.
-    lblJvHotLink2 = makeLabel<LinkLabel>(pnlImage, "lblJvHotLink2", MakerSite, labelFont());
-    makeLink(lblJvHotLink2, Qt::white, false);
-    placeLabel(lblJvHotLink2, 20, 228, 94, 13);
+    m_pictureLink = makeLabel<LinkLabel>(m_picturePanel, MakerSite, labelFont());
+    makeLink(m_pictureLink, Qt::white, false);
+    placeLabel(m_pictureLink, 20, 228, 94, 13);
 }
 
 void AboutDialog::createFooter()
 {
-    Bevel2 = makeBevel(MainPanel, "Bevel2", 6, 266, 419);
-    Label10 =
-        makeLabel(MainPanel, "Label10",
-                  QStringLiteral("МКБ-10, версия %1. © Zemrion.").arg(QStringLiteral(MKB10_VERSION)), labelFont());
-    placeLabel(Label10, 7, 278, 0, 13);
-    Label11 = makeLabel(MainPanel, "Label11", QStringLiteral("Предоставляется «как есть», без каких-либо гарантий."),
-                        labelFont());
-    placeLabel(Label11, 7, 294, 0, 13);
+    m_footerRule = makeRule(m_mainPanel, 6, 266, 419);
+    m_versionLabel = makeLabel(
+        m_mainPanel, QStringLiteral("МКБ-10, версия %1. © Zemrion.").arg(QStringLiteral(MKB10_VERSION)), labelFont());
+    placeLabel(m_versionLabel, 7, 278, 0, 13);
+    m_disclaimer =
+        makeLabel(m_mainPanel, QStringLiteral("Предоставляется «как есть», без каких-либо гарантий."), labelFont());
+    placeLabel(m_disclaimer, 7, 294, 0, 13);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), MainPanel);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(338, 280, 88, 25);
+    m_okButton = new QPushButton(QStringLiteral("OK"), m_mainPanel);
+    m_okButton->setGeometry(338, 280, 88, 25);
+}
+
+void AboutDialog::setObjectNames()
+{
+    setObjectName(QStringLiteral("Form3"));
+    m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
+    m_titleShadow->setObjectName(QStringLiteral("Label4"));
+    m_title->setObjectName(QStringLiteral("Label5"));
+    m_siteCaption->setObjectName(QStringLiteral("Label3"));
+    m_siteLink->setObjectName(QStringLiteral("Label7"));
+    m_siteRule->setObjectName(QStringLiteral("Bevel1"));
+    m_mailCaption->setObjectName(QStringLiteral("Label8"));
+    m_mailLink->setObjectName(QStringLiteral("Label9"));
+    m_mailRule->setObjectName(QStringLiteral("Bevel3"));
+    m_systemCaption->setObjectName(QStringLiteral("Label1"));
+    m_systemLine->setObjectName(QStringLiteral("lblWindowsVersion"));
+    m_memoryCaption->setObjectName(QStringLiteral("Label6"));
+    m_memoryLine->setObjectName(QStringLiteral("lblMemory"));
+    m_footerRule->setObjectName(QStringLiteral("Bevel2"));
+    m_versionLabel->setObjectName(QStringLiteral("Label10"));
+    m_disclaimer->setObjectName(QStringLiteral("Label11"));
+    m_picturePanel->setObjectName(QStringLiteral("pnlImage"));
+    m_picture->setObjectName(QStringLiteral("imgStarfield"));
+    m_pictureLink->setObjectName(QStringLiteral("lblJvHotLink2"));
+    m_okButton->setObjectName(QStringLiteral("btnOK"));
 }
 
 void AboutDialog::connectHandlers()
 {
-    connect(Label7, &LinkLabel::clicked, this, &AboutDialog::Label7Click);
-    connect(lblJvHotLink2, &LinkLabel::clicked, this, &AboutDialog::Label7Click);
-    connect(Label9, &LinkLabel::clicked, this, &AboutDialog::Label9Click);
-    connect(btnOK, &QPushButton::clicked, this, &AboutDialog::reject);
+    connect(m_siteLink, &LinkLabel::clicked, this, &AboutDialog::openSite);
+    connect(m_pictureLink, &LinkLabel::clicked, this, &AboutDialog::openSite);
+    connect(m_mailLink, &LinkLabel::clicked, this, &AboutDialog::writeMail);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::reject);
 }
 
 int AboutDialog::showModal()
 {
-    FormShow();
+    fillSystemLines();
     centreOnScreen();
     return exec();
 }
 
-void AboutDialog::FormShow()
+void AboutDialog::fillSystemLines()
 {
-    const OsVersionRecord version = m_queries.osVersion();
-    lblWindowsVersion->setText(formatVersionLine(m_queries.systemName(), version.buildNumber, version.servicePackMajor,
-                                                 m_queries.servicePackText()));
-    lblWindowsVersion->adjustSize();
-    lblMemory->setText(formatMemoryLine(m_queries.totalPhysicalMemory()));
+    m_systemLine->setText(formatSystemLine(m_queries.systemName(), m_queries.buildNumber()));
+    m_systemLine->adjustSize();
+    m_memoryLine->setText(formatMemoryLine(m_queries.totalPhysicalMemory()));
 }
 
-void AboutDialog::Label7Click()
+void AboutDialog::openSite()
 {
     QDesktopServices::openUrl(QUrl(MakerPage));
 }
 
-void AboutDialog::Label9Click()
+void AboutDialog::writeMail()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + SupportMail));
 }

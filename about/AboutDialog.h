@@ -25,11 +25,8 @@ public:
     // reporter gets it; an exception cannot travel through the event loop that exec() runs.
     int showModal();
 
-    // Fills the operating-system and memory lines; throws std::system_error when the memory query fails.
-    void FormShow();
-
-    void Label7Click();
-    void Label9Click();
+    // Fills the system and memory lines; throws std::system_error when the memory query fails.
+    void fillSystemLines();
 
     void reject() override;
 
@@ -40,29 +37,32 @@ private:
     void createSystemLines();
     void createImagePanel();
     void createFooter();
+    void setObjectNames();
     void connectHandlers();
     void centreOnScreen();
+    void openSite();
+    void writeMail();
 
     SystemQueries m_queries;
 
-    QFrame* MainPanel = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label3 = nullptr;
-    LinkLabel* Label7 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label8 = nullptr;
-    LinkLabel* Label9 = nullptr;
-    QFrame* Bevel3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lblWindowsVersion = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* lblMemory = nullptr;
-    QFrame* Bevel2 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QFrame* pnlImage = nullptr;
-    QLabel* imgStarfield = nullptr;
-    LinkLabel* lblJvHotLink2 = nullptr;
-    QPushButton* btnOK = nullptr;
+    QFrame* m_mainPanel = nullptr;
+    QLabel* m_titleShadow = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_siteCaption = nullptr;
+    LinkLabel* m_siteLink = nullptr;
+    QFrame* m_siteRule = nullptr;
+    QLabel* m_mailCaption = nullptr;
+    LinkLabel* m_mailLink = nullptr;
+    QFrame* m_mailRule = nullptr;
+    QLabel* m_systemCaption = nullptr;
+    QLabel* m_systemLine = nullptr;
+    QLabel* m_memoryCaption = nullptr;
+    QLabel* m_memoryLine = nullptr;
+    QFrame* m_footerRule = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_disclaimer = nullptr;
+    QFrame* m_picturePanel = nullptr;
+    QLabel* m_picture = nullptr;
+    LinkLabel* m_pictureLink = nullptr; // the site's link, drawn over the picture
+    QPushButton* m_okButton = nullptr;
 };

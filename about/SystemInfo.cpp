@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-QString formatVersionLine(const QString& name, quint32 build, quint32 servicePackMajor, const QString& servicePack)
+QString formatSystemLine(const QString& name, quint32 build)
 {
     // The multi-argument arg() substitutes in one pass, so a "%1" inside the name stays as it is.
-    if (servicePackMajor == 0)
-        return QStringLiteral("%1 (Build %2)").arg(name, QString::number(build));
-    return QStringLiteral("%1 (Build %2: %3)").arg(name, QString::number(build), servicePack);
+    return QStringLiteral("%1 (Build %2)").arg(name, QString::number(build));
 }
 
 QString formatMemoryLine(quint64 totalBytes)

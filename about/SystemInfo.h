@@ -6,9 +6,8 @@
 
 #include <optional>
 
-// The operating-system line of the about box: "<name> (Build <build>)", or with the service-pack text
-// after a colon when servicePackMajor is not 0. The choice rests on the number, not on the text.
-QString formatVersionLine(const QString& name, quint32 build, quint32 servicePackMajor, const QString& servicePack);
+// The system line of the about box: "<name> (Build <build>)", the name as given.
+QString formatSystemLine(const QString& name, quint32 build);
 
 // The memory line: whole kilobytes (rounded down) without digit grouping, "8388608 КБ".
 QString formatMemoryLine(quint64 totalBytes);

@@ -30,13 +30,12 @@ QString runningSystemFamily()
     return QString::fromLocal8Bit(names.sysname);
 }
 
-OsVersionRecord runningOsVersion()
+quint32 runningBuildNumber()
 {
     utsname names{};
     if (uname(&names) != 0)
-        return OsVersionRecord();
-    // Linux has no service packs.
-    return OsVersionRecord{kernelBuildNumber(names.release), 0};
+        return 0;
+    return kernelBuildNumber(names.release);
 }
 
 quint64 runningTotalPhysicalMemory()
@@ -53,6 +52,5 @@ quint64 runningTotalPhysicalMemory()
 
 SystemQueries SystemQueries::runningSystem()
 {
-    return SystemQueries{runningSystemName, runningSystemFamily, runningOsVersion, [] { return QString(); },
-                         runningTotalPhysicalMemory};
+    return SystemQueries{runningSystemName, runningSystemFamily, runningBuildNumber, runningTotalPhysicalMemory};
 }

@@ -5,32 +5,34 @@
 #include <QLabel>
 #include <QScreen>
 
-QPointer<SplashWindow> Form14;
-
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("Form14"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    m_picture = new QLabel(this);
     const QPixmap picture(QStringLiteral(":/app/splash.png"));
-    Image1->setPixmap(picture);
-    Image1->setGeometry(0, 0, picture.width(), picture.height());
+    m_picture->setPixmap(picture);
+    m_picture->setGeometry(0, 0, picture.width(), picture.height());
     setFixedSize(picture.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+
+    setObjectName(QStringLiteral("Form14"));
+    m_picture->setObjectName(QStringLiteral("Image1"));
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
 
-void SplashWindow::FormClose()
+SplashWindow* showSplash()
 {
-    setAttribute(Qt::WA_DeleteOnClose);
+    auto* splash = new SplashWindow();
+    splash->show();
+    splash->repaint();
+    return splash;
 }

@@ -1,16 +1,17 @@
 #include "StartupSequence.h"
 
+#include "AboutDialog.h"
 #include "ConnectionSettings.h"
 #include "ErrorReporter.h"
 #include "InstanceGuard.h"
-#include "PlainMessage.h"
-#include "MainWindow.h"
-#include "AboutDialog.h"
-#include "SplashWindow.h"
-#include "MessageDialog.h"
 #include "InterfaceStrings.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
+#include "PlainMessage.h"
+#include "SplashWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <memory>
 
@@ -35,34 +36,34 @@ int runProgram(QApplication& app)
 int runStartupSequence(QApplication& app)
 {
     // Another copy running: its notice, and the end, before any window of ours exists.
-    std::unique_ptr<InstanceServer> pipeServer = runInstanceGuard(interfaceString, showMessageDialog);
-    if (!pipeServer)
+    std::unique_ptr<InstanceServer> instanceServer = runInstanceGuard(interfaceString, showMessageDialog);
+    if (!instanceServer)
         return 0;
 
     ConnectionSettings::ensureLockDirectory();
 
-    Form14 = new SplashWindow();
-    Form14->show();
-    Form14->repaint();
+    // Closed by the main window's first timer tick, which frees it.
+    const QPointer<SplashWindow> splash = showSplash();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    auto Form1 = std::make_unique<MainWindow>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
-    Form1->setSplash(Form14);
-    auto Form3 = std::make_unique<AboutDialog>();
-    Form1->setAboutBox([about = Form3.get()] { about->showModal(); });
-    Form1->show();
+    auto mainWindow =
+        std::make_unique<MainWindow>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    mainWindow->setSplash(splash);
+    auto aboutBox = std::make_unique<AboutDialog>();
+    mainWindow->setAboutBox([about = aboutBox.get()] { about->showModal(); });
+    mainWindow->show();
 
     app.exec();
 
     // The channel goes before the windows: their settings are stored after it is gone.
-    pipeServer.reset();
+    instanceServer.reset();
     if (ErrorReporter::restartRequested())
         ErrorReporter::startReplacement();
 
-    // Windows go in the order the application object would free them: main window first
-    // (it stores its settings), the about box, then the splash if it is still there.
-    Form1.reset();
-    Form3.reset();
-    delete Form14.data();
+    // The main window first (it stores its settings), the about box, then the splash if it is still
+    // there.
+    mainWindow.reset();
+    aboutBox.reset();
+    delete splash.data();
     return 0;
 }

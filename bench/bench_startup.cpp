@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
@@ -91,14 +92,12 @@ int runProgram(const QString& dir, bool openEverything)
     if (!loadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), showPlainMessage))
         return 1;
     createMessageDialog();
-    auto pipeServer = runInstanceGuard(interfaceString, showMessageDialog,
+    auto instanceServer = runInstanceGuard(interfaceString, showMessageDialog,
                                        QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
     ConnectionSettings::ensureLockDirectory();
-    Form14 = new SplashWindow();
-    Form14->show();
-    Form14->repaint();
+    const QPointer<SplashWindow> splash = showSplash();
     MainWindow window({}, dir);
-    window.setSplash(Form14);
+    window.setSplash(splash);
     AboutDialog about;
     QuitOnPaint quit(window.JvDBTreeView1->viewport(), [&] { return window.DataSource1->rowCount() > 0; });
     window.show();
@@ -108,8 +107,8 @@ int runProgram(const QString& dir, bool openEverything)
         QApplication::processEvents();
         std::printf("%ld\n", statusKb("VmHWM:"));
     }
-    pipeServer.reset();
-    delete Form14.data();
+    instanceServer.reset();
+    delete splash.data();
     freeMessageDialog();
     freeInterfaceStrings();
     return 0;

@@ -6,8 +6,10 @@
 
 #include <optional>
 
-// The flags word of the message dialog (the Windows message-box values plus the program's own button
-// sets) and the result codes, apart from any window.
+// The message dialog's flags word and its result codes, apart from any window. The word is the
+// program's own: bits 0-2 pick one of the six standard button rows (6 and 7: keep the row on screen),
+// 0x1000, 0x2000 and 0x3000 pick one of the program's own rows instead, bits 4-7 the icon and bits 8-9
+// the position of the default button. Callers pass these numbers as they are, so they never change.
 namespace DialogFlags {
 
 enum Result {

@@ -21,8 +21,6 @@
 #include <optional>
 #include <stdexcept>
 
-MessageDialog* sharedMessageDialog = nullptr;
-
 class DialogButton : public QPushButton
 {
 public:
@@ -39,8 +37,10 @@ private:
 
 namespace {
 
-constexpr int designClientWidth = 503;
-constexpr int designClientHeight = 174;
+MessageDialog* sharedInstance = nullptr;
+
+constexpr int clientWidth = 503;
+constexpr int clientHeight = 174;
 
 QString executableName()
 {
@@ -66,7 +66,7 @@ int wrappedRows(const QString& line, const QFont& font, const QTextOption& optio
 MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent)
 {
     createComponents();
-    FormCreate();
+    prepareWindow();
 }
 
 MessageDialog::~MessageDialog()
@@ -76,19 +76,18 @@ MessageDialog::~MessageDialog()
 
 void MessageDialog::createComponents()
 {
-    setObjectName(QStringLiteral("ZemDialog"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    QFont designFont(QStringLiteral("Tahoma"));
-    designFont.setPixelSize(11);
-    setFont(designFont);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(designClientWidth, designClientHeight);
+    setFixedSize(clientWidth, clientHeight);
 
     createPanels();
     createCheckBox();
+    setObjectNames();
     for (const char* name : {"information", "question", "warning", "error"})
-        PngImageList1.append(QPixmap(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name))));
+        m_icons.append(QPixmap(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name))));
 
     // Key preview: the dialog sees each key before the focused control does.
     qApp->installEventFilter(this);
@@ -96,61 +95,66 @@ void MessageDialog::createComponents()
 
 void MessageDialog::createPanels()
 {
-    SpTBXPanel2 = new QWidget(this);
-    SpTBXPanel2->setObjectName(QStringLiteral("SpTBXPanel2"));
-    SpTBXPanel2->setAutoFillBackground(true);
-    SpTBXPanel2->setGeometry(rect());
+    m_background = new QWidget(this);
+    m_background->setAutoFillBackground(true);
+    m_background->setGeometry(rect());
 
-    SpTBXPanel1 = new QWidget(SpTBXPanel2);
-    SpTBXPanel1->setObjectName(QStringLiteral("SpTBXPanel1"));
-    QPalette white = SpTBXPanel1->palette();
+    m_textPanel = new QWidget(m_background);
+    QPalette white = m_textPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Base, Qt::white);
-    SpTBXPanel1->setPalette(white);
-    SpTBXPanel1->setAutoFillBackground(true);
-    SpTBXPanel1->setGeometry(0, 0, designClientWidth, 122);
+    m_textPanel->setPalette(white);
+    m_textPanel->setAutoFillBackground(true);
+    m_textPanel->setGeometry(0, 0, clientWidth, 122);
 
-    Image1 = new QLabel(SpTBXPanel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(16, 17, 47, 48);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_iconView = new QLabel(m_textPanel);
+    m_iconView->setGeometry(16, 17, 47, 48);
+    m_iconView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Memo1 = new QPlainTextEdit(SpTBXPanel1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(88, 32, 377, 48);
+    m_textView = new QPlainTextEdit(m_textPanel);
+    m_textView->setGeometry(88, 32, 377, 48);
     // Read-only and selectable by mouse only: Qt then never draws a caret in it.
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFocusPolicy(Qt::ClickFocus);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setReadOnly(true);
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setFocusPolicy(Qt::ClickFocus);
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Rows start at the memo's edge, so the memo's width is the wrapping width memoTextHeight assumes.
-    Memo1->document()->setDocumentMargin(0);
+    m_textView->document()->setDocumentMargin(0);
 }
 
 void MessageDialog::createCheckBox()
 {
-    // A child of the form itself, lying over the panels.
-    SpTBXCheckBox1 = new QCheckBox(QStringLiteral("Применять ко всем текущим объектам"), this);
-    SpTBXCheckBox1->setObjectName(QStringLiteral("SpTBXCheckBox1"));
-    // The design width holds the caption in the design font; a wider substitute font must not cut it.
-    SpTBXCheckBox1->setGeometry(88, 0, std::max(220, SpTBXCheckBox1->sizeHint().width()), 21);
-    SpTBXCheckBox1->setChecked(true);
-    SpTBXCheckBox1->hide();
-    SpTBXCheckBox1->raise();
+    // A child of the dialog itself, lying over the panels.
+    m_applyToAll = new QCheckBox(QStringLiteral("Применять ко всем текущим объектам"), this);
+    // 220 pixels hold the caption in Tahoma; a wider substitute font must not cut it.
+    m_applyToAll->setGeometry(88, 0, std::max(220, m_applyToAll->sizeHint().width()), 21);
+    m_applyToAll->setChecked(true);
+    m_applyToAll->hide();
+    m_applyToAll->raise();
 }
 
-void MessageDialog::FormCreate()
+void MessageDialog::setObjectNames()
+{
+    setObjectName(QStringLiteral("ZemDialog"));
+    m_background->setObjectName(QStringLiteral("SpTBXPanel2"));
+    m_textPanel->setObjectName(QStringLiteral("SpTBXPanel1"));
+    m_iconView->setObjectName(QStringLiteral("Image1"));
+    m_textView->setObjectName(QStringLiteral("Memo1"));
+    m_applyToAll->setObjectName(QStringLiteral("SpTBXCheckBox1"));
+}
+
+void MessageDialog::prepareWindow()
 {
     setWindowTitle(executableName());
-    FDefaultBtn = 0;
+    m_defaultButton = 0;
     // The outer size counts the frame; with the native window made now, the frame is known from the
     // first showing wherever the platform can tell it before the window is mapped.
     create();
 }
 
-int MessageDialog::Execute(const QString& text, int flags)
+int MessageDialog::execute(const QString& text, int flags)
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
         throw std::runtime_error("Error in ShowMessage!");
@@ -160,20 +164,20 @@ int MessageDialog::Execute(const QString& text, int flags)
         setWindowTitle(owner->windowTitle());
 
     m_text = text;
-    Memo1->setPlainText(text);
-    Memo1->resize(Memo1->width(), std::max(memoTextHeight(Memo1) + 20, 50));
-    setOuterHeight(Memo1->height() + 94);
+    m_textView->setPlainText(text);
+    m_textView->resize(m_textView->width(), std::max(memoTextHeight(m_textView) + 20, 50));
+    setOuterHeight(m_textView->height() + 94);
     centreOn(owner);
-    SpTBXPanel1->resize(SpTBXPanel1->width(), Memo1->height() + 17);
-    SpTBXCheckBox1->hide();
+    m_textPanel->resize(m_textPanel->width(), m_textView->height() + 17);
+    m_applyToAll->hide();
     prepareRow(flags);
-    SelectIcon(DialogFlags::icon(flags));
-    FDefaultBtn = DialogFlags::defaultPosition(flags);
+    selectIcon(DialogFlags::icon(flags));
+    m_defaultButton = DialogFlags::defaultPosition(flags);
 
     // A call while an earlier showing still waits changes what is on screen and answers at once.
     const int result = isVisible() ? (flags == 64 ? DialogFlags::IdOk : DialogFlags::IdCancel) : showModal();
 
-    if (SpTBXCheckBox1->isVisibleTo(this) && SpTBXCheckBox1->isChecked()) {
+    if (m_applyToAll->isVisibleTo(this) && m_applyToAll->isChecked()) {
         if (result == DialogFlags::IdYes)
             return DialogFlags::IdYesTicked;
         if (result == DialogFlags::IdNo)
@@ -204,17 +208,17 @@ void MessageDialog::prepareRow(int flags)
     const std::optional<DialogFlags::ButtonRow> row = DialogFlags::buttonRow(flags);
     if (!row) {
         // Low bits 6 and 7 keep the row of an earlier showing; with none yet, the plainest one.
-        if (FButtonArray.isEmpty())
-            BuildButtonRow({DialogFlags::IdOk});
+        if (m_buttons.isEmpty())
+            buildButtonRow({DialogFlags::IdOk});
         return;
     }
     if (row->checkBox) {
-        SpTBXCheckBox1->move(SpTBXCheckBox1->x(), Memo1->y() + Memo1->height() - 15);
-        SpTBXCheckBox1->show();
-        SpTBXCheckBox1->setChecked(true);
-        setOuterHeight(outerHeight() + SpTBXCheckBox1->height());
+        m_applyToAll->move(m_applyToAll->x(), m_textView->y() + m_textView->height() - 15);
+        m_applyToAll->show();
+        m_applyToAll->setChecked(true);
+        setOuterHeight(outerHeight() + m_applyToAll->height());
     }
-    BuildButtonRow(row->results);
+    buildButtonRow(row->results);
 }
 
 int MessageDialog::showModal()
@@ -233,10 +237,10 @@ int MessageDialog::showModal()
     return m_modalResult != 0 ? m_modalResult : int(DialogFlags::IdCancel);
 }
 
-void MessageDialog::ClickOnFirstButton()
+void MessageDialog::clickFirstButton()
 {
-    if (!FButtonArray.isEmpty())
-        FButtonArray.first()->click();
+    if (!m_buttons.isEmpty())
+        m_buttons.first()->click();
 }
 
 void MessageDialog::done(int result)
@@ -260,24 +264,24 @@ void MessageDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        focusDefaultButton();
 }
 
-void MessageDialog::FormShow()
+void MessageDialog::focusDefaultButton()
 {
-    if (!FButtonArray.isEmpty()) {
-        DialogButton* defaultButton = FButtonArray[std::min<qsizetype>(FDefaultBtn, FButtonArray.size() - 1)];
-        for (DialogButton* button : std::as_const(FButtonArray))
+    if (!m_buttons.isEmpty()) {
+        DialogButton* defaultButton = m_buttons[std::min<qsizetype>(m_defaultButton, m_buttons.size() - 1)];
+        for (DialogButton* button : std::as_const(m_buttons))
             button->setDefault(button == defaultButton);
         defaultButton->setFocus();
     }
-    emit OnTestCommandEnd(this);
+    emit shownAndFocused();
 }
 
 void MessageDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    SpTBXPanel2->setGeometry(rect());
+    m_background->setGeometry(rect());
 }
 
 bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -288,7 +292,7 @@ bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (FormKeyDown(keyEvent->key(), keyEvent->modifiers())) {
+    if (handleKey(keyEvent->key(), keyEvent->modifiers())) {
         keyEvent->accept();
         return true;
     }
@@ -297,12 +301,12 @@ bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
 
 // Returns whether the key has been dealt with for good. Enter and Esc end the dialog, so they go no
 // further; any other key goes on to the focused control (Ctrl+C may also copy the memo's selection).
-bool MessageDialog::FormKeyDown(int key, Qt::KeyboardModifiers shift)
+bool MessageDialog::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool escape = key == Qt::Key_Escape;
     if (enter || escape) {
-        for (DialogButton* button : std::as_const(FButtonArray)) {
+        for (DialogButton* button : std::as_const(m_buttons)) {
             if (button->isDefault()) {
                 button->click();
                 break;
@@ -310,63 +314,63 @@ bool MessageDialog::FormKeyDown(int key, Qt::KeyboardModifiers shift)
         }
     }
     if (escape) {
-        const auto cancel = std::find_if(FButtonArray.cbegin(), FButtonArray.cend(), [](const DialogButton* button) {
+        const auto cancel = std::find_if(m_buttons.cbegin(), m_buttons.cend(), [](const DialogButton* button) {
             return button->modalResult() == DialogFlags::IdCancel;
         });
-        if (cancel != FButtonArray.cend())
+        if (cancel != m_buttons.cend())
             (*cancel)->click();
         else
             setModalResult(DialogFlags::IdCancel);
     }
-    if (key == Qt::Key_C && (shift & Qt::ControlModifier)) {
+    if (key == Qt::Key_C && (modifiers & Qt::ControlModifier)) {
         QStringList captions;
-        for (const DialogButton* button : std::as_const(FButtonArray))
+        for (const DialogButton* button : std::as_const(m_buttons))
             captions.append(button->text());
         QGuiApplication::clipboard()->setText(DialogFlags::clipboardText(executableName(), m_text, captions));
     }
     return enter || escape;
 }
 
-void MessageDialog::BuildButtonRow(const QList<int>& results)
+void MessageDialog::buildButtonRow(const QList<int>& results)
 {
-    qDeleteAll(FButtonArray);
-    FButtonArray.clear();
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
     for (int result : results) {
         const int index = DialogFlags::captionIndex(result);
-        AppendButton(index < 0 ? QStringLiteral("OK") : interfaceString(index), result);
+        appendButton(index < 0 ? QStringLiteral("OK") : interfaceString(index), result);
     }
-    ArrangeButtons();
+    arrangeButtons();
 }
 
-void MessageDialog::AppendButton(const QString& caption, int result)
+void MessageDialog::appendButton(const QString& caption, int result)
 {
-    auto* button = new DialogButton(caption, result, SpTBXPanel2);
+    auto* button = new DialogButton(caption, result, m_background);
     button->resize(75, 25);
     button->setAutoDefault(false);
-    FButtonArray.append(button);
-    int top = Memo1->height() + 29;
-    if (SpTBXCheckBox1->isVisibleTo(this))
-        top += SpTBXCheckBox1->height() - 5;
+    m_buttons.append(button);
+    int top = m_textView->height() + 29;
+    if (m_applyToAll->isVisibleTo(this))
+        top += m_applyToAll->height() - 5;
     button->move(button->x(), top);
     button->resize(button->width() + 10, button->height());
-    button->setObjectName(QStringLiteral("Button%1").arg(FButtonArray.size()));
+    button->setObjectName(QStringLiteral("Button%1").arg(m_buttons.size()));
     connect(button, &QPushButton::clicked, this, [this, result] { setModalResult(result); });
     button->show();
 }
 
-void MessageDialog::ArrangeButtons()
+void MessageDialog::arrangeButtons()
 {
-    if (FButtonArray.isEmpty())
+    if (m_buttons.isEmpty())
         return;
-    const int step = FButtonArray.first()->width() + 13;
-    const int left0 = (outerWidth() - int(FButtonArray.size()) * step) / 2;
-    for (int i = 0; i < FButtonArray.size(); ++i)
-        FButtonArray[i]->move(left0 + i * step, FButtonArray[i]->y());
+    const int step = m_buttons.first()->width() + 13;
+    const int left0 = (outerWidth() - int(m_buttons.size()) * step) / 2;
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->move(left0 + i * step, m_buttons[i]->y());
 }
 
-void MessageDialog::SelectIcon(int index)
+void MessageDialog::selectIcon(int index)
 {
-    Image1->setPixmap(PngImageList1.value(index));
+    m_iconView->setPixmap(m_icons.value(index));
 }
 
 int MessageDialog::outerWidth() const
@@ -384,23 +388,28 @@ void MessageDialog::setOuterHeight(int height)
     setFixedHeight(height - (frameGeometry().height() - geometry().height()));
 }
 
+MessageDialog* sharedMessageDialog()
+{
+    return sharedInstance;
+}
+
 void createMessageDialog()
 {
-    if (!sharedMessageDialog)
-        sharedMessageDialog = new MessageDialog();
+    if (!sharedInstance)
+        sharedInstance = new MessageDialog();
 }
 
 void freeMessageDialog()
 {
-    delete sharedMessageDialog;
-    sharedMessageDialog = nullptr;
+    delete sharedInstance;
+    sharedInstance = nullptr;
 }
 
 int showMessageDialog(const QString& text, int flags)
 {
-    if (!sharedMessageDialog)
+    if (!sharedInstance)
         throw std::logic_error("showMessageDialog called before createMessageDialog");
-    return sharedMessageDialog->Execute(text, flags);
+    return sharedInstance->execute(text, flags);
 }
 
 QWidget* activeOwnerWindow()

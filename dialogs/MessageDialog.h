@@ -11,7 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 
 // The program's own modal message box: a text with an icon above a row of buttons, chosen by a flags
-// word (see DialogFlags.h). One instance serves the whole program (sharedMessageDialog, through showMessageDialog).
+// word (see DialogFlags.h). One instance serves the whole program (sharedMessageDialog(), through
+// showMessageDialog).
 class MessageDialog : public QDialog
 {
     Q_OBJECT
@@ -22,19 +23,19 @@ public:
     // Shows text modally with the buttons and icon of flags and returns the result code. Called while
     // the dialog is already showing, it only changes what the dialog shows and returns 1 for flags 64,
     // 2 otherwise. From any thread but the main one it throws std::runtime_error("Error in ShowMessage!").
-    int Execute(const QString& text, int flags);
+    int execute(const QString& text, int flags);
 
     // Presses the leftmost button of the row, as a click does; nothing when the row is empty.
-    void ClickOnFirstButton();
+    void clickFirstButton();
 
-    // Any result ends the modal showing with that code (the close box and reject() give 2); Execute
+    // Any result ends the modal showing with that code (the close box and reject() give 2); execute()
     // hides the dialog itself.
     void done(int result) override;
     void reject() override;
 
 signals:
     // Raised at the end of the show handling, once the default button has the focus.
-    void OnTestCommandEnd(MessageDialog* sender);
+    void shownAndFocused();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,14 +46,15 @@ private:
     void createComponents();
     void createPanels();
     void createCheckBox();
-    void FormCreate();
-    void FormShow();
-    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void setObjectNames();
+    void prepareWindow();
+    void focusDefaultButton();
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
-    void BuildButtonRow(const QList<int>& results);
-    void AppendButton(const QString& caption, int result);
-    void ArrangeButtons();
-    void SelectIcon(int index);
+    void buildButtonRow(const QList<int>& results);
+    void appendButton(const QString& caption, int result);
+    void arrangeButtons();
+    void selectIcon(int index);
 
     void centreOn(const QWidget* owner);
     void prepareRow(int flags);
@@ -62,28 +64,28 @@ private:
     void setOuterHeight(int height);
     void setModalResult(int result);
 
-    QWidget* SpTBXPanel2 = nullptr;
-    QWidget* SpTBXPanel1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QCheckBox* SpTBXCheckBox1 = nullptr;
-    QList<QPixmap> PngImageList1;
+    QWidget* m_background = nullptr; // the whole client area, buttons on it
+    QWidget* m_textPanel = nullptr;  // white, behind the icon and the text
+    QLabel* m_iconView = nullptr;
+    QPlainTextEdit* m_textView = nullptr;
+    QCheckBox* m_applyToAll = nullptr;
+    QList<QPixmap> m_icons; // indexed by DialogFlags::Icon
 
-    QList<DialogButton*> FButtonArray;
-    int FDefaultBtn = 0;
+    QList<DialogButton*> m_buttons; // left to right
+    int m_defaultButton = 0;
 
     QString m_text; // as given: the clipboard block repeats it unchanged
     int m_modalResult = 0;
     QEventLoop* m_modalLoop = nullptr;
 };
 
-// The shared instance, from createMessageDialog to freeMessageDialog.
-extern MessageDialog* sharedMessageDialog;
+// The shared instance, from createMessageDialog to freeMessageDialog; null outside that time.
+MessageDialog* sharedMessageDialog();
 
 void createMessageDialog();
 void freeMessageDialog();
 
-// sharedMessageDialog->Execute(text, flags).
+// sharedMessageDialog()->execute(text, flags); throws std::logic_error when there is no shared instance.
 int showMessageDialog(const QString& text, int flags);
 
 // The window a showing takes its caption and centre from: the active window, or none.

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-// The platform's plain message box: the text, one OK button, no icon.
+// Qt's plain message box: the text, one OK button, no icon.
 //
 // Replaceable so that tests see what the user would have been told without a modal box; with
 // MKB10_TEST_ECHO_MESSAGES=1 in the environment the text goes to standard error instead and the

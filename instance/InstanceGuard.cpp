@@ -6,12 +6,12 @@ constexpr int InformationFlags = 64;
 } // namespace
 
 std::unique_ptr<InstanceServer> runInstanceGuard(const std::function<QString(int index)>& interfaceString,
-                                              const std::function<void(const QString& text, int flags)>& showDialog,
-                                              const QString& pipeName)
+                                                 const std::function<void(const QString& text, int flags)>& showDialog,
+                                                 const QString& channelName)
 {
-    if (InstanceServer::serverRunning(pipeName)) {
+    if (InstanceServer::isServerRunning(channelName)) {
         showDialog(interfaceString(AnotherCopyRunsString), InformationFlags);
         return nullptr;
     }
-    return std::make_unique<InstanceServer>(pipeName, false);
+    return std::make_unique<InstanceServer>(channelName, InstanceServer::Start::Now);
 }

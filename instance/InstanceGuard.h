@@ -12,5 +12,5 @@ inline const QString instanceSocketName = QStringLiteral("QORVANTMKB10");
 // ends with exit code 0 and builds no window. Otherwise returns the running server; the caller keeps the only
 // reference and destroys it after the message loop, before the windows.
 std::unique_ptr<InstanceServer> runInstanceGuard(const std::function<QString(int index)>& interfaceString,
-                                              const std::function<void(const QString& text, int flags)>& showDialog,
-                                              const QString& pipeName = instanceSocketName);
+                                                 const std::function<void(const QString& text, int flags)>& showDialog,
+                                                 const QString& channelName = instanceSocketName);

@@ -24,12 +24,13 @@ QString channelError(int error)
 
 using InstanceSocket::Wait;
 
-InstanceServer::InstanceServer(const QString& pipeName, bool createSuspended, QObject* parent)
-    : QThread(parent), FPipeName(pipeName), m_stop(InstanceSocket::makeEvent()), m_notified(InstanceSocket::makeEvent())
+InstanceServer::InstanceServer(const QString& channelName, Start when, QObject* parent)
+    : QThread(parent), m_channelName(channelName), m_stop(InstanceSocket::makeEvent()),
+      m_announced(InstanceSocket::makeEvent())
 {
-    if (!m_stop || !m_notified)
+    if (!m_stop || !m_announced)
         m_fatalError = channelError(errno);
-    if (!createSuspended)
+    if (when == Start::Now)
         start();
 }
 
@@ -37,50 +38,50 @@ InstanceServer::~InstanceServer()
 {
     requestInterruption();
     // The stop event wakes every wait of the server, so this returns even when the server has not created its
-    // channel yet, is handling a client, or is waiting for the main thread to run its notification.
+    // channel yet, is handling a client, or is waiting for the main thread to announce a message.
     InstanceSocket::raiseEvent(m_stop.get());
     wait();
 }
 
-int InstanceServer::createServerEnd(const QString& pipeName)
+int InstanceServer::listenOn(const QString& channelName)
 {
-    return InstanceSocket::listenOn(pipeName, WaitingClients);
+    return InstanceSocket::listenOn(channelName, WaitingClients);
 }
 
-int InstanceServer::sendMessage(const QString& pipeName, const QString& s)
+int InstanceServer::sendMessage(const QString& channelName, const QString& text)
 {
-    if (s.isEmpty())
+    if (text.isEmpty())
         return 0;
-    const QByteArray message = encodeInstanceMessage(s);
-    const InstanceSocket::Fd pipe = InstanceSocket::connectTo(pipeName, BusyWaitMs);
-    if (!pipe)
+    const QByteArray message = encodeInstanceMessage(text);
+    const InstanceSocket::Fd socket = InstanceSocket::connectTo(channelName, BusyWaitMs);
+    if (!socket)
         return 0;
-    const ssize_t written = ::send(pipe.get(), message.constData(), size_t(message.size()), MSG_NOSIGNAL);
+    const ssize_t written = ::send(socket.get(), message.constData(), size_t(message.size()), MSG_NOSIGNAL);
     return written > 0 ? int(written) : 0;
 }
 
-bool InstanceServer::serverRunning(const QString& pipeName)
+bool InstanceServer::isServerRunning(const QString& channelName)
 {
-    return sendMessage(pipeName, QStringLiteral("test")) != 0;
+    return sendMessage(channelName, QStringLiteral("test")) != 0;
 }
 
-QString InstanceServer::PipeData() const
+QString InstanceServer::lastMessage() const
 {
-    return decodeInstanceMessage(QByteArrayView(FPipeData.data(), qMin<qsizetype>(FPipeDataLength, FPipeData.size())));
+    return decodeInstanceMessage(lastMessageBytes());
+}
+
+QByteArray InstanceServer::lastMessageBytes() const
+{
+    return QByteArray(m_buffer.data(), qMin<qsizetype>(m_received, m_buffer.size()));
 }
 
 void InstanceServer::run()
 {
-    Execute();
-}
-
-void InstanceServer::Execute()
-{
-    const InstanceSocket::Fd pipe(openServerEnd());
-    if (!pipe)
+    const InstanceSocket::Fd listener(openListeningSocket());
+    if (!listener)
         return;
-    while (InstanceSocket::waitReadable(pipe.get(), m_stop.get(), -1) == Wait::Ready) {
-        const InstanceSocket::Fd client(::accept4(pipe.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    while (InstanceSocket::waitReadable(listener.get(), m_stop.get(), -1) == Wait::Ready) {
+        const InstanceSocket::Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!client) {
             // Out of descriptors or memory: the waiting client stays queued, so pause rather than spin on it.
             if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED &&
@@ -88,61 +89,55 @@ void InstanceServer::Execute()
                 break;
             continue;
         }
-        if (Terminated())
+        if (stopRequested())
             break;
         if (InstanceSocket::waitReadable(client.get(), m_stop.get(), ReadDeadlineMs) != Wait::Ready)
             continue;
-        iovec buffer{FPipeData.data(), FPipeData.size()};
+        iovec buffer{m_buffer.data(), m_buffer.size()};
         msghdr message{};
         message.msg_iov = &buffer;
         message.msg_iovlen = 1;
         const ssize_t received = ::recvmsg(client.get(), &message, MSG_DONTWAIT);
-        FPipeDataLength = received > 0 ? quint32(received) : 0;
+        m_received = received > 0 ? quint32(received) : 0;
         // A message that does not fit the buffer arrives cut: it is dropped unseen.
-        if (received > 0 && (message.msg_flags & MSG_TRUNC) == 0 && !Synchronize())
+        if (received > 0 && (message.msg_flags & MSG_TRUNC) == 0 && !announceOnMainThread())
             break;
     }
 }
 
-int InstanceServer::openServerEnd()
+int InstanceServer::openListeningSocket()
 {
     if (!m_fatalError.isEmpty())
         return -1;
     for (;;) {
-        const int pipe = createServerEnd(FPipeName);
-        if (pipe >= 0)
-            return pipe;
+        const int listener = listenOn(m_channelName);
+        if (listener >= 0)
+            return listener;
         if (errno != EADDRINUSE) {
             m_fatalError = channelError(errno);
             return -1;
         }
-        // Another server holds the name, as when two copies start at the same instant. Like a second instance of a
-        // pipe, this one takes over the clients once the other lets the name go.
+        // Another server holds the name, as when two copies start at the same instant. This one keeps trying, and so
+        // takes over the clients once the other lets the name go.
         if (InstanceSocket::waitReadable(-1, m_stop.get(), NameRetryMs) == Wait::Stopped)
             return -1;
     }
 }
 
-// Runs DoDataReceived on the main thread and waits for it, as a blocking queued call would; unlike one, the wait also
-// ends on the stop, since the main thread then waits for this thread and would never run the call. A call still queued
-// at that point is discarded with this object.
-bool InstanceServer::Synchronize()
+// Emits messageReceived on the main thread and waits for it, as a blocking queued call would; unlike one, the wait
+// also ends on the stop, since the main thread then waits for this thread and would never run the call. A call still
+// queued at that point is discarded with this object.
+bool InstanceServer::announceOnMainThread()
 {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            DoDataReceived();
-            InstanceSocket::raiseEvent(m_notified.get());
+            emit messageReceived(lastMessage());
+            InstanceSocket::raiseEvent(m_announced.get());
         },
         Qt::QueuedConnection);
-    if (InstanceSocket::waitReadable(m_notified.get(), m_stop.get(), -1) != Wait::Ready)
+    if (InstanceSocket::waitReadable(m_announced.get(), m_stop.get(), -1) != Wait::Ready)
         return false;
-    InstanceSocket::clearEvent(m_notified.get());
+    InstanceSocket::clearEvent(m_announced.get());
     return true;
-}
-
-void InstanceServer::DoDataReceived()
-{
-    if (FOnDataReceived)
-        FOnDataReceived(this);
 }

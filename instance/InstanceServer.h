@@ -2,60 +2,58 @@
 
 #include "InstanceSocket.h"
 
+#include <QByteArray>
 #include <QThread>
 
 #include <array>
-#include <functional>
 
-// The instance channel: a one-way local message channel, one short message per connection, served on a thread of its
-// own. Any process may write into it; a copy of the program that manages to deliver a message knows that another
-// copy runs. Received messages are handed to the main thread through the optional OnDataReceived.
+// The instance channel: a one-way local socket, one short message per connection, served on a thread of its own.
+// Any process may write into it; a copy of the program that manages to deliver a message knows that another copy
+// runs. Each received message is announced on the main thread through messageReceived; the server reads nothing
+// more until every receiver has returned.
 class InstanceServer final : public QThread
 {
     Q_OBJECT
 
 public:
-    using TNotifyEvent = std::function<void(QObject* sender)>;
-    using TPipeData = std::array<char, 1024>;
+    enum class Start { Now, Later };
 
-    // With createSuspended false the server starts serving `pipeName` as soon as construction is complete;
-    // otherwise start() does it.
-    InstanceServer(const QString& pipeName, bool createSuspended, QObject* parent = nullptr);
+    // With Start::Now the server starts serving `channelName` as soon as construction is complete; with Start::Later,
+    // start() does it.
+    InstanceServer(const QString& channelName, Start when, QObject* parent = nullptr);
     // Stops the server and returns once its thread has ended, whatever it was doing. Main thread only.
     ~InstanceServer() override;
 
-    // The server end for pipeName, or -1 (errno set) when it cannot be created.
-    static int createServerEnd(const QString& pipeName);
-    // Sends s as one message; returns the number of bytes written, 0 when nothing was delivered.
-    static int sendMessage(const QString& pipeName, const QString& s);
+    // A listening socket for channelName, or -1 (errno set) when it cannot be created.
+    static int listenOn(const QString& channelName);
+    // Sends text as one message; returns the number of bytes written, 0 when nothing was delivered.
+    static int sendMessage(const QString& channelName, const QString& text);
     // Whether a server takes the probe "test" (a real message: the server receives it).
-    static bool serverRunning(const QString& pipeName);
+    static bool isServerRunning(const QString& channelName);
 
-    TNotifyEvent OnDataReceived() const { return FOnDataReceived; }
-    void setOnDataReceived(TNotifyEvent handler) { FOnDataReceived = std::move(handler); }
-    // The last message; valid inside OnDataReceived.
-    QString PipeData() const;
+    // The last message received, as text; stays the same while messageReceived is being handled.
+    QString lastMessage() const;
+    // Its bytes as they came, up to 1024.
+    QByteArray lastMessageBytes() const;
     // Why the server ended by itself, leaving the program without the channel; read once isFinished().
     QString fatalError() const { return m_fatalError; }
+
+signals:
+    void messageReceived(const QString& text);
 
 protected:
     void run() override;
 
 private:
-    void Execute();
-    void DoDataReceived();
-    int openServerEnd();
-    bool Synchronize();
-    bool Terminated() const { return isInterruptionRequested(); }
+    int openListeningSocket();
+    bool announceOnMainThread();
+    bool stopRequested() const { return isInterruptionRequested(); }
 
-    TPipeData FPipeData{};
-    quint32 FPipeDataLength = 0;
-    TNotifyEvent FOnDataReceived;
-    QString FPipeName;
+    std::array<char, 1024> m_buffer{};
+    quint32 m_received = 0; // bytes of the last message in m_buffer
+    QString m_channelName;
 
     InstanceSocket::Fd m_stop;
-    InstanceSocket::Fd m_notified;
+    InstanceSocket::Fd m_announced;
     QString m_fatalError;
-
-    friend class TestPipeThread;
 };

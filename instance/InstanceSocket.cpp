@@ -25,6 +25,8 @@ struct Address
 // Abstract names are not terminated: the length says where the name ends, so it must be exact.
 bool makeAddress(const QString& name, Address& out)
 {
+    // The prefix is part of the name every released copy of the program uses: with another one, two copies of
+    // different releases would not see each other.
     const QByteArray path = (QStringLiteral("\\\\.\\PIPE\\") + name).toUtf8();
     if (path.size() > qsizetype(sizeof(out.addr.sun_path)) - 1) {
         errno = ENAMETOOLONG;

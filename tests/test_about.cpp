@@ -21,11 +21,8 @@ namespace {
 SystemQueries fakeQueries(const QString& name = QStringLiteral("Debian GNU/Linux 12"), quint32 build = 6001000,
                           quint64 memory = Q_UINT64_C(8) << 30)
 {
-    return SystemQueries{[name] { return name; }, [] { return QStringLiteral("Linux"); },
-                         [build] {
-                             return OsVersionRecord{build, 0};
-                         },
-                         [] { return QString(); }, [memory] { return memory; }};
+    return SystemQueries{[name] { return name; }, [] { return QStringLiteral("Linux"); }, [build] { return build; },
+                         [memory] { return memory; }};
 }
 
 // Runs action on the box once its modal loop shows it; a box left open is closed after a while with
@@ -76,8 +73,8 @@ class TestAbout : public QObject
 {
     Q_OBJECT
 private slots:
-    void versionLine_data();
-    void versionLine();
+    void systemLine_data();
+    void systemLine();
     void memoryLine_data();
     void memoryLine();
     void kernelBuildNumber_data();
@@ -97,38 +94,28 @@ private slots:
     void closes();
 };
 
-void TestAbout::versionLine_data()
+void TestAbout::systemLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<quint32>("build");
-    QTest::addColumn<quint32>("servicePackMajor");
-    QTest::addColumn<QString>("servicePack");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no service pack: short form")
-        << QStringLiteral("Windows 7") << 7600u << 0u << QString() << QStringLiteral("Windows 7 (Build 7600)");
-    QTest::newRow("service pack: long form") << QStringLiteral("Windows 7") << 7601u << 1u << QStringLiteral("SP1")
-                                             << QStringLiteral("Windows 7 (Build 7601: SP1)");
-    QTest::newRow("the number decides, not the text")
-        << QStringLiteral("Debian GNU/Linux 12 (bookworm)") << 6001000u << 0u << QStringLiteral("SP1")
-        << QStringLiteral("Debian GNU/Linux 12 (bookworm) (Build 6001000)");
-    QTest::newRow("unknown name starts with the blank")
-        << QString() << 7600u << 0u << QString() << QStringLiteral(" (Build 7600)");
-    QTest::newRow("failed query: build 0")
-        << QStringLiteral("Linux") << 0u << 0u << QString() << QStringLiteral("Linux (Build 0)");
-    QTest::newRow("largest build") << QStringLiteral("X") << 4294967295u << 0u << QString()
-                                   << QStringLiteral("X (Build 4294967295)");
-    QTest::newRow("placeholders in the name stay")
-        << QStringLiteral("OS %2 %1") << 5u << 3u << QStringLiteral("SP3") << QStringLiteral("OS %2 %1 (Build 5: SP3)");
+    QTest::newRow("distribution") << QStringLiteral("Debian GNU/Linux 12") << 6001000u
+                                  << QStringLiteral("Debian GNU/Linux 12 (Build 6001000)");
+    QTest::newRow("brackets in the name") << QStringLiteral("Debian GNU/Linux 12 (bookworm)") << 6001000u
+                                          << QStringLiteral("Debian GNU/Linux 12 (bookworm) (Build 6001000)");
+    QTest::newRow("unknown name starts with the blank") << QString() << 6001000u << QStringLiteral(" (Build 6001000)");
+    QTest::newRow("failed query: build 0") << QStringLiteral("Linux") << 0u << QStringLiteral("Linux (Build 0)");
+    QTest::newRow("largest build") << QStringLiteral("X") << 4294967295u << QStringLiteral("X (Build 4294967295)");
+    QTest::newRow("placeholders in the name stay") << QStringLiteral("OS %2 %1") << 5u
+                                                   << QStringLiteral("OS %2 %1 (Build 5)");
 }
 
-void TestAbout::versionLine()
+void TestAbout::systemLine()
 {
     QFETCH(QString, name);
     QFETCH(quint32, build);
-    QFETCH(quint32, servicePackMajor);
-    QFETCH(QString, servicePack);
     QFETCH(QString, line);
-    QCOMPARE(formatVersionLine(name, build, servicePackMajor, servicePack), line);
+    QCOMPARE(formatSystemLine(name, build), line);
 }
 
 void TestAbout::memoryLine_data()
@@ -202,9 +189,8 @@ void TestAbout::runningSystem()
     const SystemQueries queries = SystemQueries::runningSystem();
 #ifdef Q_OS_LINUX
     QCOMPARE(queries.systemFamily(), QStringLiteral("Linux"));
-    QVERIFY(queries.osVersion().buildNumber > 0);
+    QVERIFY(queries.buildNumber() > 0);
 #endif
-    QCOMPARE(queries.osVersion().servicePackMajor, 0u);
     if (QFile::exists(QStringLiteral("/etc/os-release")) || QFile::exists(QStringLiteral("/usr/lib/os-release")))
         QVERIFY(!queries.systemName().isEmpty());
 
@@ -305,20 +291,20 @@ void TestAbout::showFillsLinesEveryTime()
 {
     int showing = 0;
     SystemQueries queries = fakeQueries();
-    queries.osVersion = [&showing] { return OsVersionRecord{quint32(7600 + showing), 0}; };
+    queries.buildNumber = [&showing] { return quint32(6001000 + showing); };
     queries.totalPhysicalMemory = [&showing] { return (Q_UINT64_C(8) << 30) * quint64(++showing); };
     AboutDialog box(queries);
     auto* version = box.findChild<QLabel*>(QStringLiteral("lblWindowsVersion"));
     auto* memory = box.findChild<QLabel*>(QStringLiteral("lblMemory"));
 
     QCOMPARE(closeByEsc(box), AboutDialog::CancelResult);
-    QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 7600)"));
+    QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 6001000)"));
     QCOMPARE(memory->text(), QStringLiteral("8388608 КБ"));
     QVERIFY(memory->alignment() & Qt::AlignRight);
     QCOMPARE(version->size(), version->sizeHint());
 
     QCOMPARE(closeByEsc(box), AboutDialog::CancelResult);
-    QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 7601)"));
+    QCOMPARE(version->text(), QStringLiteral("Debian GNU/Linux 12 (Build 6001001)"));
     QCOMPARE(memory->text(), QStringLiteral("16777216 КБ"));
     QCOMPARE(version->size(), version->sizeHint());
 }
@@ -330,7 +316,7 @@ void TestAbout::failedMemoryQueryReachesCaller()
         throw std::system_error(EFAULT, std::system_category(), "sysinfo");
     };
     AboutDialog box(queries);
-    QVERIFY_THROWS_EXCEPTION(std::system_error, box.FormShow());
+    QVERIFY_THROWS_EXCEPTION(std::system_error, box.fillSystemLines());
 
     whenShown(box, [](AboutDialog& shown) { shown.done(-1); });
     try {

@@ -16,11 +16,10 @@ namespace {
 
 struct Received
 {
-    QString pipeData;
-    quint32 length = 0;
-    QByteArray buffer;
+    QString text;
+    QByteArray bytes;
     bool onMainThread = false;
-    bool fromServer = false;
+    bool sameAsLastMessage = false; // the signal's text is what lastMessage() gives meanwhile
 };
 
 // Every test serves a name of its own, so that no test reaches a running program or another test.
@@ -51,7 +50,7 @@ enum Client { EmptyText, Oversized, FarOversized, ConnectAndClose, ConnectAndSta
 
 } // namespace
 
-class TestPipeThread : public QObject
+class TestInstanceServer : public QObject
 {
     Q_OBJECT
 private slots:
@@ -76,16 +75,16 @@ private:
     static void record(InstanceServer& server, std::vector<Received>& log);
 };
 
-void TestPipeThread::record(InstanceServer& server, std::vector<Received>& log)
+void TestInstanceServer::record(InstanceServer& server, std::vector<Received>& log)
 {
-    server.setOnDataReceived([&server, &log](QObject* sender) {
-        log.push_back({server.PipeData(), server.FPipeDataLength,
-                       QByteArray(server.FPipeData.data(), qsizetype(server.FPipeData.size())),
-                       QThread::currentThread() == QCoreApplication::instance()->thread(), sender == &server});
+    QObject::connect(&server, &InstanceServer::messageReceived, &server, [&server, &log](const QString& text) {
+        log.push_back({text, server.lastMessageBytes(),
+                       QThread::currentThread() == QCoreApplication::instance()->thread(),
+                       text == server.lastMessage()});
     });
 }
 
-void TestPipeThread::wireFormat_data()
+void TestInstanceServer::wireFormat_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("hex");
@@ -95,51 +94,51 @@ void TestPipeThread::wireFormat_data()
     QTest::newRow("every byte of a wider character") << QStringLiteral("тест") << QByteArray("d182d0b5d181d182");
 }
 
-void TestPipeThread::wireFormat()
+void TestInstanceServer::wireFormat()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, hex);
     QCOMPARE(encodeInstanceMessage(text).toHex(), hex);
 }
 
-void TestPipeThread::probeWithoutServer()
+void TestInstanceServer::probeWithoutServer()
 {
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!InstanceServer::serverRunning(uniqueName()));
+    QVERIFY(!InstanceServer::isServerRunning(uniqueName()));
     QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
 }
 
-void TestPipeThread::receives_data()
+void TestInstanceServer::receives_data()
 {
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("pipeData");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<quint32>("length");
-    QTest::addColumn<QByteArray>("bufferHex");
+    QTest::addColumn<QByteArray>("bytesHex");
     QTest::newRow("probe") << QStringList{QStringLiteral("test")} << QStringLiteral("test") << 4u
-                           << QByteArray("7465737400");
-    QTest::newRow("shorter after longer leaves the old bytes")
+                           << QByteArray("74657374");
+    QTest::newRow("shorter after longer: none of the old bytes")
         << QStringList{QStringLiteral("0123456789"), QStringLiteral("abcd")} << QStringLiteral("abcd") << 4u
-        << QByteArray("6162636434353637383900");
+        << QByteArray("61626364");
     QTest::newRow("zero byte cuts the text") << QStringList{QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")}
-                                             << QStringLiteral("ab") << 5u << QByteArray("616200636400");
+                                             << QStringLiteral("ab") << 5u << QByteArray("6162006364");
     QTest::newRow("more bytes than characters, after a longer message")
         << QStringList{QStringLiteral("0123456789"), QStringLiteral("тест")} << QStringLiteral("тест") << 8u
-        << QByteArray("d182d0b5d181d1823839");
+        << QByteArray("d182d0b5d181d182");
     QTest::newRow("longest message") << QStringList{QString(1024, u'x')} << QString(1024, u'x') << 1024u
                                      << QByteArray(1024, 'x').toHex();
 }
 
-void TestPipeThread::receives()
+void TestInstanceServer::receives()
 {
     QFETCH(QStringList, messages);
-    QFETCH(QString, pipeData);
+    QFETCH(QString, text);
     QFETCH(quint32, length);
-    QFETCH(QByteArray, bufferHex);
+    QFETCH(QByteArray, bytesHex);
 
     const QString name = uniqueName();
     std::vector<Received> log;
-    InstanceServer server(name, true);
+    InstanceServer server(name, InstanceServer::Start::Later);
     record(server, log);
     server.start();
     QVERIFY(waitUntilServing(name));
@@ -149,29 +148,28 @@ void TestPipeThread::receives()
         QTRY_COMPARE(log.size(), size_t(i + 1));
     }
     const Received& last = log.back();
-    QCOMPARE(last.pipeData, pipeData);
-    QCOMPARE(last.length, length);
-    QCOMPARE(last.buffer.first(bufferHex.size() / 2).toHex(), bufferHex);
+    QCOMPARE(last.text, text);
+    QCOMPARE(quint32(last.bytes.size()), length);
+    QCOMPARE(last.bytes.toHex(), bytesHex);
     for (const Received& each : log) {
         QVERIFY(each.onMainThread);
-        QVERIFY(each.fromServer);
+        QVERIFY(each.sameAsLastMessage);
     }
 }
 
-void TestPipeThread::notificationHoldsTheServer()
+void TestInstanceServer::notificationHoldsTheServer()
 {
     const QString name = uniqueName();
-    InstanceServer server(name, true);
+    InstanceServer server(name, InstanceServer::Start::Later);
     QStringList seen;
     int sentMeanwhile = 0;
     QString afterwards;
-    server.setOnDataReceived([&](QObject* sender) {
-        auto* pipe = qobject_cast<InstanceServer*>(sender);
-        seen << pipe->PipeData();
+    QObject::connect(&server, &InstanceServer::messageReceived, &server, [&] {
+        seen << server.lastMessage();
         if (seen.size() == 1) {
             sentMeanwhile = InstanceServer::sendMessage(name, QStringLiteral("second"));
             QThread::msleep(200);
-            afterwards = pipe->PipeData();
+            afterwards = server.lastMessage();
         }
     });
     server.start();
@@ -184,7 +182,7 @@ void TestPipeThread::notificationHoldsTheServer()
     QCOMPARE(seen.last(), QStringLiteral("second"));
 }
 
-void TestPipeThread::dropped_data()
+void TestInstanceServer::dropped_data()
 {
     QTest::addColumn<int>("client");
     QTest::addColumn<QStringList>("notified");
@@ -198,14 +196,14 @@ void TestPipeThread::dropped_data()
         << int(TwoMessagesOnOneConnection) << QStringList{QStringLiteral("one"), QStringLiteral("test")};
 }
 
-void TestPipeThread::dropped()
+void TestInstanceServer::dropped()
 {
     QFETCH(int, client);
     QFETCH(QStringList, notified);
 
     const QString name = uniqueName();
     std::vector<Received> log;
-    InstanceServer server(name, true);
+    InstanceServer server(name, InstanceServer::Start::Later);
     record(server, log);
     server.start();
     QVERIFY(waitUntilServing(name));
@@ -229,10 +227,10 @@ void TestPipeThread::dropped()
         QVERIFY(silent);
         break;
     case TwoMessagesOnOneConnection: {
-        const InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 2000);
-        QVERIFY(pipe);
-        QCOMPARE(::send(pipe.get(), "one", 3, MSG_NOSIGNAL), ssize_t(3));
-        QCOMPARE(::send(pipe.get(), "two", 3, MSG_NOSIGNAL), ssize_t(3));
+        const InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 2000);
+        QVERIFY(socket);
+        QCOMPARE(::send(socket.get(), "one", 3, MSG_NOSIGNAL), ssize_t(3));
+        QCOMPARE(::send(socket.get(), "two", 3, MSG_NOSIGNAL), ssize_t(3));
         break;
     }
     }
@@ -240,14 +238,14 @@ void TestPipeThread::dropped()
     QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
     QTRY_COMPARE(log.size(), size_t(notified.size()));
     for (qsizetype i = 0; i < notified.size(); ++i)
-        QCOMPARE(log[size_t(i)].pipeData, notified[i]);
+        QCOMPARE(log[size_t(i)].text, notified[i]);
 }
 
-void TestPipeThread::busyServerIsWaitedForOnce()
+void TestInstanceServer::busyServerIsWaitedForOnce()
 {
     const QString name = uniqueName();
     std::vector<Received> log;
-    InstanceServer server(name, true);
+    InstanceServer server(name, InstanceServer::Start::Later);
     record(server, log);
     server.start();
     QVERIFY(waitUntilServing(name));
@@ -257,10 +255,10 @@ void TestPipeThread::busyServerIsWaitedForOnce()
     QThread::msleep(300);
     std::vector<InstanceSocket::Fd> queued;
     while (queued.size() < 100) {
-        InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 0);
-        if (!pipe)
+        InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
+        if (!socket)
             break;
-        queued.push_back(std::move(pipe));
+        queued.push_back(std::move(socket));
     }
     QVERIFY2(queued.size() < 100, "the queue of waiting clients is not bounded");
 
@@ -272,11 +270,11 @@ void TestPipeThread::busyServerIsWaitedForOnce()
 
     queued.clear();
     QTRY_COMPARE(log.size(), size_t(1));
-    QCOMPARE(log[0].pipeData, QStringLiteral("first"));
-    QVERIFY(InstanceServer::serverRunning(name));
+    QCOMPARE(log[0].text, QStringLiteral("first"));
+    QVERIFY(InstanceServer::isServerRunning(name));
 }
 
-void TestPipeThread::stopReturns_data()
+void TestInstanceServer::stopReturns_data()
 {
     QTest::addColumn<int>("situation");
     QTest::newRow("never started") << int(NotStarted);
@@ -288,7 +286,7 @@ void TestPipeThread::stopReturns_data()
     QTest::newRow("clients queued behind a pending notification") << int(FullQueue);
 }
 
-void TestPipeThread::stopReturns()
+void TestInstanceServer::stopReturns()
 {
     QFETCH(int, situation);
 
@@ -296,11 +294,11 @@ void TestPipeThread::stopReturns()
     std::vector<Received> log;
     InstanceSocket::Fd heldName;
     std::vector<InstanceSocket::Fd> clients;
-    auto server = std::make_unique<InstanceServer>(name, true);
+    auto server = std::make_unique<InstanceServer>(name, InstanceServer::Start::Later);
     record(*server, log);
 
     if (situation == NameHeldElsewhere) {
-        heldName = InstanceSocket::Fd(InstanceServer::createServerEnd(name));
+        heldName = InstanceSocket::Fd(InstanceServer::listenOn(name));
         QVERIFY(heldName);
     }
     if (situation != NotStarted)
@@ -314,10 +312,10 @@ void TestPipeThread::stopReturns()
     if (situation == FullQueue) {
         QThread::msleep(100);
         while (clients.size() < 100) {
-            InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 0);
-            if (!pipe)
+            InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
+            if (!socket)
                 break;
-            clients.push_back(std::move(pipe));
+            clients.push_back(std::move(socket));
         }
     }
     if (situation != JustStarted)
@@ -332,14 +330,14 @@ void TestPipeThread::stopReturns()
     QCoreApplication::processEvents();
     QVERIFY(log.empty());
     if (situation != NameHeldElsewhere)
-        QVERIFY(!InstanceServer::serverRunning(name));
+        QVERIFY(!InstanceServer::isServerRunning(name));
 }
 
-void TestPipeThread::floodLeavesNothingBehind()
+void TestInstanceServer::floodLeavesNothingBehind()
 {
     const QString name = uniqueName();
     std::vector<Received> log;
-    InstanceServer server(name, true);
+    InstanceServer server(name, InstanceServer::Start::Later);
     record(server, log);
     server.start();
     QVERIFY(waitUntilServing(name));
@@ -347,8 +345,8 @@ void TestPipeThread::floodLeavesNothingBehind()
 
     std::vector<InstanceSocket::Fd> held;
     for (int i = 0; i < 50; ++i)
-        if (InstanceSocket::Fd pipe = InstanceSocket::connectTo(name, 0))
-            held.push_back(std::move(pipe));
+        if (InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0))
+            held.push_back(std::move(socket));
     held.clear();
     for (int i = 0; i < 3000; ++i)
         QVERIFY(InstanceSocket::connectTo(name, 2000));
@@ -357,17 +355,17 @@ void TestPipeThread::floodLeavesNothingBehind()
 
     QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
     QTRY_COMPARE(log.size(), size_t(1));
-    QCOMPARE(log[0].pipeData, QStringLiteral("test"));
+    QCOMPARE(log[0].text, QStringLiteral("test"));
     QTRY_VERIFY(openDescriptors() <= before);
 }
 
-void TestPipeThread::twoServersStartedTogether()
+void TestInstanceServer::twoServersStartedTogether()
 {
     const QString name = uniqueName();
     std::vector<Received> firstLog;
     std::vector<Received> secondLog;
-    auto first = std::make_unique<InstanceServer>(name, true);
-    auto second = std::make_unique<InstanceServer>(name, true);
+    auto first = std::make_unique<InstanceServer>(name, InstanceServer::Start::Later);
+    auto second = std::make_unique<InstanceServer>(name, InstanceServer::Start::Later);
     record(*first, firstLog);
     record(*second, secondLog);
     first->start();
@@ -385,35 +383,35 @@ void TestPipeThread::twoServersStartedTogether()
     const bool firstServed = !firstLog.empty();
     (firstServed ? first : second).reset();
     std::vector<Received>& remainingLog = firstServed ? secondLog : firstLog;
-    QTRY_VERIFY(InstanceServer::serverRunning(name));
+    QTRY_VERIFY(InstanceServer::isServerRunning(name));
     QTRY_VERIFY(!remainingLog.empty());
-    QCOMPARE(remainingLog.back().pipeData, QStringLiteral("test"));
+    QCOMPARE(remainingLog.back().text, QStringLiteral("test"));
 }
 
-void TestPipeThread::channelThatCannotBeCreated()
+void TestInstanceServer::channelThatCannotBeCreated()
 {
     const QString name(200, u'n');
-    InstanceServer server(name, false);
+    InstanceServer server(name, InstanceServer::Start::Now);
     QTRY_VERIFY(server.isFinished());
     QVERIFY(!server.fatalError().isEmpty());
-    QVERIFY(!InstanceServer::serverRunning(name));
+    QVERIFY(!InstanceServer::isServerRunning(name));
 }
 
-void TestPipeThread::guard_data()
+void TestInstanceServer::guard_data()
 {
     QTest::addColumn<bool>("anotherCopy");
     QTest::newRow("first copy") << false;
     QTest::newRow("second copy") << true;
 }
 
-void TestPipeThread::guard()
+void TestInstanceServer::guard()
 {
     QFETCH(bool, anotherCopy);
 
     const QString name = uniqueName();
     std::unique_ptr<InstanceServer> running;
     if (anotherCopy) {
-        running = std::make_unique<InstanceServer>(name, false);
+        running = std::make_unique<InstanceServer>(name, InstanceServer::Start::Now);
         QVERIFY(waitUntilServing(name));
     }
     QList<std::pair<QString, int>> shown;
@@ -427,9 +425,9 @@ void TestPipeThread::guard()
     } else {
         QVERIFY(server);
         QVERIFY(shown.isEmpty());
-        QTRY_VERIFY(InstanceServer::serverRunning(name));
+        QTRY_VERIFY(InstanceServer::isServerRunning(name));
     }
 }
 
-QTEST_GUILESS_MAIN(TestPipeThread)
+QTEST_GUILESS_MAIN(TestInstanceServer)
 #include "test_instanceserver.moc"

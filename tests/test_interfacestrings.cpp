@@ -52,14 +52,14 @@ struct ProgramDir
 
 } // namespace
 
-class TestZemStrings : public QObject
+class TestInterfaceStrings : public QObject
 {
     Q_OBJECT
 private slots:
     void cleanup();
 
-    void getLanguageParam_data();
-    void getLanguageParam();
+    void languageParameterSwitch_data();
+    void languageParameterSwitch();
 
     void chooseLanguage_data();
     void chooseLanguage();
@@ -82,12 +82,12 @@ private slots:
     void projectFiles();
 };
 
-void TestZemStrings::cleanup()
+void TestInterfaceStrings::cleanup()
 {
     freeInterfaceStrings();
 }
 
-void TestZemStrings::getLanguageParam_data()
+void TestInterfaceStrings::languageParameterSwitch_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("code");
@@ -105,14 +105,14 @@ void TestZemStrings::getLanguageParam_data()
     QTest::newRow("switch with a suffix") << QStringList{"prog", "-prglang=eng"} << QString();
 }
 
-void TestZemStrings::getLanguageParam()
+void TestInterfaceStrings::languageParameterSwitch()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, code);
     QCOMPARE(languageParameter(arguments), code);
 }
 
-void TestZemStrings::chooseLanguage_data()
+void TestInterfaceStrings::chooseLanguage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("settings");
@@ -158,7 +158,7 @@ void TestZemStrings::chooseLanguage_data()
                                       << russian << "eng";
 }
 
-void TestZemStrings::chooseLanguage()
+void TestInterfaceStrings::chooseLanguage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, settings);
@@ -168,15 +168,15 @@ void TestZemStrings::chooseLanguage()
     ProgramDir program(settings, {code});
     QVERIFY(program.load(arguments, locale));
     QVERIFY(program.messages.isEmpty());
-    QCOMPARE(LanguageCode, code);
-    QCOMPARE(InterfaceStrings->Get(0), "file " + code);
+    QCOMPARE(InterfaceStrings::languageCode(), code);
+    QCOMPARE(interfaceString(0), "file " + code);
 
     freeInterfaceStrings();
-    QVERIFY(InterfaceStrings == nullptr);
-    QVERIFY(LanguageCode.isEmpty());
+    QVERIFY(!InterfaceStrings::isLoaded());
+    QVERIFY(InterfaceStrings::languageCode().isEmpty());
 }
 
-void TestZemStrings::missingFile_data()
+void TestInterfaceStrings::missingFile_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("settings");
@@ -198,7 +198,7 @@ void TestZemStrings::missingFile_data()
         << QStringList() << QByteArray("[Options]\nLanguage=\n") << QStringList{"rus"} << "lang..itf";
 }
 
-void TestZemStrings::missingFile()
+void TestInterfaceStrings::missingFile()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, settings);
@@ -208,10 +208,10 @@ void TestZemStrings::missingFile()
     ProgramDir program(settings, codes);
     QVERIFY(!program.load(arguments));
     QCOMPARE(program.messages, QStringList{"Error! File " + program.dir.path() + "/" + missing + " not found!"});
-    QVERIFY(InterfaceStrings == nullptr);
+    QVERIFY(!InterfaceStrings::isLoaded());
 }
 
-void TestZemStrings::languageFile_data()
+void TestInterfaceStrings::languageFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("entries");
@@ -256,7 +256,7 @@ void TestZemStrings::languageFile_data()
                                    << QStringList{"Да\r\nНет"};
 }
 
-void TestZemStrings::languageFile()
+void TestInterfaceStrings::languageFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, entries);
@@ -264,10 +264,10 @@ void TestZemStrings::languageFile()
     ProgramDir program("", {});
     writeFile(program.dir.filePath("lang.rus.itf"), bytes);
     QVERIFY(program.load({}));
-    QCOMPARE(static_cast<const QStringList&>(*InterfaceStrings), entries);
+    QCOMPARE(InterfaceStrings::entries(), entries);
 }
 
-void TestZemStrings::readOutsideTable_data()
+void TestInterfaceStrings::readOutsideTable_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<qsizetype>("index");
@@ -284,30 +284,26 @@ void TestZemStrings::readOutsideTable_data()
     QTest::newRow("empty table") << QStringList() << qsizetype(0) << QString();
 }
 
-void TestZemStrings::readOutsideTable()
+void TestInterfaceStrings::readOutsideTable()
 {
     QFETCH(QStringList, lines);
     QFETCH(qsizetype, index);
     QFETCH(QString, text);
 
-    const TStringListEx table(lines);
-    QCOMPARE(table.Get(index), text);
-
-    // The same through the loaded table.
     ProgramDir program("", {});
     writeFile(program.dir.filePath("lang.rus.itf"), lines.join('\n').toUtf8());
     QVERIFY(program.load({}));
-    QCOMPARE(InterfaceStrings->Get(index), text);
+    QCOMPARE(InterfaceStrings::entries().value(index), text);
     QCOMPARE(interfaceString(index), text);
 }
 
-void TestZemStrings::noTableReadsEmpty()
+void TestInterfaceStrings::noTableReadsEmpty()
 {
-    QVERIFY(InterfaceStrings == nullptr);
+    QVERIFY(!InterfaceStrings::isLoaded());
     QCOMPARE(interfaceString(0), QString());
 }
 
-void TestZemStrings::binaryGarbageLoads()
+void TestInterfaceStrings::binaryGarbageLoads()
 {
     QRandomGenerator random(20240607);
     static const QByteArray marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", ""};
@@ -325,11 +321,11 @@ void TestZemStrings::binaryGarbageLoads()
         if (!garbageSettings)
             QVERIFY(loaded);
         // Garbage in lang.itf may name some other language file by chance; that one is then missing.
-        QCOMPARE(loaded, LanguageCode == QLatin1String("rus"));
+        QCOMPARE(loaded, InterfaceStrings::languageCode() == QLatin1String("rus"));
         QCOMPARE(program.messages.size(), loaded ? 0 : 1);
         if (!loaded)
             continue;
-        for (const QString& entry : std::as_const(*InterfaceStrings)) {
+        for (const QString& entry : InterfaceStrings::entries()) {
             // Breaks inside an entry come only from "|||".
             const qsizetype expanded = entry.count(QStringLiteral("\r\n"));
             QCOMPARE(entry.count(u'\r'), expanded);
@@ -339,7 +335,7 @@ void TestZemStrings::binaryGarbageLoads()
     }
 }
 
-void TestZemStrings::veryLargeFileLoads()
+void TestInterfaceStrings::veryLargeFileLoads()
 {
     const int lineCount = 1'000'000;
     QByteArray bytes;
@@ -349,12 +345,12 @@ void TestZemStrings::veryLargeFileLoads()
     ProgramDir program("", {});
     writeFile(program.dir.filePath("lang.rus.itf"), bytes);
     QVERIFY(program.load({}));
-    QCOMPARE(InterfaceStrings->size(), lineCount);
-    QCOMPARE(InterfaceStrings->Get(944), QStringLiteral("Строка 944\r\nвторая половина"));
-    QCOMPARE(InterfaceStrings->Get(lineCount), QString());
+    QCOMPARE(InterfaceStrings::entries().size(), lineCount);
+    QCOMPARE(interfaceString(944), QStringLiteral("Строка 944\r\nвторая половина"));
+    QCOMPARE(interfaceString(lineCount), QString());
 }
 
-void TestZemStrings::unreadableLanguageFileThrows()
+void TestInterfaceStrings::unreadableLanguageFileThrows()
 {
     if (geteuid() == 0)
         QSKIP("root reads any file");
@@ -366,10 +362,10 @@ void TestZemStrings::unreadableLanguageFileThrows()
     } catch (const std::runtime_error& e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(program.dir.filePath("lang.rus.itf")), e.what());
     }
-    QVERIFY(InterfaceStrings == nullptr);
+    QVERIFY(!InterfaceStrings::isLoaded());
 }
 
-void TestZemStrings::projectFiles_data()
+void TestInterfaceStrings::projectFiles_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("code");
@@ -377,7 +373,7 @@ void TestZemStrings::projectFiles_data()
     QTest::newRow("English") << QStringList{"-prglang", "eng"} << "eng";
 }
 
-void TestZemStrings::projectFiles()
+void TestInterfaceStrings::projectFiles()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, code);
@@ -388,17 +384,17 @@ void TestZemStrings::projectFiles()
     QVERIFY(loadInterfaceStrings(QStringList{"ZemrionMkb10"} + arguments, buildDir,
                                  [&messages](const QString& text) { messages.append(text); }));
     QCOMPARE(messages, QStringList());
-    QCOMPARE(LanguageCode, code);
-    QVERIFY(InterfaceStrings->size() >= 945);
+    QCOMPARE(InterfaceStrings::languageCode(), code);
+    QVERIFY(InterfaceStrings::entries().size() >= 945);
     // The dialog's buttons must be told apart, and the notice of a second copy must say something.
     QStringList captions;
     for (int index = 929; index <= 936; ++index) {
-        const QString caption = InterfaceStrings->Get(index);
+        const QString caption = interfaceString(index);
         QVERIFY2(!caption.isEmpty() && !captions.contains(caption), qPrintable(QString::number(index)));
         captions.append(caption);
     }
-    QVERIFY(!InterfaceStrings->Get(944).isEmpty());
+    QVERIFY(!interfaceString(944).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestZemStrings)
+QTEST_GUILESS_MAIN(TestInterfaceStrings)
 #include "test_interfacestrings.moc"

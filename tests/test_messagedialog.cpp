@@ -88,24 +88,24 @@ QImage icon(const char* name)
 
 int showings = 0;
 
-// Runs Execute and, once the dialog is up, answer. Should the answer fail to end the showing (a failed
+// Runs execute() and, once the dialog is up, answer. Should the answer fail to end the showing (a failed
 // check returns early), the dialog is cancelled so that the test goes on.
 int execute(MessageDialog* dialog, const QString& text, int flags, const Answer& answer, Shown* shown = nullptr)
 {
     const int showing = ++showings;
     QPointer<MessageDialog> guard(dialog);
-    const auto connection = QObject::connect(dialog, &MessageDialog::OnTestCommandEnd, dialog, [=](MessageDialog* sender) {
-        QTimer::singleShot(0, sender, [=] {
+    const auto connection = QObject::connect(dialog, &MessageDialog::shownAndFocused, dialog, [=] {
+        QTimer::singleShot(0, dialog, [=] {
             if (shown)
-                *shown = look(sender);
-            answer(sender);
-            QTimer::singleShot(0, sender, [=] {
+                *shown = look(dialog);
+            answer(dialog);
+            QTimer::singleShot(0, dialog, [=] {
                 if (guard && showings == showing && guard->isVisible())
                     guard->reject();
             });
         });
     });
-    const int result = dialog->Execute(text, flags);
+    const int result = dialog->execute(text, flags);
     QObject::disconnect(connection);
     return result;
 }
@@ -137,7 +137,7 @@ void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, con
 
 } // namespace
 
-class TestZemDialogs : public QObject
+class TestMessageDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -179,7 +179,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestZemDialogs::initTestCase()
+void TestMessageDialog::initTestCase()
 {
     previousMessageHandler = qInstallMessageHandler(dropSizeHintWarnings);
 
@@ -198,25 +198,25 @@ void TestZemDialogs::initTestCase()
     QVERIFY(loadInterfaceStrings({"test"}, m_dir.path(), [](const QString& text) { qWarning() << text; }));
 
     createMessageDialog();
-    QVERIFY(sharedMessageDialog);
+    QVERIFY(sharedMessageDialog());
     // The design font must be the one whose line is 13 pixels high, as the layout figures assume.
-    QCOMPARE(QFontMetrics(sharedMessageDialog->findChild<QPlainTextEdit*>("Memo1")->font()).height(), 13);
+    QCOMPARE(QFontMetrics(sharedMessageDialog()->findChild<QPlainTextEdit*>("Memo1")->font()).height(), 13);
 }
 
-void TestZemDialogs::cleanupTestCase()
+void TestMessageDialog::cleanupTestCase()
 {
     freeMessageDialog();
     freeInterfaceStrings();
 }
 
-void TestZemDialogs::icons_data()
+void TestMessageDialog::icons_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"information", "question", "warning", "error"})
         QTest::newRow(name) << name;
 }
 
-void TestZemDialogs::icons()
+void TestMessageDialog::icons()
 {
     QFETCH(QString, name);
     const QImage image = icon(qPrintable(name));
@@ -227,7 +227,7 @@ void TestZemDialogs::icons()
     QCOMPARE(qAlpha(image.pixel(18, 20)), 255);
 }
 
-void TestZemDialogs::row_data()
+void TestMessageDialog::row_data()
 {
     QTest::addColumn<int>("flags");
     QTest::addColumn<QStringList>("captions");
@@ -256,7 +256,7 @@ void TestZemDialogs::row_data()
     QTest::newRow("0xF0: no such icon") << 0xF0 << QStringList{"OK"} << 0 << "information" << false << 1;
 }
 
-void TestZemDialogs::row()
+void TestMessageDialog::row()
 {
     QFETCH(int, flags);
     QFETCH(QStringList, captions);
@@ -267,7 +267,7 @@ void TestZemDialogs::row()
 
     Shown shown;
     const int result = execute(
-        sharedMessageDialog, "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Return); }, &shown);
+        sharedMessageDialog(), "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Return); }, &shown);
     QCOMPARE(shown.captions, captions);
     QStringList names;
     for (int i = 1; i <= captions.size(); ++i)
@@ -281,11 +281,11 @@ void TestZemDialogs::row()
         QVERIFY(shown.checkBoxTicked);
     QCOMPARE(result, enterResult);
 
-    const int escape = execute(sharedMessageDialog, "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Escape); });
+    const int escape = execute(sharedMessageDialog(), "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Escape); });
     QCOMPARE(escape, 2);
 }
 
-void TestZemDialogs::buttonResult_data()
+void TestMessageDialog::buttonResult_data()
 {
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("position");
@@ -313,14 +313,14 @@ void TestZemDialogs::buttonResult_data()
     QTest::newRow("0x3000 No unticked") << 0x3000 << 1 << true << 7;
 }
 
-void TestZemDialogs::buttonResult()
+void TestMessageDialog::buttonResult()
 {
     QFETCH(int, flags);
     QFETCH(int, position);
     QFETCH(bool, untick);
     QFETCH(int, result);
 
-    const int got = execute(sharedMessageDialog, "Текст", flags, [=](MessageDialog* d) {
+    const int got = execute(sharedMessageDialog(), "Текст", flags, [=](MessageDialog* d) {
         if (untick)
             QTest::mouseClick(d->findChild<QCheckBox*>("SpTBXCheckBox1"), Qt::LeftButton);
         clickButton(d, position);
@@ -328,7 +328,7 @@ void TestZemDialogs::buttonResult()
     QCOMPARE(got, result);
 }
 
-void TestZemDialogs::escapeAndCloseBox_data()
+void TestMessageDialog::escapeAndCloseBox_data()
 {
     QTest::addColumn<int>("flags");
     QTest::addColumn<bool>("untick");
@@ -344,13 +344,13 @@ void TestZemDialogs::escapeAndCloseBox_data()
     QTest::newRow("0x1003 Esc") << 0x1003 << false << false;
 }
 
-void TestZemDialogs::escapeAndCloseBox()
+void TestMessageDialog::escapeAndCloseBox()
 {
     QFETCH(int, flags);
     QFETCH(bool, untick);
     QFETCH(bool, closeBox);
 
-    const int result = execute(sharedMessageDialog, "Текст", flags, [=](MessageDialog* d) {
+    const int result = execute(sharedMessageDialog(), "Текст", flags, [=](MessageDialog* d) {
         if (untick)
             QTest::mouseClick(d->findChild<QCheckBox*>("SpTBXCheckBox1"), Qt::LeftButton);
         if (closeBox)
@@ -361,7 +361,7 @@ void TestZemDialogs::escapeAndCloseBox()
     QCOMPARE(result, 2);
 }
 
-void TestZemDialogs::lowBitsKeepTheRow_data()
+void TestMessageDialog::lowBitsKeepTheRow_data()
 {
     QTest::addColumn<int>("firstFlags");
     QTest::addColumn<int>("flags");
@@ -374,7 +374,7 @@ void TestZemDialogs::lowBitsKeepTheRow_data()
     QTest::newRow("6 after 0x3000: no check box") << 0x3000 << 6 << 0 << 6;
 }
 
-void TestZemDialogs::lowBitsKeepTheRow()
+void TestMessageDialog::lowBitsKeepTheRow()
 {
     QFETCH(int, firstFlags);
     QFETCH(int, flags);
@@ -383,13 +383,13 @@ void TestZemDialogs::lowBitsKeepTheRow()
 
     Shown first;
     execute(
-        sharedMessageDialog, "Одна строка", firstFlags, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &first);
-    const QList<QPushButton*> before = buttonRow(sharedMessageDialog);
+        sharedMessageDialog(), "Одна строка", firstFlags, [](MessageDialog* d) { d->clickFirstButton(); }, &first);
+    const QList<QPushButton*> before = buttonRow(sharedMessageDialog());
 
     // A taller text: the kept buttons stay where they were all the same.
     Shown second;
     const int got = execute(
-        sharedMessageDialog, "1\n2\n3\n4", flags,
+        sharedMessageDialog(), "1\n2\n3\n4", flags,
         [=](MessageDialog* d) {
             if (position < 0)
                 pressKey(d, Qt::Key_Return);
@@ -397,7 +397,7 @@ void TestZemDialogs::lowBitsKeepTheRow()
                 clickButton(d, position);
         },
         &second);
-    QCOMPARE(buttonRow(sharedMessageDialog), before);
+    QCOMPARE(buttonRow(sharedMessageDialog()), before);
     QCOMPARE(second.captions, first.captions);
     QCOMPARE(second.buttons, first.buttons);
     QVERIFY(!second.checkBoxVisible);
@@ -405,7 +405,7 @@ void TestZemDialogs::lowBitsKeepTheRow()
     QCOMPARE(got, result);
 }
 
-void TestZemDialogs::lowBitsBeforeAnyRow()
+void TestMessageDialog::lowBitsBeforeAnyRow()
 {
     for (int flags : {6, 7}) {
         MessageDialog dialog;
@@ -418,7 +418,7 @@ void TestZemDialogs::lowBitsBeforeAnyRow()
     }
 }
 
-void TestZemDialogs::layout_data()
+void TestMessageDialog::layout_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("flags");
@@ -439,7 +439,7 @@ void TestZemDialogs::layout_data()
     QTest::newRow("check box, three lines") << "1\r\n2\r\n3" << 0x3000 << 59 << 174 << 76 << 104 << 76;
 }
 
-void TestZemDialogs::layout()
+void TestMessageDialog::layout()
 {
     QFETCH(QString, text);
     QFETCH(int, flags);
@@ -451,7 +451,7 @@ void TestZemDialogs::layout()
 
     Shown shown;
     execute(
-        sharedMessageDialog, text, flags, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+        sharedMessageDialog(), text, flags, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
     QCOMPARE(shown.memoHeight, memoHeight);
     QCOMPARE(shown.frame.height(), outerHeight);
     QCOMPARE(shown.panel1Height, panel1Height);
@@ -467,7 +467,7 @@ void TestZemDialogs::layout()
         QCOMPARE(shown.buttons[i], QRect(left0 + i * 98, buttonTop, 85, 25));
 }
 
-void TestZemDialogs::wrappedLinesCount()
+void TestMessageDialog::wrappedLinesCount()
 {
     const QString words =
         QStringLiteral("Длинная строка сообщения, которая не помещается в ширину поля и переносится. ")
@@ -475,18 +475,18 @@ void TestZemDialogs::wrappedLinesCount()
             .trimmed();
     const QString longWord = QString(120, u'Ш');
     const QString text = words + "\r\n" + longWord + "\r\nкороткая";
-    auto* memo = sharedMessageDialog->findChild<QPlainTextEdit*>("Memo1");
+    auto* memo = sharedMessageDialog()->findChild<QPlainTextEdit*>("Memo1");
 
     int shownRows = 0;
     Shown shown;
     execute(
-        sharedMessageDialog, text, 64,
+        sharedMessageDialog(), text, 64,
         [&shownRows](MessageDialog* d) {
             // Rows as the memo itself lays the text out on screen.
             auto* m = d->findChild<QPlainTextEdit*>("Memo1");
             for (QTextBlock block = m->document()->begin(); block.isValid(); block = block.next())
                 shownRows += block.layout()->lineCount();
-            d->ClickOnFirstButton();
+            d->clickFirstButton();
         },
         &shown);
     const int wordRows = int(QFontMetrics(memo->font()).horizontalAdvance(words) / 377) + 1;
@@ -496,7 +496,7 @@ void TestZemDialogs::wrappedLinesCount()
     QCOMPARE(memoTextHeight(memo), shownRows * 13);
 }
 
-void TestZemDialogs::centredOnScreenWithoutOwner()
+void TestMessageDialog::centredOnScreenWithoutOwner()
 {
     MessageDialog dialog;
     QVERIFY(QApplication::activeWindow() == nullptr);
@@ -507,7 +507,7 @@ void TestZemDialogs::centredOnScreenWithoutOwner()
     for (int flags : {64, 0x3000}) {
         Shown shown;
         execute(
-            &dialog, "Текст", flags, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+            &dialog, "Текст", flags, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
         QCOMPARE(shown.caption, exeName);
         // The centring counts the height before the check box is added below.
         QCOMPARE(shown.frame.topLeft(),
@@ -515,7 +515,7 @@ void TestZemDialogs::centredOnScreenWithoutOwner()
     }
 }
 
-void TestZemDialogs::centredOnActiveWindow()
+void TestMessageDialog::centredOnActiveWindow()
 {
     MessageDialog dialog;
     QWidget owner;
@@ -527,7 +527,7 @@ void TestZemDialogs::centredOnActiveWindow()
 
     Shown shown;
     execute(
-        &dialog, "Текст", 0x24, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+        &dialog, "Текст", 0x24, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
     QCOMPARE(shown.caption, QStringLiteral("Окно-владелец"));
     const QRect frame = owner.frameGeometry();
     const QPoint centre(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2);
@@ -537,14 +537,14 @@ void TestZemDialogs::centredOnActiveWindow()
     owner.hide();
     QTRY_VERIFY(QApplication::activeWindow() == nullptr);
     execute(
-        &dialog, "Текст", 64, [](MessageDialog* d) { d->ClickOnFirstButton(); }, &shown);
+        &dialog, "Текст", 64, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
     QCOMPARE(shown.caption, QStringLiteral("Окно-владелец"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(shown.frame.topLeft(),
              QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - shown.frame.height() / 2));
 }
 
-void TestZemDialogs::copyBlock_data()
+void TestMessageDialog::copyBlock_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("flags");
@@ -559,7 +559,7 @@ void TestZemDialogs::copyBlock_data()
         << "" << 0x2000 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << "Yes No Own16 ";
 }
 
-void TestZemDialogs::copyBlock()
+void TestMessageDialog::copyBlock()
 {
     QFETCH(QString, text);
     QFETCH(int, flags);
@@ -568,10 +568,10 @@ void TestZemDialogs::copyBlock()
 
     QGuiApplication::clipboard()->setText("before");
     // The block names the program's file, whatever the caption says.
-    sharedMessageDialog->setWindowTitle("Заголовок");
+    sharedMessageDialog()->setWindowTitle("Заголовок");
     QString copied;
     bool stillShowing = false;
-    const int result = execute(sharedMessageDialog, text, flags, [&](MessageDialog* d) {
+    const int result = execute(sharedMessageDialog(), text, flags, [&](MessageDialog* d) {
         pressKey(d, Qt::Key_C, modifiers);
         copied = QGuiApplication::clipboard()->text();
         stillShowing = d->isVisible();
@@ -587,22 +587,22 @@ void TestZemDialogs::copyBlock()
 
     // Plain C copies nothing.
     QGuiApplication::clipboard()->setText("before");
-    execute(sharedMessageDialog, text, flags, [&](MessageDialog* d) {
+    execute(sharedMessageDialog(), text, flags, [&](MessageDialog* d) {
         pressKey(d, Qt::Key_C);
-        d->ClickOnFirstButton();
+        d->clickFirstButton();
     });
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
-void TestZemDialogs::caretNeverShown()
+void TestMessageDialog::caretNeverShown()
 {
     QImage afterClick;
-    execute(sharedMessageDialog, "", 64, [&afterClick](MessageDialog* d) {
+    execute(sharedMessageDialog(), "", 64, [&afterClick](MessageDialog* d) {
         auto* memo = d->findChild<QPlainTextEdit*>("Memo1");
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
         QTest::keyClick(memo, Qt::Key_End);
         afterClick = memo->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        d->ClickOnFirstButton();
+        d->clickFirstButton();
     });
     QVERIFY(!afterClick.isNull());
     // An empty read-only memo: any dark pixel would be the caret.
@@ -611,7 +611,7 @@ void TestZemDialogs::caretNeverShown()
             QVERIFY2(qGray(afterClick.pixel(x, y)) > 200, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 }
 
-void TestZemDialogs::callWhileShowing_data()
+void TestMessageDialog::callWhileShowing_data()
 {
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("result");
@@ -623,7 +623,7 @@ void TestZemDialogs::callWhileShowing_data()
     QTest::newRow("0x24") << 0x24 << 2 << QStringList{"Yes", "No"};
 }
 
-void TestZemDialogs::callWhileShowing()
+void TestMessageDialog::callWhileShowing()
 {
     QFETCH(int, flags);
     QFETCH(int, result);
@@ -632,11 +632,11 @@ void TestZemDialogs::callWhileShowing()
     int nested = -1;
     Shown onScreen;
     bool stayed = false;
-    const int outer = execute(sharedMessageDialog, "Первый вызов", 0x123, [&](MessageDialog* d) {
+    const int outer = execute(sharedMessageDialog(), "Первый вызов", 0x123, [&](MessageDialog* d) {
         nested = showMessageDialog("Второй вызов", flags);
         stayed = d->isVisible();
         onScreen = look(d);
-        d->ClickOnFirstButton();
+        d->clickFirstButton();
     });
     QCOMPARE(nested, result);
     QVERIFY(stayed);
@@ -647,10 +647,10 @@ void TestZemDialogs::callWhileShowing()
     QCOMPARE(outer, results.value(captions.first()));
 }
 
-void TestZemDialogs::callFromAnotherThread()
+void TestMessageDialog::callFromAnotherThread()
 {
-    execute(sharedMessageDialog, "До вызова", 0x24, [](MessageDialog* d) { d->ClickOnFirstButton(); });
-    const Shown before = look(sharedMessageDialog);
+    execute(sharedMessageDialog(), "До вызова", 0x24, [](MessageDialog* d) { d->clickFirstButton(); });
+    const Shown before = look(sharedMessageDialog());
 
     QString error;
     bool returned = false;
@@ -665,24 +665,24 @@ void TestZemDialogs::callFromAnotherThread()
     thread.join();
     QVERIFY(!returned);
     QCOMPARE(error, QStringLiteral("Error in ShowMessage!"));
-    const Shown after = look(sharedMessageDialog);
+    const Shown after = look(sharedMessageDialog());
     QCOMPARE(after.memoText, before.memoText);
     QCOMPARE(after.captions, before.captions);
     QCOMPARE(after.frame, before.frame);
-    QVERIFY(!sharedMessageDialog->isVisible());
+    QVERIFY(!sharedMessageDialog()->isVisible());
 }
 
-void TestZemDialogs::clickOnFirstButton()
+void TestMessageDialog::clickOnFirstButton()
 {
     MessageDialog fresh;
-    fresh.ClickOnFirstButton(); // an empty row: nothing to press, nothing breaks
+    fresh.clickFirstButton(); // an empty row: nothing to press, nothing breaks
     QCOMPARE(buttonRow(&fresh).size(), 0);
 
-    const int result = execute(sharedMessageDialog, "Текст", 0x123, [](MessageDialog* d) { d->ClickOnFirstButton(); });
+    const int result = execute(sharedMessageDialog(), "Текст", 0x123, [](MessageDialog* d) { d->clickFirstButton(); });
     QCOMPARE(result, 6);
 }
 
-void TestZemDialogs::plainMessage()
+void TestMessageDialog::plainMessage()
 {
     QString title;
     QString text;
@@ -703,13 +703,13 @@ void TestZemDialogs::plainMessage()
             modal->close();
     });
     showPlainMessage("Error! File /opt/x/lang.itf not found!");
-    // The platform title keeps the first letter as it is and lowers the others.
+    // The program's title (applicationTitle) keeps the first letter as it is and lowers the others.
     QCOMPARE(title, QStringLiteral("test_messagedialog"));
     QCOMPARE(text, QStringLiteral("Error! File /opt/x/lang.itf not found!"));
     QCOMPARE(captions.size(), 1);
 }
 
-void TestZemDialogs::plainMessageEchoed()
+void TestMessageDialog::plainMessageEchoed()
 {
     qputenv("MKB10_TEST_ECHO_MESSAGES", "1");
     bool boxShown = false;
@@ -724,5 +724,5 @@ void TestZemDialogs::plainMessageEchoed()
     QVERIFY(!boxShown);
 }
 
-QTEST_MAIN(TestZemDialogs)
+QTEST_MAIN(TestMessageDialog)
 #include "test_messagedialog.moc"

@@ -6,7 +6,7 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    // Besides the ordinary blanks, the profile reader takes CR and Ctrl+Z (an old end-of-file mark) as blanks.
+    // Besides the ordinary blanks, CR and Ctrl+Z (an old end-of-file mark) count: files from any editor read alike.
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == QChar(0x1A);
 }
 
@@ -58,7 +58,6 @@ QString readString(QStringView text, QStringView section, QStringView key, const
             continue;
         QStringView name;
         if (sectionName(line, &name)) {
-            // Only the first section of the name is searched, as the platform does.
             if (inSection)
                 break;
             inSection = sameName(name, wantedSection);

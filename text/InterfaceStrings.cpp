@@ -1,28 +1,28 @@
 #include "InterfaceStrings.h"
 
-#include "LanguageFile.h"
 #include "IniProfile.h"
+#include "LanguageFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <memory>
 #include <stdexcept>
-
-TStringListEx* InterfaceStrings = nullptr;
-QString LanguageCode;
-
-QString TStringListEx::Get(qsizetype index) const
-{
-    return index >= 0 && index < size() ? at(index) : QString();
-}
-
-QString interfaceString(qsizetype index)
-{
-    return InterfaceStrings ? InterfaceStrings->Get(index) : QString();
-}
+#include <utility>
 
 namespace {
+
+struct Table
+{
+    bool loaded = false;
+    QStringList entries;
+    QString languageCode;
+};
+
+Table& table()
+{
+    static Table instance;
+    return instance;
+}
 
 QString asciiLower(QString text)
 {
@@ -37,7 +37,7 @@ QString missingFileMessage(const QString& path)
     return QStringLiteral("Error! File %1 not found!").arg(path);
 }
 
-// A directory of that name does not count, as on the platform.
+// A directory of that name does not count.
 bool fileExists(const QString& path)
 {
     return QFileInfo(path).isFile();
@@ -53,7 +53,7 @@ QString settingsLanguage(const QString& settingsPath, const QLocale& systemLocal
     return code == QLatin1String("auto") ? languageForLocale(systemLocale) : code;
 }
 
-TStringListEx readLanguageFile(const QString& path)
+QStringList readLanguageFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -63,10 +63,34 @@ TStringListEx readLanguageFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(
             QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    return TStringListEx(LanguageFile::splitLines(LanguageFile::decode(bytes)));
+    return LanguageFile::splitLines(LanguageFile::decode(bytes));
 }
 
 } // namespace
+
+namespace InterfaceStrings {
+
+bool isLoaded()
+{
+    return table().loaded;
+}
+
+const QStringList& entries()
+{
+    return table().entries;
+}
+
+const QString& languageCode()
+{
+    return table().languageCode;
+}
+
+} // namespace InterfaceStrings
+
+QString interfaceString(qsizetype index)
+{
+    return table().entries.value(index);
+}
 
 QString languageParameter(const QStringList& arguments)
 {
@@ -95,7 +119,7 @@ bool loadInterfaceStrings(const QStringList& arguments, const QString& executabl
     QString code = languageParameter(arguments);
     if (code.isEmpty())
         code = settingsLanguage(settingsPath, systemLocale);
-    LanguageCode = code;
+    table().languageCode = code;
 
     const QString languagePath = dir + QStringLiteral("lang.%1.itf").arg(code);
     if (!fileExists(languagePath)) {
@@ -103,16 +127,15 @@ bool loadInterfaceStrings(const QStringList& arguments, const QString& executabl
         return false;
     }
 
-    auto table = std::make_unique<TStringListEx>(readLanguageFile(languagePath));
-    for (qsizetype i = 0; i < table->size(); ++i)
-        (*table)[i] = LanguageFile::expandLineBreaks(table->Get(i));
-    InterfaceStrings = table.release();
+    QStringList entries = readLanguageFile(languagePath);
+    for (QString& entry : entries)
+        entry = LanguageFile::expandLineBreaks(entry);
+    table().entries = std::move(entries);
+    table().loaded = true;
     return true;
 }
 
 void freeInterfaceStrings()
 {
-    delete InterfaceStrings;
-    InterfaceStrings = nullptr;
-    LanguageCode.clear();
+    table() = Table();
 }

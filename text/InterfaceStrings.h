@@ -5,24 +5,21 @@
 #include <QStringList>
 
 #include <functional>
-#include <utility>
 
-// A string list whose indexed read never fails: outside the list it gives the empty text.
-class TStringListEx : public QStringList
-{
-public:
-    using QStringList::QStringList;
-    explicit TStringListEx(QStringList lines) : QStringList(std::move(lines)) {}
+// The interface texts: entry N is line N + 1 of the chosen language file. The table exists from a
+// successful loadInterfaceStrings until freeInterfaceStrings.
+namespace InterfaceStrings {
 
-    QString Get(qsizetype index) const;
-};
+bool isLoaded();
+// The entries of the table; empty when none is loaded.
+const QStringList& entries();
+// The language the last load chose, set even when its file then turned out missing; empty after
+// freeInterfaceStrings.
+const QString& languageCode();
 
-// The interface texts: entry N is line N + 1 of the chosen language file. Exists from
-// loadInterfaceStrings until freeInterfaceStrings; read it through Get, or interfaceString below.
-extern TStringListEx* InterfaceStrings;
-extern QString LanguageCode;
+} // namespace InterfaceStrings
 
-// Entry index of InterfaceStrings; the empty text when there is no such entry or no table.
+// Entry index of the table; the empty text when there is no such entry or no table.
 QString interfaceString(qsizetype index);
 
 // The argument after the first "-prglang" (ASCII letters in any case), as written; empty when the
@@ -41,5 +38,5 @@ using MessageFunction = std::function<void(const QString& text)>;
 bool loadInterfaceStrings(const QStringList& arguments, const QString& executableDir,
                           const MessageFunction& showMessage, const QLocale& systemLocale = QLocale::system());
 
-// Frees the table and clears LanguageCode.
+// Frees the table and clears the language code.
 void freeInterfaceStrings();

@@ -10,7 +10,7 @@ namespace {
 
 QString decodeAs(QStringDecoder::Encoding encoding, QByteArrayView bytes)
 {
-    // The mark has been cut off already; a second one is text, as it would be on the platform.
+    // The mark has been cut off already; a second one is text (U+FEFF at the start of the first line).
     QStringDecoder decoder(encoding, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
 }
