@@ -21,11 +21,30 @@ ClassifierTreeModel::ClassifierTreeModel(QObject* parent)
 
 ClassifierTreeModel::~ClassifierTreeModel() = default;
 
+namespace {
+
+// The rows leading from the top level down to a node.
+template<typename Node> std::vector<int> pathOf(const Node* node)
+{
+    std::vector<int> path;
+    for (; node->parent; node = node->parent)
+        path.push_back(node->row);
+    return {path.rbegin(), path.rend()};
+}
+
+} // namespace
+
+void ClassifierTreeModel::resetNodes()
+{
+    m_root = std::make_unique<Node>();
+    m_root->populated = true;
+    m_created.clear();
+}
+
 void ClassifierTreeModel::setResultSet(ResultSet rows)
 {
     beginResetModel();
-    m_root = std::make_unique<Node>();
-    m_root->populated = true;
+    resetNodes();
     m_index.reset();
     try {
         m_index = std::make_unique<ClassifierIndex>(std::move(rows));
@@ -40,8 +59,7 @@ void ClassifierTreeModel::setResultSet(ResultSet rows)
 void ClassifierTreeModel::clear()
 {
     beginResetModel();
-    m_root = std::make_unique<Node>();
-    m_root->populated = true;
+    resetNodes();
     m_index.reset();
     endResetModel();
 }
@@ -55,6 +73,7 @@ void ClassifierTreeModel::appendChildren(Node& parent, qint64 parentId)
         node->id = m_index->id(row);
         node->text = m_index->text(row);
         node->hasChildren = m_index->hasChildren(node->id);
+        m_created[node->id].push_back(node.get());
         parent.children.push_back(std::move(node));
     }
 }
@@ -148,19 +167,15 @@ QString ClassifierTreeModel::text(const QModelIndex& index) const
 
 QModelIndex ClassifierTreeModel::findCreated(qint64 recordId) const
 {
-    // Depth first without recursion: deep or long sibling lists cannot exhaust the stack.
-    std::vector<const Node*> pending;
-    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
-        pending.push_back(it->get());
-    while (!pending.empty()) {
-        const Node* node = pending.back();
-        pending.pop_back();
-        if (node->id == recordId)
-            return indexOf(node);
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-            pending.push_back(it->get());
-    }
-    return {};
+    const auto it = m_created.constFind(recordId);
+    if (it == m_created.cend())
+        return {};
+    // Where ids repeat, the node that comes first in display order answers.
+    const Node* first = it->front();
+    for (const Node* node : *it)
+        if (node != first && pathOf(node) < pathOf(first))
+            first = node;
+    return indexOf(first);
 }
 
 std::optional<qint64> ClassifierTreeModel::parentIdOf(qint64 recordId) const

@@ -3,6 +3,7 @@
 #include "ClassifierIndex.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 
 #include <memory>
 #include <optional>
@@ -50,7 +51,11 @@ private:
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(const Node* node) const;
     void appendChildren(Node& parent, qint64 parentId);
+    void resetNodes();
 
     std::unique_ptr<ClassifierIndex> m_index;
     std::unique_ptr<Node> m_root;
+    // Every created node by record id, so that revealing an entry deep in the tree costs one
+    // lookup a level instead of a walk over everything opened so far.
+    QHash<qint64, std::vector<const Node*>> m_created;
 };
