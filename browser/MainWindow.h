@@ -36,7 +36,7 @@ public:
     MainWindow(QStringList arguments, QString executableDir, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Closed by the window three seconds after the window was built.
+    // Closed three seconds after the window was built.
     void setSplash(QWidget* splash) { m_splash = splash; }
     // Shows the about box; run by the Help menu's command.
     void setAboutBox(std::function<void()> showModal) { m_aboutBox = std::move(showModal); }
