@@ -10,9 +10,11 @@
 #include "SearchResultsModel.h"
 #include "SearchText.h"
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -154,12 +156,14 @@ void BM_SearchWindow(benchmark::State& state)
         QApplication::processEvents();
     }
     MainWindow* window = searchWindow.get();
-    window->SpTBXEdit1->setText(searchFragments().at(state.range(0)));
+    auto* button = window->findChild<QToolButton*>(MainWindowObjectNames::searchButton);
+    const QAbstractItemModel* results = window->findChild<QTableView*>(MainWindowObjectNames::resultsView)->model();
+    window->findChild<QLineEdit*>(MainWindowObjectNames::searchEdit)->setText(searchFragments().at(state.range(0)));
     int rows = 0;
     for (auto _ : state) {
-        window->SpTBXSpeedButton1->click();
+        button->click();
         QApplication::processEvents(); // the grid lays out and paints its rows
-        rows = window->DataSource3->rowCount();
+        rows = results->rowCount();
     }
     state.counters["rows"] = rows;
 }

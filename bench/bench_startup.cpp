@@ -9,6 +9,7 @@
 #include "ConnectionSettings.h"
 #include "PlainMessage.h"
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 #include "InstanceGuard.h"
 #include "SplashWindow.h"
 #include "AboutDialog.h"
@@ -70,9 +71,15 @@ int runBare()
     return QApplication::exec();
 }
 
+ClassifierTreeView* treeOf(const MainWindow& window)
+{
+    return window.findChild<ClassifierTreeView*>(MainWindowObjectNames::tree);
+}
+
 void openAll(MainWindow& window)
 {
-    ClassifierTreeModel& model = *window.DataSource1;
+    ClassifierTreeView* tree = treeOf(window);
+    ClassifierTreeModel& model = *tree->classifierModel();
     std::vector<QModelIndex> pending{QModelIndex()};
     while (!pending.empty()) {
         const QModelIndex parent = pending.back();
@@ -80,7 +87,7 @@ void openAll(MainWindow& window)
         if (parent.isValid() && model.canFetchMore(parent))
             model.fetchMore(parent);
         if (parent.isValid())
-            window.JvDBTreeView1->expand(parent);
+            tree->expand(parent);
         for (int row = 0; row < model.rowCount(parent); ++row)
             pending.push_back(model.index(row, 0, parent));
     }
@@ -99,7 +106,8 @@ int runProgram(const QString& dir, bool openEverything)
     MainWindow window({}, dir);
     window.setSplash(splash);
     AboutDialog about;
-    QuitOnPaint quit(window.JvDBTreeView1->viewport(), [&] { return window.DataSource1->rowCount() > 0; });
+    ClassifierTreeView* tree = treeOf(window);
+    QuitOnPaint quit(tree->viewport(), [tree] { return tree->model()->rowCount() > 0; });
     window.show();
     QApplication::exec();
     if (openEverything) {
@@ -121,10 +129,12 @@ int runSearches(const QString& dir)
     MainWindow window({}, dir);
     window.show();
     QApplication::processEvents();
+    auto* edit = window.findChild<QLineEdit*>(MainWindowObjectNames::searchEdit);
+    auto* button = window.findChild<QToolButton*>(MainWindowObjectNames::searchButton);
     long after10 = 0;
     for (int i = 1; i <= 1000; ++i) {
-        window.SpTBXEdit1->setText(searchFragments().at(i % searchFragments().size()));
-        window.SpTBXSpeedButton1->click();
+        edit->setText(searchFragments().at(i % searchFragments().size()));
+        button->click();
         QApplication::processEvents();
         if (i == 10)
             after10 = statusKb("VmRSS:");

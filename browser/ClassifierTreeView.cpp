@@ -39,14 +39,14 @@ void ClassifierTreeView::open(const QModelIndex& index)
     expand(index);
 }
 
-QModelIndex ClassifierTreeView::revealRecord(qint64 value)
+QModelIndex ClassifierTreeView::revealRecord(qint64 recordId)
 {
-    QModelIndex found = m_model->findCreated(value);
+    QModelIndex found = m_model->findCreated(recordId);
     if (!found.isValid()) {
         // Climb to the nearest ancestor that already has a node. Every step names a different
         // record, so more steps than records means the parents loop.
         std::vector<qint64> ancestors;
-        qint64 current = value;
+        qint64 current = recordId;
         QModelIndex anchor;
         for (int steps = 0; steps <= m_model->recordCount(); ++steps) {
             const std::optional<qint64> parentId = m_model->parentIdOf(current);
@@ -67,7 +67,7 @@ QModelIndex ClassifierTreeView::revealRecord(qint64 value)
                 return {};
             open(node);
         }
-        found = m_model->findCreated(value);
+        found = m_model->findCreated(recordId);
         if (!found.isValid())
             return {};
     }

@@ -17,7 +17,7 @@ public:
     // Selects the entry with this record id, opening its ancestors from the top down, and
     // scrolls it into view without taking the focus. Returns the selected index, or an invalid
     // one (selection unchanged) when no such entry can be reached.
-    QModelIndex revealRecord(qint64 value);
+    QModelIndex revealRecord(qint64 recordId);
 
     // The selected entry; invalid when nothing is selected.
     QModelIndex selectedNode() const;

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 #include "Schema.h"
 
+#include "BalloonHint.h"
 #include "ClassifierConnection.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
@@ -40,16 +42,16 @@ const QString treeQuery = QString::fromLatin1(Schema::treeQuery);
 MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* parent)
     : QMainWindow(parent), m_arguments(std::move(arguments)), m_executableDir(std::move(executableDir))
 {
-    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Земрион Международный классификатор болезней v 1.4"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setGeometry(centredGeometry(QSize(762, 509)));
-    createComponents();
+    createWidgets();
     createMenus();
-    createHoverHint();
-    connectHandlers();
+    createBalloon();
+    setObjectNames();
+    connectCommands();
     m_filtering = true;
-    ErrorReporter::guarded([this] { FormCreate(); });
+    ErrorReporter::guarded([this] { openClassification(); });
 }
 
 MainWindow::~MainWindow()
@@ -57,171 +59,184 @@ MainWindow::~MainWindow()
     // Children are destroyed after this body, while focus changes still reach us otherwise.
     disconnect(qApp, nullptr, this, nullptr);
     m_filtering = false;
-    FormDestroy();
+    saveSettings();
+    closeClassification();
 }
 
-void MainWindow::createComponents()
+void MainWindow::createWidgets()
 {
-    IBDatabase1 = std::make_unique<Database>(ConnectionSettings::classifierParams());
+    m_database = std::make_unique<Database>(ConnectionSettings::classifierParams());
 
-    SpTBXSplitter1 = new QSplitter(Qt::Horizontal, this);
-    SpTBXSplitter1->setObjectName(QStringLiteral("SpTBXSplitter1"));
-    SpTBXSplitter1->setHandleWidth(5);
-    SpTBXSplitter1->setChildrenCollapsible(false);
-    setCentralWidget(SpTBXSplitter1);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setHandleWidth(5);
+    m_splitter->setChildrenCollapsible(false);
+    setCentralWidget(m_splitter);
 
-    DataSource1 = new ClassifierTreeModel(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    JvDBTreeView1 = new ClassifierTreeView(SpTBXSplitter1);
-    JvDBTreeView1->setObjectName(QStringLiteral("JvDBTreeView1"));
-    JvDBTreeView1->setClassifierModel(DataSource1);
-    JvDBTreeView1->viewport()->installEventFilter(this);
-    JvDBTreeView1->installEventFilter(this);
+    m_treeModel = new ClassifierTreeModel(this);
+    m_tree = new ClassifierTreeView(m_splitter);
+    m_tree->setClassifierModel(m_treeModel);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
 
-    createRightPanel();
-    SpTBXSplitter1->addWidget(JvDBTreeView1);
-    SpTBXSplitter1->addWidget(SpTBXPanel1);
-    SpTBXSplitter1->setStretchFactor(0, 1);
-    SpTBXSplitter1->setStretchFactor(1, 0);
-    SpTBXSplitter1->setSizes({480, 277});
+    createResultsPanel();
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_resultsPanel);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setSizes({480, 277});
 
-    setTabOrder(JvDBTreeView1, DBGrid1);
-    setTabOrder(DBGrid1, SpTBXEdit1);
-    JvDBTreeView1->setFocus();
+    setTabOrder(m_tree, m_resultsView);
+    setTabOrder(m_resultsView, m_searchEdit);
+    m_tree->setFocus();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(3000);
-    Timer1->start();
+    m_splashTimer = new QTimer(this);
+    m_splashTimer->setInterval(3000);
+    m_splashTimer->start();
 
     m_dialogFont = font();
-    JvFormStorage1 = new WindowSettings(this, SettingsStore::openUserSettings(), this);
-    JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
+    m_windowSettings = new WindowSettings(this, SettingsStore::openUserSettings(), this);
 }
 
-void MainWindow::createRightPanel()
+void MainWindow::createResultsPanel()
 {
-    SpTBXPanel1 = new QWidget(SpTBXSplitter1);
-    SpTBXPanel1->setObjectName(QStringLiteral("SpTBXPanel1"));
-    auto* layout = new QVBoxLayout(SpTBXPanel1);
+    m_resultsPanel = new QWidget(m_splitter);
+    auto* layout = new QVBoxLayout(m_resultsPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    DBGrid1 = new QTableView(SpTBXPanel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setShowGrid(true);
-    DBGrid1->setWordWrap(false);
-    DBGrid1->horizontalHeader()->setDefaultSectionSize(249);
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    DataSource3 = new SearchResultsModel(this);
-    DataSource3->setObjectName(QStringLiteral("DataSource3"));
-    DBGrid1->setModel(DataSource3);
-    DBGrid1->viewport()->installEventFilter(this);
-    DBGrid1->horizontalHeader()->viewport()->installEventFilter(this);
-    layout->addWidget(DBGrid1, 1);
+    m_resultsView = new QTableView(m_resultsPanel);
+    m_resultsView->verticalHeader()->hide();
+    m_resultsView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_resultsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_resultsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_resultsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_resultsView->setShowGrid(true);
+    m_resultsView->setWordWrap(false);
+    m_resultsView->horizontalHeader()->setDefaultSectionSize(249);
+    m_resultsView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_resultsModel = new SearchResultsModel(this);
+    m_resultsView->setModel(m_resultsModel);
+    m_resultsView->viewport()->installEventFilter(this);
+    m_resultsView->horizontalHeader()->viewport()->installEventFilter(this);
+    layout->addWidget(m_resultsView, 1);
 
-    SpTBXPanel2 = new QWidget(SpTBXPanel1);
-    SpTBXPanel2->setObjectName(QStringLiteral("SpTBXPanel2"));
-    SpTBXPanel2->setFixedHeight(41);
-    SpTBXPanel2->setMinimumWidth(273);
-    layout->addWidget(SpTBXPanel2);
+    m_searchPanel = new QWidget(m_resultsPanel);
+    m_searchPanel->setFixedHeight(41);
+    m_searchPanel->setMinimumWidth(273);
+    layout->addWidget(m_searchPanel);
 
-    SpTBXEdit1 = new QLineEdit(SpTBXPanel2);
-    SpTBXEdit1->setObjectName(QStringLiteral("SpTBXEdit1"));
-    SpTBXEdit1->setGeometry(11, 11, 230, 21);
-    SpTBXEdit1->setToolTip(QStringLiteral("Введите строку поиска. Маска поиска: *строка*"));
-    SpTBXEdit1->installEventFilter(this);
+    m_searchEdit = new QLineEdit(m_searchPanel);
+    m_searchEdit->setGeometry(11, 11, 230, 21);
+    m_searchEdit->setToolTip(QStringLiteral("Введите строку поиска. Маска поиска: *строка*"));
+    m_searchEdit->installEventFilter(this);
 
-    SpTBXSpeedButton1 = new QToolButton(SpTBXPanel2);
-    SpTBXSpeedButton1->setObjectName(QStringLiteral("SpTBXSpeedButton1"));
-    SpTBXSpeedButton1->setGeometry(245, 11, 22, 22);
-    SpTBXSpeedButton1->setAutoRaise(true);
-    SpTBXSpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpTBXSpeedButton1->setIcon(QIcon(QStringLiteral(":/browser/binoculars.png")));
-    SpTBXSpeedButton1->setIconSize(QSize(16, 16));
-    SpTBXSpeedButton1->setToolTip(QStringLiteral("Искать"));
+    m_searchButton = new QToolButton(m_searchPanel);
+    m_searchButton->setGeometry(245, 11, 22, 22);
+    m_searchButton->setAutoRaise(true);
+    m_searchButton->setFocusPolicy(Qt::NoFocus);
+    m_searchButton->setIcon(QIcon(QStringLiteral(":/browser/binoculars.png")));
+    m_searchButton->setIconSize(QSize(16, 16));
+    m_searchButton->setToolTip(QStringLiteral("Искать"));
 }
 
 void MainWindow::createMenus()
 {
-    SpTBXToolbar1 = menuBar();
-    SpTBXToolbar1->setObjectName(QStringLiteral("SpTBXToolbar1"));
+    m_menuBar = menuBar();
 
-    SpTBXSubmenuItem1 = SpTBXToolbar1->addMenu(QStringLiteral("Файл"));
-    SpTBXSubmenuItem1->setObjectName(QStringLiteral("SpTBXSubmenuItem1"));
-    SpTBXItem3 = SpTBXSubmenuItem1->addAction(QStringLiteral("Изменить шрифт"));
-    SpTBXItem3->setObjectName(QStringLiteral("SpTBXItem3"));
-    SpTBXItem4 = SpTBXSubmenuItem1->addAction(QStringLiteral("Закрыть программу"));
-    SpTBXItem4->setObjectName(QStringLiteral("SpTBXItem4"));
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("Файл"));
+    m_fontAction = m_fileMenu->addAction(QStringLiteral("Изменить шрифт"));
+    m_quitAction = m_fileMenu->addAction(QStringLiteral("Закрыть программу"));
 
-    EditCopy1 = new QAction(QStringLiteral("Копировать в буфер"), this);
-    EditCopy1->setObjectName(QStringLiteral("EditCopy1"));
-    EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditCopy1->setShortcutContext(Qt::WindowShortcut);
-    addAction(EditCopy1);
+    m_copyAction = new QAction(QStringLiteral("Копировать в буфер"), this);
+    m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_copyAction);
 
-    SpTBXSubmenuItem2 = SpTBXToolbar1->addMenu(QStringLiteral("Правка"));
-    SpTBXSubmenuItem2->setObjectName(QStringLiteral("SpTBXSubmenuItem2"));
-    SpTBXSubmenuItem2->addAction(EditCopy1);
+    m_editMenu = m_menuBar->addMenu(QStringLiteral("Правка"));
+    m_editMenu->addAction(m_copyAction);
 
-    SpTBXSubmenuItem3 = SpTBXToolbar1->addMenu(QStringLiteral("Помощь"));
-    SpTBXSubmenuItem3->setObjectName(QStringLiteral("SpTBXSubmenuItem3"));
-    SpTBXItem6 = SpTBXSubmenuItem3->addAction(QStringLiteral("Другие программные продукты"));
-    SpTBXItem6->setObjectName(QStringLiteral("SpTBXItem6"));
-    SpTBXItem7 = SpTBXSubmenuItem3->addAction(QStringLiteral("Показать сведения о программе"));
-    SpTBXItem7->setObjectName(QStringLiteral("SpTBXItem7"));
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
+    m_productsAction = m_helpMenu->addAction(QStringLiteral("Другие программные продукты"));
+    m_aboutAction = m_helpMenu->addAction(QStringLiteral("Показать сведения о программе"));
 
-    SpTBXPopupMenu1 = new QMenu(this);
-    SpTBXPopupMenu1->setObjectName(QStringLiteral("SpTBXPopupMenu1"));
-    SpTBXPopupMenu1->addAction(EditCopy1);
+    m_treeMenu = new QMenu(this);
+    m_treeMenu->addAction(m_copyAction);
 }
 
-void MainWindow::connectHandlers()
+void MainWindow::setObjectNames()
 {
-    connect(EditCopy1, &QAction::triggered, this, &MainWindow::EditCopy1Execute);
-    connect(SpTBXItem4, &QAction::triggered, this, &MainWindow::SpTBXItem4Click);
-    connect(SpTBXItem6, &QAction::triggered, this, &MainWindow::SpTBXItem6Click);
-    connect(SpTBXItem7, &QAction::triggered, this, &MainWindow::SpTBXItem7Click);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
-    connect(SpTBXItem3, &QAction::triggered, this, &MainWindow::SpTBXItem3Click);
-    connect(SpTBXSubmenuItem2, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
-    connect(SpTBXPopupMenu1, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
-    connect(SpTBXEdit1, &QLineEdit::selectionChanged, this, &MainWindow::updateCopyAvailability);
+    namespace Name = MainWindowObjectNames;
+    setObjectName(Name::window);
+    m_menuBar->setObjectName(Name::menuBar);
+    m_fileMenu->setObjectName(Name::fileMenu);
+    m_editMenu->setObjectName(Name::editMenu);
+    m_helpMenu->setObjectName(Name::helpMenu);
+    m_fontAction->setObjectName(Name::fontAction);
+    m_quitAction->setObjectName(Name::quitAction);
+    m_productsAction->setObjectName(Name::productsAction);
+    m_aboutAction->setObjectName(Name::aboutAction);
+    m_copyAction->setObjectName(Name::copyAction);
+    m_treeMenu->setObjectName(Name::treeMenu);
+    m_splitter->setObjectName(Name::splitter);
+    m_tree->setObjectName(Name::tree);
+    m_treeModel->setObjectName(Name::treeModel);
+    m_resultsPanel->setObjectName(Name::resultsPanel);
+    m_resultsView->setObjectName(Name::resultsView);
+    m_resultsModel->setObjectName(Name::resultsModel);
+    m_searchPanel->setObjectName(Name::searchPanel);
+    m_searchEdit->setObjectName(Name::searchEdit);
+    m_searchButton->setObjectName(Name::searchButton);
+    m_splashTimer->setObjectName(Name::splashTimer);
+    m_balloonDelay->setObjectName(Name::balloonDelay);
+    m_balloon->setObjectName(Name::balloon);
+    m_windowSettings->setObjectName(Name::windowSettings);
+}
+
+void MainWindow::connectCommands()
+{
+    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copySelectedEntry);
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_productsAction, &QAction::triggered, this, &MainWindow::openProductsPage);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_splashTimer, &QTimer::timeout, this, &MainWindow::closeSplash);
+    connect(m_balloonDelay, &QTimer::timeout, this, &MainWindow::showBalloon);
+    connect(m_fontAction, &QAction::triggered, this, &MainWindow::chooseTreeFont);
+    connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
+    connect(m_treeMenu, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
+    connect(m_searchEdit, &QLineEdit::selectionChanged, this, &MainWindow::updateCopyAvailability);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateCopyAvailability);
-    connect(SpTBXSpeedButton1, &QToolButton::clicked, this,
-            [this] { ErrorReporter::guarded([this] { SpTBXSpeedButton1Click(); }); });
+    connect(m_searchButton, &QToolButton::clicked, this,
+            [this] { ErrorReporter::guarded([this] { search(); }); });
 }
 
-void MainWindow::FormCreate()
+void MainWindow::openClassification()
 {
-    ClassifierConnection::connect(*IBDatabase1, m_arguments, m_executableDir);
-    ResultSet rows = IBDatabase1->query(treeQuery);
+    ClassifierConnection::connect(*m_database, m_arguments, m_executableDir);
+    ResultSet rows = m_database->query(treeQuery);
     try {
-        DataSource1->setResultSet(std::move(rows));
+        m_treeModel->setResultSet(std::move(rows));
     } catch (const BindingError& e) {
         QMessageBox::warning(this, applicationTitle(), QString::fromUtf8(e.what()));
     }
-    QFont treeFont = JvDBTreeView1->font();
-    JvFormStorage1->restorePlacement(treeFont);
-    JvDBTreeView1->setFont(treeFont);
+    QFont treeFont = m_tree->font();
+    m_windowSettings->restorePlacement(treeFont);
+    m_tree->setFont(treeFont);
     // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
-    applyTreeFont(JvDBTreeView1->font());
-    m_keyPreview = true;
+    applyTreeFont(m_tree->font());
+    m_searchOnEnter = true;
 }
 
-void MainWindow::FormDestroy()
+void MainWindow::saveSettings()
 {
-    JvFormStorage1->savePlacement(JvDBTreeView1->font());
+    m_windowSettings->savePlacement(m_tree->font());
+}
+
+void MainWindow::closeClassification()
+{
     // The result set closes with the window: the tree empties before the connection goes.
-    DataSource1->clear();
+    m_treeModel->clear();
     try {
-        IBDatabase1->close();
+        m_database->close();
     } catch (const std::exception&) {
         // Nothing was written; a failed commit at exit loses nothing.
     }
@@ -231,107 +246,101 @@ bool MainWindow::searchBoxFocused() const
 {
     // The window's focus widget, not hasFocus(): keys reach it also while the window system has
     // not made the window active (no window manager, for one).
-    return focusWidget() == SpTBXEdit1;
+    return focusWidget() == m_searchEdit;
 }
 
 void MainWindow::updateCopyAvailability()
 {
-    EditCopy1->setEnabled(!searchBoxFocused() || SpTBXEdit1->hasSelectedText());
+    m_copyAction->setEnabled(!searchBoxFocused() || m_searchEdit->hasSelectedText());
 }
 
-void MainWindow::EditCopy1Execute()
+void MainWindow::copySelectedEntry()
 {
     updateCopyAvailability();
-    if (!EditCopy1->isEnabled())
+    if (!m_copyAction->isEnabled())
         return;
-    const QModelIndex selected = JvDBTreeView1->selectedNode();
+    const QModelIndex selected = m_tree->selectedNode();
     if (!selected.isValid())
         return;
-    QGuiApplication::clipboard()->setText(DataSource1->text(selected));
+    QGuiApplication::clipboard()->setText(m_treeModel->text(selected));
 }
 
-void MainWindow::SpTBXItem4Click()
-{
-    close();
-}
-
-void MainWindow::SpTBXItem6Click()
+void MainWindow::openProductsPage()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(pathBeside(m_executableDir, QStringLiteral("html/index.html"))));
 }
 
-void MainWindow::SpTBXItem7Click()
+void MainWindow::showAbout()
 {
-    if (m_showAbout)
-        ErrorReporter::guarded(m_showAbout);
+    if (m_aboutBox)
+        ErrorReporter::guarded(m_aboutBox);
 }
 
-void MainWindow::Timer1Timer()
+void MainWindow::closeSplash()
 {
-    Timer1->stop();
+    m_splashTimer->stop();
     if (m_splash)
         m_splash->close();
 }
 
-void MainWindow::JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos)
+void MainWindow::openTreeMenuAt(const QPoint& pos)
 {
-    if (button != Qt::RightButton)
-        return;
-    const QModelIndex under = JvDBTreeView1->indexAt(pos);
+    // The entry under the mouse becomes the one the menu's command copies; empty space clears it.
+    const QModelIndex under = m_tree->indexAt(pos);
     if (under.isValid())
-        JvDBTreeView1->selectNode(under);
+        m_tree->selectNode(under);
     else
-        JvDBTreeView1->clearNodeSelection();
-    SpTBXPopupMenu1->popup(JvDBTreeView1->viewport()->mapToGlobal(pos));
+        m_tree->clearNodeSelection();
+    m_treeMenu->popup(m_tree->viewport()->mapToGlobal(pos));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_filtering)
         return QMainWindow::eventFilter(watched, event);
-    const bool inGrid = watched == DBGrid1->viewport() || watched == DBGrid1->horizontalHeader()->viewport();
+    const bool inGrid = watched == m_resultsView->viewport() || watched == m_resultsView->horizontalHeader()->viewport();
     if (inGrid && event->type() == QEvent::MouseButtonDblClick) {
         // The grid reacts to a double click anywhere: rows, title, empty space below.
-        ErrorReporter::guarded([this] { DBGrid1DblClick(); });
-        return watched != DBGrid1->viewport();
+        ErrorReporter::guarded([this] { openResultInTree(); });
+        return watched != m_resultsView->viewport();
     }
     if (inGrid && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        return showGridHint(static_cast<QWidget*>(watched), help->pos(), help->globalPos());
+        return showResultsHint(static_cast<QWidget*>(watched), help->pos(), help->globalPos());
     }
-    if (watched == SpTBXEdit1 && event->type() == QEvent::KeyPress && m_keyPreview) {
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress && m_searchOnEnter) {
         auto* key = static_cast<QKeyEvent*>(event);
-        FormKeyDown(key->key(), key->modifiers());
+        searchOnEnter(key->key());
         return false; // the key goes on to the search box unchanged
     }
-    if (watched == JvDBTreeView1->viewport() && event->type() == QEvent::MouseMove)
-        JvDBTreeView1MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
-    if (event->type() == QEvent::Enter &&
-        (watched == SpTBXEdit1 || watched == SpTBXSpeedButton1 || watched == DBGrid1 || watched == SpTBXToolbar1))
-        DBGrid1MouseEnter();
-    if (watched == SpTBXPanel2 && event->type() == QEvent::MouseMove)
-        SpTBXPanel2MouseMove();
-    if (watched == JvDBTreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove)
+        scheduleBalloon(static_cast<QMouseEvent*>(event)->position().toPoint());
+    // Leaving the tree for the controls beside it drops the balloon.
+    if ((event->type() == QEvent::Enter &&
+         (watched == m_searchEdit || watched == m_searchButton || watched == m_resultsView || watched == m_menuBar)) ||
+        (watched == m_searchPanel && event->type() == QEvent::MouseMove))
+        cancelBalloon();
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            JvDBTreeView1MouseDown(mouse->button(), mouse->position().toPoint());
+            openTreeMenuAt(mouse->position().toPoint());
             return true;
         }
     }
-    if ((watched == JvDBTreeView1 || watched == JvDBTreeView1->viewport()) && event->type() == QEvent::ContextMenu) {
+    if ((watched == m_tree || watched == m_tree->viewport()) && event->type() == QEvent::ContextMenu) {
         // The mouse's menu opened at the press; the keyboard's opens here, selection unchanged.
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (menuEvent->reason() == QContextMenuEvent::Keyboard)
-            SpTBXPopupMenu1->popup(menuEvent->globalPos());
+            m_treeMenu->popup(menuEvent->globalPos());
         return true;
     }
-    if (watched == SpTBXEdit1 && event->type() == QEvent::ShortcutOverride) {
+    if (watched == m_searchEdit && event->type() == QEvent::ShortcutOverride) {
         // The search box would take Ctrl+C for its own text; while the copy command is
         // available, the command (the tree entry's text) wins.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy)) {
             updateCopyAvailability();
-            if (EditCopy1->isEnabled())
+            if (m_copyAction->isEnabled())
                 return true;
         }
     }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QFontDialog;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -17,101 +18,107 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class BalloonHint;
-class WindowSettings;
-class QFontDialog;
 class ClassifierTreeModel;
-class SearchResultsModel;
 class ClassifierTreeView;
 class Database;
+class SearchResultsModel;
+class WindowSettings;
 
-// The main window: menu bar, classification tree, search results and search box.
+// The main window: menu bar, classification tree, search results and search box. Its parts carry
+// the object names in MainWindowObjectNames.h; everything else is reached through them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // arguments: the command line without the program's name; executableDir: where DB/ and
-    // html/ are looked for.
+    // html/ are looked for. Connects to the classification at once; a failure is reported and
+    // leaves the window open with an empty tree.
     MainWindow(QStringList arguments, QString executableDir, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Closed by Timer1's first tick.
+    // Closed three seconds after the window was built.
     void setSplash(QWidget* splash) { m_splash = splash; }
-    void setAboutBox(std::function<void()> showModal) { m_showAbout = std::move(showModal); }
+    // Shows the about box; run by the Help menu's command.
+    void setAboutBox(std::function<void()> showModal) { m_aboutBox = std::move(showModal); }
 
-    // Components, under their designer names.
-    QMenuBar* SpTBXToolbar1 = nullptr;
-    QMenu* SpTBXSubmenuItem1 = nullptr;
-    QMenu* SpTBXSubmenuItem2 = nullptr;
-    QMenu* SpTBXSubmenuItem3 = nullptr;
-    QAction* SpTBXItem3 = nullptr;
-    QAction* SpTBXItem4 = nullptr;
-    QAction* SpTBXItem6 = nullptr;
-    QAction* SpTBXItem7 = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QMenu* SpTBXPopupMenu1 = nullptr;
-    QSplitter* SpTBXSplitter1 = nullptr;
-    ClassifierTreeView* JvDBTreeView1 = nullptr;
-    QWidget* SpTBXPanel1 = nullptr;
-    QTableView* DBGrid1 = nullptr;
-    QWidget* SpTBXPanel2 = nullptr;
-    QLineEdit* SpTBXEdit1 = nullptr;
-    QToolButton* SpTBXSpeedButton1 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QFontDialog* FontDialog1 = nullptr; // created when the font command first runs
+    // The font the font dialog opens with: the tree's, once the window is set up.
     QFont fontDialogFont() const { return m_dialogFont; }
-    WindowSettings* JvFormStorage1 = nullptr;
-    BalloonHint* BalloonHint1 = nullptr;
-
-    ClassifierTreeModel* DataSource1 = nullptr;
-    SearchResultsModel* DataSource3 = nullptr;
-    std::unique_ptr<Database> IBDatabase1;
-
-    void EditCopy1Execute();
-    void SpTBXItem4Click();
-    void SpTBXItem6Click();
-    void SpTBXItem7Click();
-    void Timer1Timer();
-    void JvDBTreeView1MouseDown(Qt::MouseButton button, const QPoint& pos);
-    void SpTBXSpeedButton1Click();
-    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    void DBGrid1DblClick();
-    void DBGrid1CellHint(QString& hintStr);
-    void SpTBXItem3Click();
-    void JvDBTreeView1MouseMove(const QPoint& pos);
-    void Timer2Timer();
-    void DBGrid1MouseEnter();
-    void SpTBXPanel2MouseMove();
-
-    // The tree entry a balloon was last requested for, and where the next balloon points.
-    QPersistentModelIndex FLastNode;
-    QPoint FHintPos;
-
-    // Whether the copy command may run now: with the search box focused, only when some of its
-    // text is selected; otherwise always.
-    void updateCopyAvailability();
-    bool searchBoxFocused() const;
+    // Where the next balloon over the tree points, in global coordinates: the point where the
+    // mouse first entered the entry it is for.
+    QPoint balloonPosition() const { return m_balloonPos; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createComponents();
-    void createRightPanel();
+    void createWidgets();
+    void createResultsPanel();
     void createMenus();
-    void connectHandlers();
-    void createHoverHint();
-    void FormCreate();
+    void createBalloon();
+    void setObjectNames();
+    void connectCommands();
+
+    // Connects, fills the tree, then restores the saved placement and font. Whatever fails first
+    // leaves the rest undone, Enter in the search box included.
+    void openClassification();
+    void saveSettings();
+    void closeClassification();
+
+    // The copy command may run unless the search box has the focus without selected text.
+    void updateCopyAvailability();
+    bool searchBoxFocused() const;
+    void copySelectedEntry();
+    void openTreeMenuAt(const QPoint& pos);
+    void openProductsPage();
+    void showAbout();
+    void closeSplash();
+    void chooseTreeFont();
     void applyTreeFont(const QFont& font);
-    void FormDestroy();
+
+    void search();
+    void searchOnEnter(int key);
+    void openResultInTree();
+    bool showResultsHint(QWidget* area, const QPoint& pos, const QPoint& globalPos);
+
+    void scheduleBalloon(const QPoint& pos);
+    void showBalloon();
+    void cancelBalloon();
+
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_fontAction = nullptr;
+    QAction* m_quitAction = nullptr;
+    QAction* m_productsAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QMenu* m_treeMenu = nullptr;
+    QSplitter* m_splitter = nullptr;
+    ClassifierTreeView* m_tree = nullptr;
+    QWidget* m_resultsPanel = nullptr;
+    QTableView* m_resultsView = nullptr;
+    QWidget* m_searchPanel = nullptr;
+    QLineEdit* m_searchEdit = nullptr;
+    QToolButton* m_searchButton = nullptr;
+    QTimer* m_splashTimer = nullptr;
+    QTimer* m_balloonDelay = nullptr;
+    QFontDialog* m_fontDialog = nullptr; // created when the font command first runs
+    WindowSettings* m_windowSettings = nullptr;
+    BalloonHint* m_balloon = nullptr;
+
+    ClassifierTreeModel* m_treeModel = nullptr;
+    SearchResultsModel* m_resultsModel = nullptr;
+    std::unique_ptr<Database> m_database;
 
     QStringList m_arguments;
     QString m_executableDir;
-    bool showGridHint(QWidget* area, const QPoint& pos, const QPoint& globalPos);
-
     QPointer<QWidget> m_splash;
-    QFont m_dialogFont; // the font dialog's font: the tree's, once the window is set up
-    bool m_keyPreview = false;
-    bool m_filtering = false; // the event filter only looks at events while every component exists
-    std::function<void()> m_showAbout;
+    std::function<void()> m_aboutBox;
+    QFont m_dialogFont;
+    // The tree entry a balloon was last requested for, and where the next balloon points.
+    QPersistentModelIndex m_hoveredIndex;
+    QPoint m_balloonPos;
+    bool m_searchOnEnter = false; // set once the classification is open
+    bool m_filtering = false; // the event filter only looks at events while every part exists
 };

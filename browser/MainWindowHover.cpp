@@ -1,5 +1,6 @@
 // The main window's font command and the balloon over tree entries.
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 
 #include "BalloonHint.h"
 #include "ClassifierTreeModel.h"
@@ -14,72 +15,64 @@
 #include <QTimer>
 #include <QToolButton>
 
-void MainWindow::createHoverHint()
+void MainWindow::createBalloon()
 {
-    BalloonHint1 = new BalloonHint(this);
-    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(700);
-    Timer2->setSingleShot(true);
-    JvDBTreeView1->setMouseTracking(true);
-    JvDBTreeView1->viewport()->setMouseTracking(true);
-    SpTBXPanel2->setMouseTracking(true);
-    SpTBXPanel2->installEventFilter(this);
+    m_balloon = new BalloonHint(this);
+    m_balloonDelay = new QTimer(this);
+    m_balloonDelay->setInterval(700);
+    m_balloonDelay->setSingleShot(true);
+    m_tree->setMouseTracking(true);
+    m_tree->viewport()->setMouseTracking(true);
+    m_searchPanel->setMouseTracking(true);
+    m_searchPanel->installEventFilter(this);
     // The four controls whose mouse entry hides the balloon.
-    for (QWidget* w : {static_cast<QWidget*>(SpTBXEdit1), static_cast<QWidget*>(SpTBXSpeedButton1),
-                       static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(SpTBXToolbar1)})
+    for (QWidget* w : {static_cast<QWidget*>(m_searchEdit), static_cast<QWidget*>(m_searchButton),
+                       static_cast<QWidget*>(m_resultsView), static_cast<QWidget*>(m_menuBar)})
         w->installEventFilter(this);
 }
 
-void MainWindow::SpTBXItem3Click()
+void MainWindow::chooseTreeFont()
 {
-    if (!FontDialog1) {
+    if (!m_fontDialog) {
         // Built on first use: listing the system's fonts is slow enough to notice at start-up.
-        FontDialog1 = new QFontDialog(this);
-        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+        m_fontDialog = new QFontDialog(this);
+        m_fontDialog->setObjectName(MainWindowObjectNames::fontDialog);
     }
-    FontDialog1->setCurrentFont(m_dialogFont);
-    if (FontDialog1->exec() != QDialog::Accepted)
+    m_fontDialog->setCurrentFont(m_dialogFont);
+    if (m_fontDialog->exec() != QDialog::Accepted)
         return;
-    applyTreeFont(FontDialog1->selectedFont());
+    applyTreeFont(m_fontDialog->selectedFont());
 }
 
 void MainWindow::applyTreeFont(const QFont& font)
 {
-    JvDBTreeView1->setFont(font);
-    DBGrid1->setFont(font);
-    // Grid rows as high as a line of the font, as a data grid has them.
-    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    m_tree->setFont(font);
+    m_resultsView->setFont(font);
+    // Result rows as high as a line of the font, whatever the style's default.
+    m_resultsView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
     m_dialogFont = font;
 }
 
-void MainWindow::JvDBTreeView1MouseMove(const QPoint& pos)
+void MainWindow::scheduleBalloon(const QPoint& pos)
 {
-    const QModelIndex node = JvDBTreeView1->indexAt(pos);
-    if (!node.isValid() || node == FLastNode)
+    const QModelIndex node = m_tree->indexAt(pos);
+    if (!node.isValid() || node == m_hoveredIndex)
         return;
-    FLastNode = node;
-    BalloonHint1->hideHint();
-    BalloonHint1->setTitle(wrapText(DataSource1->text(node)));
-    FHintPos = JvDBTreeView1->viewport()->mapToGlobal(pos);
-    Timer2->start();
+    m_hoveredIndex = node;
+    m_balloon->hideHint();
+    m_balloon->setTitle(wrapText(m_treeModel->text(node)));
+    m_balloonPos = m_tree->viewport()->mapToGlobal(pos);
+    m_balloonDelay->start();
 }
 
-void MainWindow::Timer2Timer()
+void MainWindow::showBalloon()
 {
-    BalloonHint1->showAt(FHintPos);
-    Timer2->stop();
+    m_balloon->showAt(m_balloonPos);
+    m_balloonDelay->stop();
 }
 
-void MainWindow::DBGrid1MouseEnter()
+void MainWindow::cancelBalloon()
 {
-    BalloonHint1->hideHint();
-    Timer2->stop();
-}
-
-void MainWindow::SpTBXPanel2MouseMove()
-{
-    BalloonHint1->hideHint();
-    Timer2->stop();
+    m_balloon->hideHint();
+    m_balloonDelay->stop();
 }

@@ -1,5 +1,5 @@
-// The search panel of the main window: the search, Enter in the search box, opening a result in
-// the tree, and the grid's hints.
+// The search side of the main window: the search, Enter in the search box, opening a result in
+// the tree, and the hints over the results.
 #include "MainWindow.h"
 
 #include "ClassifierSearch.h"
@@ -17,54 +17,48 @@
 #include <QToolButton>
 #include <QToolTip>
 
-void MainWindow::SpTBXSpeedButton1Click()
+void MainWindow::search()
 {
-    const QString text = SearchText::clean(SpTBXEdit1->text());
+    const QString text = SearchText::clean(m_searchEdit->text());
     if (!SearchText::isSpecificEnough(text)) {
         PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
         return;
     }
-    DataSource3->close();
-    DataSource3->open(ClassifierSearch::run(*IBDatabase1, text));
-    if (DataSource3->rowCount() == 0)
+    m_resultsModel->close();
+    m_resultsModel->open(ClassifierSearch::run(*m_database, text));
+    if (m_resultsModel->rowCount() == 0)
         PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
 }
 
-void MainWindow::FormKeyDown(int key, Qt::KeyboardModifiers)
+void MainWindow::searchOnEnter(int key)
 {
     // Enter (either key) in the search box runs the search, whatever Shift, Ctrl or Alt say.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && searchBoxFocused())
-        SpTBXSpeedButton1->click();
+        m_searchButton->click();
 }
 
-void MainWindow::DBGrid1DblClick()
+void MainWindow::openResultInTree()
 {
-    if (!DataSource3->isOpen())
+    if (!m_resultsModel->isOpen())
         return;
-    const QModelIndex current = DBGrid1->currentIndex();
-    JvDBTreeView1->revealRecord(DataSource3->recordId(current.isValid() ? current.row() : 0));
+    const QModelIndex current = m_resultsView->currentIndex();
+    m_tree->revealRecord(m_resultsModel->recordId(current.isValid() ? current.row() : 0));
 }
 
-void MainWindow::DBGrid1CellHint(QString& hintStr)
-{
-    hintStr = trimBlanks(hintStr);
-}
-
-bool MainWindow::showGridHint(QWidget* area, const QPoint& pos, const QPoint& globalPos)
+bool MainWindow::showResultsHint(QWidget* area, const QPoint& pos, const QPoint& globalPos)
 {
     QString hint;
-    if (area == DBGrid1->viewport()) {
-        const QModelIndex index = DBGrid1->indexAt(pos);
+    if (area == m_resultsView->viewport()) {
+        const QModelIndex index = m_resultsView->indexAt(pos);
         if (!index.isValid())
             return false;
         hint = index.data().toString();
     } else {
-        const int section = DBGrid1->horizontalHeader()->logicalIndexAt(pos);
+        const int section = m_resultsView->horizontalHeader()->logicalIndexAt(pos);
         if (section < 0)
             return false;
-        hint = DataSource3->headerData(section, Qt::Horizontal).toString();
+        hint = m_resultsModel->headerData(section, Qt::Horizontal).toString();
     }
-    DBGrid1CellHint(hint);
-    QToolTip::showText(globalPos, hint, area);
+    QToolTip::showText(globalPos, trimBlanks(hint), area);
     return true;
 }

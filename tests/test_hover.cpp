@@ -6,7 +6,9 @@
 #include "ScratchDatabase.h"
 #include "TreeFixture.h"
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDialog>
@@ -39,6 +41,11 @@ private:
     void moveOverTree(const QPoint& pos);
     QPoint rowPoint(int row, int x) const;
     void answerFontDialog(const QFont& font, bool accept);
+    void chooseFont() const { m_window->findChild<QAction*>(MainWindowObjectNames::fontAction)->trigger(); }
+    ClassifierTreeView* tree() const { return m_window->findChild<ClassifierTreeView*>(MainWindowObjectNames::tree); }
+    QTableView* grid() const { return m_window->findChild<QTableView*>(MainWindowObjectNames::resultsView); }
+    BalloonHint* balloon() const { return m_window->findChild<BalloonHint*>(MainWindowObjectNames::balloon); }
+    QTimer* balloonDelay() const { return m_window->findChild<QTimer*>(MainWindowObjectNames::balloonDelay); }
     std::unique_ptr<ScratchDatabase> m_scratch;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -68,14 +75,14 @@ void TestHover::cleanup()
 
 void TestHover::moveOverTree(const QPoint& pos)
 {
-    QWidget* viewport = m_window->JvDBTreeView1->viewport();
+    QWidget* viewport = tree()->viewport();
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
 }
 
 QPoint TestHover::rowPoint(int row, int x) const
 {
-    const QRect rect = m_window->JvDBTreeView1->visualRect(m_window->DataSource1->index(row, 0));
+    const QRect rect = tree()->visualRect(tree()->classifierModel()->index(row, 0));
     return QPoint(x, rect.center().y());
 }
 
@@ -85,13 +92,13 @@ void TestHover::balloonShowsAfterDelayAtFirstPoint()
     clock.start();
     const QPoint first = rowPoint(1, 40);
     moveOverTree(first);
-    QCOMPARE(m_window->BalloonHint1->title(), QStringLiteral("B class"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->BalloonHint1->isVisible(), 3000);
+    QCOMPARE(balloon()->title(), QStringLiteral("B class"));
+    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 3000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 1150 && elapsed < 4000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(m_window->BalloonHint1->mapToGlobal(m_window->BalloonHint1->stemTip()),
-             m_window->JvDBTreeView1->viewport()->mapToGlobal(first));
-    QCOMPARE(m_window->BalloonHint1->shownTitle(), QStringLiteral("B class"));
+    QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()),
+             tree()->viewport()->mapToGlobal(first));
+    QCOMPARE(balloon()->shownTitle(), QStringLiteral("B class"));
 }
 
 void TestHover::moveWithinRowDoesNotRestart()
@@ -99,33 +106,33 @@ void TestHover::moveWithinRowDoesNotRestart()
     const QPoint first = rowPoint(0, 30);
     moveOverTree(first);
     QTest::qWait(400);
-    const int remaining = m_window->Timer2->remainingTime();
+    const int remaining = balloonDelay()->remainingTime();
     moveOverTree(rowPoint(0, 90));
-    QVERIFY(m_window->Timer2->remainingTime() <= remaining);
-    QCOMPARE(m_window->FHintPos, m_window->JvDBTreeView1->viewport()->mapToGlobal(first));
+    QVERIFY(balloonDelay()->remainingTime() <= remaining);
+    QCOMPARE(m_window->balloonPosition(), tree()->viewport()->mapToGlobal(first));
 }
 
 void TestHover::enteringGridCancelsPending()
 {
     moveOverTree(rowPoint(0, 30));
-    QVERIFY(m_window->Timer2->isActive());
+    QVERIFY(balloonDelay()->isActive());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(m_window->DBGrid1, &enter);
-    QVERIFY(!m_window->Timer2->isActive());
+    QApplication::sendEvent(grid(), &enter);
+    QVERIFY(!balloonDelay()->isActive());
     QTest::qWait(1500);
-    QVERIFY(!m_window->BalloonHint1->isVisible());
+    QVERIFY(!balloon()->isVisible());
 }
 
 void TestHover::sameEntryAgainShowsNone()
 {
     moveOverTree(rowPoint(0, 30));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(m_window->SpTBXEdit1, &enter);
-    moveOverTree(QPoint(30, m_window->JvDBTreeView1->viewport()->height() - 3)); // empty space below
+    QApplication::sendEvent(m_window->findChild<QLineEdit*>(MainWindowObjectNames::searchEdit), &enter);
+    moveOverTree(QPoint(30, tree()->viewport()->height() - 3)); // empty space below
     moveOverTree(rowPoint(0, 60));
-    QVERIFY(!m_window->Timer2->isActive());
+    QVERIFY(!balloonDelay()->isActive());
     QTest::qWait(1500);
-    QVERIFY(!m_window->BalloonHint1->isVisible());
+    QVERIFY(!balloon()->isVisible());
 }
 
 void TestHover::answerFontDialog(const QFont& font, bool accept)
@@ -144,20 +151,20 @@ void TestHover::fontDialogAccepted()
     QFont chosen(QStringLiteral("DejaVu Serif"), 12);
     chosen.setBold(true);
     answerFontDialog(chosen, true);
-    m_window->SpTBXItem3->trigger();
-    QVERIFY(m_window->JvDBTreeView1->font().bold());
-    QCOMPARE(m_window->JvDBTreeView1->font().pointSize(), 12);
-    QCOMPARE(m_window->DBGrid1->font(), m_window->JvDBTreeView1->font());
+    chooseFont();
+    QVERIFY(tree()->font().bold());
+    QCOMPARE(tree()->font().pointSize(), 12);
+    QCOMPARE(grid()->font(), tree()->font());
 }
 
 void TestHover::fontDialogCancelled()
 {
-    const QFont before = m_window->JvDBTreeView1->font();
+    const QFont before = tree()->font();
     QFont other(QStringLiteral("DejaVu Sans Mono"), 20);
     answerFontDialog(other, false);
-    m_window->SpTBXItem3->trigger();
-    QCOMPARE(m_window->JvDBTreeView1->font(), before);
-    QCOMPARE(m_window->DBGrid1->font(), before);
+    chooseFont();
+    QCOMPARE(tree()->font(), before);
+    QCOMPARE(grid()->font(), before);
 }
 
 void TestHover::fontCarriedToNextRun()
@@ -165,7 +172,7 @@ void TestHover::fontCarriedToNextRun()
     QFont chosen(QStringLiteral("DejaVu Sans"), 12);
     chosen.setBold(true);
     answerFontDialog(chosen, true);
-    m_window->SpTBXItem3->trigger();
+    chooseFont();
     m_window.reset(); // saves at destruction
 
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zemrion"), QStringLiteral("MKB10"));
@@ -175,10 +182,10 @@ void TestHover::fontCarriedToNextRun()
     QCOMPARE(store.value(QStringLiteral("Form1Placement/FormVersion")).toInt(), 0);
 
     init();
-    QVERIFY(m_window->JvDBTreeView1->font().bold());
-    QCOMPARE(m_window->JvDBTreeView1->font().pointSize(), 12);
-    QCOMPARE(m_window->DBGrid1->font(), m_window->JvDBTreeView1->font());
-    QCOMPARE(m_window->fontDialogFont(), m_window->JvDBTreeView1->font());
+    QVERIFY(tree()->font().bold());
+    QCOMPARE(tree()->font().pointSize(), 12);
+    QCOMPARE(grid()->font(), tree()->font());
+    QCOMPARE(m_window->fontDialogFont(), tree()->font());
 }
 
 QTEST_MAIN(TestHover)

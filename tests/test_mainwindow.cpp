@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 #include "AboutDialog.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ private slots:
     void init();
     void cleanup();
     void layoutAndNames();
-    void selectNodeKeepsFocusInGrid();
+    void revealKeepsFocusInGrid();
     void copy_data();
     void copy();
     void copyFromSearchBox();
@@ -56,6 +57,10 @@ private slots:
 
 private:
     std::unique_ptr<MainWindow> openWindow(const QStringList& args, const QString& dir);
+    template <typename T> T* part(const QString& name) const;
+    ClassifierTreeView* treeView() const { return part<ClassifierTreeView>(MainWindowObjectNames::tree); }
+    QAction* copyAction() const { return part<QAction>(MainWindowObjectNames::copyAction); }
+    QMenu* treeMenu() const { return part<QMenu>(MainWindowObjectNames::treeMenu); }
     std::unique_ptr<ScratchDatabase> m_scratch;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_reports;
@@ -80,6 +85,23 @@ std::unique_ptr<MainWindow> TestMainWindow::openWindow(const QStringList& args, 
     return window;
 }
 
+// The window's part with this object name; null, with a warning naming it, when there is none.
+template <typename T> T* TestMainWindow::part(const QString& name) const
+{
+    T* found = m_window->findChild<T*>(name);
+    if (!found)
+        qWarning("no part named %s", qPrintable(name));
+    return found;
+}
+
+// Runs a timer's next tick now; returns once the tick has stopped it, or after a second (the
+// caller checks which).
+static void tickNow(QTimer* timer)
+{
+    timer->start(0);
+    static_cast<void>(QTest::qWaitFor([timer] { return !timer->isActive(); }, 1000));
+}
+
 void TestMainWindow::init()
 {
     m_reports.clear();
@@ -98,28 +120,29 @@ void TestMainWindow::layoutAndNames()
     for (const char* name : {"JvDBTreeView1", "DBGrid1", "SpTBXEdit1", "SpTBXSpeedButton1", "SpTBXPanel1", "SpTBXPanel2",
                              "SpTBXSplitter1", "SpTBXToolbar1", "SpTBXPopupMenu1", "Timer1"})
         QVERIFY2(m_window->findChild<QObject*>(QLatin1String(name)), name);
-    QCOMPARE(m_window->SpTBXEdit1->geometry(), QRect(11, 11, 230, 21));
-    QCOMPARE(m_window->SpTBXSpeedButton1->geometry(), QRect(245, 11, 22, 22));
-    QCOMPARE(m_window->SpTBXPanel1->width(), 277);
-    QCOMPARE(m_window->JvDBTreeView1->indentation(), 19);
-    QVERIFY(m_window->JvDBTreeView1->hasFocus());
-    QCOMPARE(m_window->DataSource1->rowCount(), 2);
+    QCOMPARE(part<QLineEdit>(MainWindowObjectNames::searchEdit)->geometry(), QRect(11, 11, 230, 21));
+    QCOMPARE(part<QToolButton>(MainWindowObjectNames::searchButton)->geometry(), QRect(245, 11, 22, 22));
+    QCOMPARE(part<QWidget>(MainWindowObjectNames::resultsPanel)->width(), 277);
+    QCOMPARE(treeView()->indentation(), 19);
+    QVERIFY(treeView()->hasFocus());
+    QCOMPARE(treeView()->classifierModel()->rowCount(), 2);
     QVERIFY(m_reports.isEmpty());
     QStringList menus;
-    for (QAction* a : m_window->SpTBXToolbar1->actions())
+    for (QAction* a : part<QMenuBar>(MainWindowObjectNames::menuBar)->actions())
         menus << a->text();
     QCOMPARE(menus, (QStringList{"Файл", "Правка", "Помощь"}));
-    QCOMPARE(m_window->EditCopy1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QCOMPARE(copyAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
-void TestMainWindow::selectNodeKeepsFocusInGrid()
+void TestMainWindow::revealKeepsFocusInGrid()
 {
-    m_window->DBGrid1->setFocus();
-    QTRY_VERIFY(m_window->DBGrid1->hasFocus());
-    const QModelIndex found = m_window->JvDBTreeView1->revealRecord(24);
+    auto* grid = part<QTableView>(MainWindowObjectNames::resultsView);
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    const QModelIndex found = treeView()->revealRecord(24);
     QVERIFY(found.isValid());
-    QVERIFY(m_window->DBGrid1->hasFocus());
-    QVERIFY(m_window->JvDBTreeView1->visualRect(found).intersects(m_window->JvDBTreeView1->viewport()->rect()));
+    QVERIFY(grid->hasFocus());
+    QVERIFY(treeView()->visualRect(found).intersects(treeView()->viewport()->rect()));
 }
 
 void TestMainWindow::copy_data()
@@ -127,9 +150,9 @@ void TestMainWindow::copy_data()
     QTest::addColumn<qint64>("select");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("clipboard");
-    QTest::newRow("nothing selected") << qint64(-1) << "JvDBTreeView1" << "before";
-    QTest::newRow("tree focused") << qint64(25) << "JvDBTreeView1" << "A0 padded";
-    QTest::newRow("grid focused") << qint64(10) << "DBGrid1" << "B class";
+    QTest::newRow("nothing selected") << qint64(-1) << MainWindowObjectNames::tree << "before";
+    QTest::newRow("tree focused") << qint64(25) << MainWindowObjectNames::tree << "A0 padded";
+    QTest::newRow("grid focused") << qint64(10) << MainWindowObjectNames::resultsView << "B class";
 }
 
 void TestMainWindow::copy()
@@ -138,7 +161,7 @@ void TestMainWindow::copy()
     QFETCH(QString, focus);
     QFETCH(QString, clipboard);
     if (select >= 0)
-        QVERIFY(m_window->JvDBTreeView1->revealRecord(select).isValid());
+        QVERIFY(treeView()->revealRecord(select).isValid());
     auto* target = m_window->findChild<QWidget*>(focus);
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
@@ -148,44 +171,46 @@ void TestMainWindow::copy()
 
 void TestMainWindow::copyFromSearchBox()
 {
-    QVERIFY(m_window->JvDBTreeView1->revealRecord(21).isValid());
-    QLineEdit* edit = m_window->SpTBXEdit1;
+    QVERIFY(treeView()->revealRecord(21).isValid());
+    QLineEdit* edit = part<QLineEdit>(MainWindowObjectNames::searchEdit);
     edit->setText(QStringLiteral("холера"));
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
 
     edit->deselect();
-    m_window->updateCopyAvailability();
-    QVERIFY(!m_window->EditCopy1->isEnabled()); // greyed in "Правка"
+    auto* editMenu = part<QMenu>(MainWindowObjectNames::editMenu);
+    editMenu->popup(m_window->mapToGlobal(QPoint(0, 0))); // opening the menu settles the command
+    QVERIFY(!copyAction()->isEnabled()); // greyed in "Правка"
+    editMenu->close();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
     edit->setSelection(0, 3);
-    QVERIFY(m_window->EditCopy1->isEnabled());
+    QVERIFY(copyAction()->isEnabled());
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A1 first"));
 
     // Available again once the search box loses the focus.
     edit->deselect();
-    m_window->JvDBTreeView1->setFocus();
-    QTRY_VERIFY(m_window->EditCopy1->isEnabled());
+    treeView()->setFocus();
+    QTRY_VERIFY(copyAction()->isEnabled());
 }
 
 void TestMainWindow::rightClickSelectsOrClears()
 {
-    ClassifierTreeView* tree = m_window->JvDBTreeView1;
-    const QModelIndex second = m_window->DataSource1->index(1, 0);
+    ClassifierTreeView* tree = treeView();
+    const QModelIndex second = tree->classifierModel()->index(1, 0);
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualRect(second).center());
     QCOMPARE(tree->selectedNode(), second);
-    QTRY_VERIFY(m_window->SpTBXPopupMenu1->isVisible());
-    m_window->SpTBXPopupMenu1->close();
+    QTRY_VERIFY(treeMenu()->isVisible());
+    treeMenu()->close();
 
     const QPoint below(10, tree->viewport()->height() - 3);
     QVERIFY(!tree->indexAt(below).isValid());
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, below);
     QVERIFY(!tree->selectedNode().isValid());
-    m_window->SpTBXPopupMenu1->close();
-    m_window->EditCopy1Execute();
+    treeMenu()->close();
+    copyAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
@@ -200,7 +225,7 @@ void TestMainWindow::unopenableDatabaseGivesOneReportAndEmptyTree()
              qPrintable(m_reports.first()));
     QVERIFY(!m_reports.first().contains(ConnectionSettings::classifierParams().password));
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->DataSource1->rowCount(), 0);
+    QCOMPARE(treeView()->classifierModel()->rowCount(), 0);
 }
 
 void TestMainWindow::fallbackThroughServerFillsTree()
@@ -210,14 +235,14 @@ void TestMainWindow::fallbackThroughServerFillsTree()
     m_reports.clear();
     m_window = openWindow({m_scratch->dir() + QStringLiteral("/elsewhere.gdb")}, m_scratch->dir());
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
-    QCOMPARE(m_window->DataSource1->rowCount(), 2);
+    QCOMPARE(treeView()->classifierModel()->rowCount(), 2);
 }
 
 void TestMainWindow::productPageBesideExecutable()
 {
     UrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
-    m_window->SpTBXItem6->trigger();
+    part<QAction>(MainWindowObjectNames::productsAction)->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(sink.opened.size(), 1);
     QCOMPARE(sink.opened.first().toLocalFile(), m_scratch->dir() + QStringLiteral("/html/index.html"));
@@ -230,10 +255,11 @@ void TestMainWindow::splashClosedByTimer()
     QPointer<QWidget> watch(splash);
     splash->show();
     m_window->setSplash(splash);
-    m_window->Timer1Timer();
-    QVERIFY(!m_window->Timer1->isActive());
+    auto* timer = part<QTimer>(MainWindowObjectNames::splashTimer);
+    tickNow(timer);
+    QVERIFY(!timer->isActive());
     QTRY_VERIFY(watch.isNull());
-    m_window->Timer1Timer(); // a splash already gone is left alone
+    tickNow(timer); // a splash already gone is left alone
     QVERIFY(m_window->isVisible());
 }
 
@@ -248,7 +274,7 @@ void TestMainWindow::aboutBoxModalFromMenu()
         if (modal)
             QTest::keyClick(modal, Qt::Key_Escape);
     });
-    m_window->SpTBXItem7->trigger();
+    part<QAction>(MainWindowObjectNames::aboutAction)->trigger();
     QVERIFY(wasModal);
     QVERIFY(!about.isVisible());
     QVERIFY(m_reports.isEmpty());
@@ -260,7 +286,7 @@ void TestMainWindow::aboutBoxFailureReported()
     failing.totalPhysicalMemory = []() -> quint64 { throw std::runtime_error("memory query failed"); };
     AboutDialog about(failing);
     m_window->setAboutBox([&about] { about.showModal(); });
-    m_window->SpTBXItem7->trigger();
+    part<QAction>(MainWindowObjectNames::aboutAction)->trigger();
     QCOMPARE(m_reports, QStringList{QStringLiteral("memory query failed")});
     QVERIFY(!about.isVisible());
 }

@@ -7,12 +7,15 @@
 #include "ScratchDatabase.h"
 #include "SearchResultsModel.h"
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -57,6 +60,11 @@ private slots:
 private:
     void search(const QString& text);
     QList<qint32> resultIds() const;
+    QLineEdit* searchEdit() const { return m_window->findChild<QLineEdit*>(MainWindowObjectNames::searchEdit); }
+    QToolButton* searchButton() const { return m_window->findChild<QToolButton*>(MainWindowObjectNames::searchButton); }
+    ClassifierTreeView* tree() const { return m_window->findChild<ClassifierTreeView*>(MainWindowObjectNames::tree); }
+    QTableView* grid() const { return m_window->findChild<QTableView*>(MainWindowObjectNames::resultsView); }
+    SearchResultsModel* results() const { return qobject_cast<SearchResultsModel*>(grid()->model()); }
     std::unique_ptr<ScratchDatabase> m_scratch;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
@@ -90,15 +98,15 @@ void TestSearch::cleanup()
 
 void TestSearch::search(const QString& text)
 {
-    m_window->SpTBXEdit1->setText(text);
-    QTest::mouseClick(m_window->SpTBXSpeedButton1, Qt::LeftButton);
+    searchEdit()->setText(text);
+    QTest::mouseClick(searchButton(), Qt::LeftButton);
 }
 
 QList<qint32> TestSearch::resultIds() const
 {
     QList<qint32> ids;
-    for (int row = 0; row < m_window->DataSource3->rowCount(); ++row)
-        ids << m_window->DataSource3->recordId(row);
+    for (int row = 0; row < results()->rowCount(); ++row)
+        ids << results()->recordId(row);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -155,13 +163,13 @@ void TestSearch::enterKey_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("searches");
-    QTest::newRow("Enter in the search box") << "SpTBXEdit1" << int(Qt::NoModifier) << int(Qt::Key_Return) << true;
-    QTest::newRow("keypad Enter") << "SpTBXEdit1" << int(Qt::KeypadModifier) << int(Qt::Key_Enter) << true;
-    QTest::newRow("Shift+Enter") << "SpTBXEdit1" << int(Qt::ShiftModifier) << int(Qt::Key_Return) << true;
-    QTest::newRow("Ctrl+Enter") << "SpTBXEdit1" << int(Qt::ControlModifier) << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter in the tree") << "JvDBTreeView1" << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
-    QTest::newRow("Enter in the grid") << "DBGrid1" << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
-    QTest::newRow("another key") << "SpTBXEdit1" << int(Qt::NoModifier) << int(Qt::Key_Tab) << false;
+    QTest::newRow("Enter in the search box") << MainWindowObjectNames::searchEdit << int(Qt::NoModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter") << MainWindowObjectNames::searchEdit << int(Qt::KeypadModifier) << int(Qt::Key_Enter) << true;
+    QTest::newRow("Shift+Enter") << MainWindowObjectNames::searchEdit << int(Qt::ShiftModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("Ctrl+Enter") << MainWindowObjectNames::searchEdit << int(Qt::ControlModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter in the tree") << MainWindowObjectNames::tree << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter in the grid") << MainWindowObjectNames::resultsView << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
+    QTest::newRow("another key") << MainWindowObjectNames::searchEdit << int(Qt::NoModifier) << int(Qt::Key_Tab) << false;
 }
 
 void TestSearch::enterKey()
@@ -170,12 +178,12 @@ void TestSearch::enterKey()
     QFETCH(int, modifiers);
     QFETCH(int, key);
     QFETCH(bool, searches);
-    m_window->SpTBXEdit1->setText(QStringLiteral("холера"));
+    searchEdit()->setText(QStringLiteral("холера"));
     auto* target = m_window->findChild<QWidget*>(focus);
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_window->DataSource3->isOpen(), searches);
+    QCOMPARE(results()->isOpen(), searches);
     QCOMPARE(resultIds().size(), searches ? 3 : 0);
 }
 
@@ -186,34 +194,34 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     m_window = std::make_unique<MainWindow>(QStringList(), empty.path());
     m_window->show();
     QCOMPARE(m_reports.size(), 1); // the failed connection
-    m_window->SpTBXEdit1->setText(QStringLiteral("холера"));
-    m_window->SpTBXEdit1->setFocus();
-    QTRY_VERIFY(m_window->SpTBXEdit1->hasFocus());
-    QTest::keyClick(m_window->SpTBXEdit1, Qt::Key_Return);
+    searchEdit()->setText(QStringLiteral("холера"));
+    searchEdit()->setFocus();
+    QTRY_VERIFY(searchEdit()->hasFocus());
+    QTest::keyClick(searchEdit(), Qt::Key_Return);
     QCOMPARE(m_reports.size(), 1);
     // The button still searches: the query tries to connect again and its failure is reported.
-    QTest::mouseClick(m_window->SpTBXSpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(searchButton(), Qt::LeftButton);
     QCOMPARE(m_reports.size(), 2);
     QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
-    QCOMPARE(m_window->DataSource3->rowCount(), 0);
+    QCOMPARE(results()->rowCount(), 0);
 }
 
 void TestSearch::doubleClickBeforeAnySearch()
 {
-    const QModelIndex before = m_window->JvDBTreeView1->revealRecord(1);
-    QTest::mouseDClick(m_window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(m_window->JvDBTreeView1->selectedNode(), before);
+    const QModelIndex before = tree()->revealRecord(1);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(tree()->selectedNode(), before);
     QVERIFY(m_reports.isEmpty());
 }
 
 void TestSearch::doubleClickAfterEmptySearch()
 {
-    const QModelIndex before = m_window->JvDBTreeView1->revealRecord(1);
+    const QModelIndex before = tree()->revealRecord(1);
     search(QStringLiteral("чума"));
-    QVERIFY(m_window->DataSource3->isOpen());
-    QCOMPARE(m_window->DataSource3->recordId(0), 0);
-    QTest::mouseDClick(m_window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(m_window->JvDBTreeView1->selectedNode(), before);
+    QVERIFY(results()->isOpen());
+    QCOMPARE(results()->recordId(0), 0);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(tree()->selectedNode(), before);
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -221,30 +229,33 @@ void TestSearch::doubleClickOpensResultInTree()
 {
     search(QStringLiteral("*строка*"));
     QCOMPARE(resultIds(), QList<qint32>{6});
-    QTableView* grid = m_window->DBGrid1;
-    grid->setFocus();
-    QTRY_VERIFY(grid->hasFocus());
-    const QPoint cell = grid->visualRect(m_window->DataSource3->index(0, 0)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    const QModelIndex selected = m_window->JvDBTreeView1->selectedNode();
-    QCOMPARE(m_window->DataSource1->recordId(selected), 6);
-    QVERIFY(grid->hasFocus());
+    QTableView* view = grid();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    const QPoint cell = view->visualRect(results()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    const QModelIndex selected = tree()->selectedNode();
+    QCOMPARE(tree()->classifierModel()->recordId(selected), 6);
+    QVERIFY(view->hasFocus());
     // The title row acts on the current row too.
-    m_window->JvDBTreeView1->revealRecord(1);
-    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-    QCOMPARE(m_window->DataSource1->recordId(m_window->JvDBTreeView1->selectedNode()), 6);
+    tree()->revealRecord(1);
+    QTest::mouseDClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QCOMPARE(tree()->classifierModel()->recordId(tree()->selectedNode()), 6);
 }
 
 void TestSearch::hintsTrimmed()
 {
     search(QStringLiteral("ёлочн"));
-    QString hint = m_window->DataSource3->index(0, 0).data().toString();
+    QString hint = results()->index(0, 0).data().toString();
     QCOMPARE(hint, QStringLiteral("  A01 Ёлочная болезнь, axc  "));
-    m_window->DBGrid1CellHint(hint);
+    const QPoint cell = grid()->visualRect(results()->index(0, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, cell, grid()->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(grid()->viewport(), &help);
+    hint = QToolTip::text();
     QCOMPARE(hint, QStringLiteral("A01 Ёлочная болезнь, axc"));
-    QCOMPARE(m_window->DataSource3->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Результаты поиска"));
-    QCOMPARE(m_window->DBGrid1->columnWidth(0), 249);
+    QCOMPARE(results()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Результаты поиска"));
+    QCOMPARE(grid()->columnWidth(0), 249);
 }
 
 void TestSearch::hostileInput_data()
@@ -271,7 +282,9 @@ void TestSearch::hostileInput()
     search(text);
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
     QVERIFY(m_messages.size() <= 1);
-    QCOMPARE(m_window->IBDatabase1->query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(), 8);
+    Database db(ConnectionSettings::classifierParams());
+    db.setDatabaseName(m_scratch->path());
+    QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(), 8);
 }
 
 QTEST_MAIN(TestSearch)

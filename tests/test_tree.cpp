@@ -22,12 +22,12 @@ private slots:
     void hasChildrenBeforeOpening();
     void openingTwiceDoesNotLoadAgain();
     void nullAndDanglingParentsGiveNoNode();
-    void selectNodeOpensAncestorsTopDown();
-    void selectNodeOnTopLevelOpensNothing();
-    void selectNodeOnCreatedNodeInCollapsedBranch();
-    void selectNodeUnreachable_data();
-    void selectNodeUnreachable();
-    void selectNodeWithoutResultSetThrows();
+    void revealOpensAncestorsTopDown();
+    void revealOnTopLevelOpensNothing();
+    void revealCreatedNodeInCollapsedBranch();
+    void revealUnreachable_data();
+    void revealUnreachable();
+    void revealWithoutResultSetThrows();
     void missingColumnLeavesTreeEmpty();
 
 private:
@@ -133,7 +133,7 @@ void TestTree::nullAndDanglingParentsGiveNoNode()
     QVERIFY(m_model->findCreated(24).isValid());
 }
 
-void TestTree::selectNodeOpensAncestorsTopDown()
+void TestTree::revealOpensAncestorsTopDown()
 {
     QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
     const QModelIndex found = m_view->revealRecord(24);
@@ -147,7 +147,7 @@ void TestTree::selectNodeOpensAncestorsTopDown()
     QVERIFY(!m_view->isExpanded(m_model->index(1, 0))); // B untouched
 }
 
-void TestTree::selectNodeOnTopLevelOpensNothing()
+void TestTree::revealOnTopLevelOpensNothing()
 {
     QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
     const QModelIndex found = m_view->revealRecord(10);
@@ -156,7 +156,7 @@ void TestTree::selectNodeOnTopLevelOpensNothing()
     QCOMPARE(m_view->selectedNode(), found);
 }
 
-void TestTree::selectNodeOnCreatedNodeInCollapsedBranch()
+void TestTree::revealCreatedNodeInCollapsedBranch()
 {
     const QModelIndex b = m_model->index(1, 0);
     m_view->expand(b);
@@ -166,7 +166,7 @@ void TestTree::selectNodeOnCreatedNodeInCollapsedBranch()
     QVERIFY(m_view->isExpanded(b));
 }
 
-void TestTree::selectNodeUnreachable_data()
+void TestTree::revealUnreachable_data()
 {
     QTest::addColumn<qint64>("id");
     QTest::newRow("unknown id") << qint64(12345);
@@ -176,7 +176,7 @@ void TestTree::selectNodeUnreachable_data()
     QTest::newRow("zero") << qint64(0);
 }
 
-void TestTree::selectNodeUnreachable()
+void TestTree::revealUnreachable()
 {
     QFETCH(qint64, id);
     const QModelIndex before = m_view->revealRecord(10);
@@ -184,7 +184,7 @@ void TestTree::selectNodeUnreachable()
     QCOMPARE(m_view->selectedNode(), before);
 }
 
-void TestTree::selectNodeWithoutResultSetThrows()
+void TestTree::revealWithoutResultSetThrows()
 {
     m_model->clear();
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->revealRecord(24));
