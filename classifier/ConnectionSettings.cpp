@@ -39,8 +39,10 @@ QString withoutPassword(const QString& message)
 
 void ensureLockDirectory()
 {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
         return;
+    }
     // The runtime directory is the user's own (mode 0700); without one, a cache folder in home.
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty() || !QFileInfo(base).isWritable())
