@@ -150,9 +150,9 @@ void TestFormStorage::integerText_data()
     QTest::addColumn<std::optional<int>>("value");
     QTest::newRow("zero") << QStringLiteral("0") << std::optional<int>(0);
     QTest::newRow("negative") << QStringLiteral("-11") << std::optional<int>(-11);
-    QTest::newRow("DWORD two's complement") << QStringLiteral("4294967285") << std::optional<int>(-11);
-    QTest::newRow("largest DWORD") << QStringLiteral("4294967295") << std::optional<int>(-1);
-    QTest::newRow("beyond a DWORD") << QStringLiteral("4294967296") << std::optional<int>();
+    QTest::newRow("unsigned 32-bit two's complement") << QStringLiteral("4294967285") << std::optional<int>(-11);
+    QTest::newRow("largest unsigned 32-bit") << QStringLiteral("4294967295") << std::optional<int>(-1);
+    QTest::newRow("beyond 32 bits") << QStringLiteral("4294967296") << std::optional<int>();
     QTest::newRow("below an integer") << QStringLiteral("-2147483649") << std::optional<int>();
     QTest::newRow("empty") << QStringLiteral("") << std::optional<int>();
     QTest::newRow("word") << QStringLiteral("clWindowText") << std::optional<int>();
@@ -511,7 +511,7 @@ void TestFormStorage::negativeVersionRestoresNothing_data()
 {
     QTest::addColumn<QByteArray>("version");
     QTest::newRow("minus one") << QByteArray("-1");
-    QTest::newRow("as a DWORD") << QByteArray("4294967295");
+    QTest::newRow("as unsigned 32-bit") << QByteArray("4294967295");
 }
 
 void TestFormStorage::negativeVersionRestoresNothing()
