@@ -1,0 +1,1 @@
+mkb_add_test(test_searchengine SOURCES test_searchengine.cpp LIBS mkb_classifier)
