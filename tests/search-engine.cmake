@@ -1,1 +1,3 @@
 mkb_add_test(test_searchengine SOURCES test_searchengine.cpp LIBS mkb_classifier)
+mkb_add_test(test_mkb10search SOURCES test_mkb10search.cpp LIBS mkb_classifier)
+add_dependencies(test_mkb10search mkb10-search)
