@@ -147,20 +147,15 @@ SearchEngine::SearchEngine(const ClassifierRows& rows, AbbreviationDictionary ab
 
     for (int row = 0; row < count; ++row) {
         const QString& text = rows.texts[std::size_t(row)];
-        qsizetype begin = 0;
-        qsizetype end = text.size();
-        while (begin < end && text[begin].unicode() <= 0x20)
-            ++begin;
-        while (end > begin && text[end - 1].unicode() <= 0x20)
-            --end;
+        const QStringView shown = blanksTrimmed(text);
         const int start = int(m_folded.size());
         m_rowStart.push_back(start);
-        m_trimStart.push_back(int(begin));
-        for (qsizetype i = begin; i < end; ++i)
-            m_folded += SearchFolding::foldChar(text[i]);
+        m_trimStart.push_back(int(shown.data() - text.data()));
+        for (QChar c : shown)
+            m_folded += SearchFolding::foldChar(c);
         m_folded += separator;
 
-        const QStringView folded = QStringView(m_folded).mid(start, end - begin);
+        const QStringView folded = QStringView(m_folded).mid(start, shown.size());
         qsizetype codeEnd = 0;
         while (codeEnd < folded.size() && folded[codeEnd].unicode() > 0x20)
             ++codeEnd;
@@ -170,15 +165,8 @@ SearchEngine::SearchEngine(const ClassifierRows& rows, AbbreviationDictionary ab
             m_rowOfCode.insert(code.toString(), row);
 
         m_firstWord.push_back(int(m_words.size()));
-        for (qsizetype i = 0; i < folded.size();) {
-            if (!SearchFolding::isWordChar(folded[i])) {
-                ++i;
-                continue;
-            }
-            qsizetype j = i;
-            while (j < folded.size() && SearchFolding::isWordChar(folded[j]))
-                ++j;
-            const QString stem = m_stemmer->stem(folded.mid(i, j - i));
+        SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
+            const QString stem = m_stemmer->stem(folded.mid(at, length));
             int stemId = -1;
             if (stem.size() >= minimumStem) {
                 const auto it = m_stemIds.constFind(stem);
@@ -186,9 +174,8 @@ SearchEngine::SearchEngine(const ClassifierRows& rows, AbbreviationDictionary ab
                 if (it == m_stemIds.cend())
                     m_stemIds.insert(stem, stemId);
             }
-            m_words.push_back({start + int(i), int(j - i), stemId});
-            i = j;
-        }
+            m_words.push_back({start + int(at), int(length), stemId});
+        });
         if (!m_rowOfId.contains(rows.ids[std::size_t(row)]))
             m_rowOfId.insert(rows.ids[std::size_t(row)], row);
     }
@@ -271,23 +258,15 @@ std::size_t SearchEngine::memoryUsage() const
 std::vector<SearchEngine::QueryWord> SearchEngine::queryWords(const QString& folded) const
 {
     std::vector<QueryWord> words;
-    for (qsizetype i = 0; i < folded.size();) {
-        if (!SearchFolding::isWordChar(folded[i])) {
-            ++i;
-            continue;
-        }
-        qsizetype j = i;
-        while (j < folded.size() && SearchFolding::isWordChar(folded[j]))
-            ++j;
+    SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
         QueryWord word;
-        word.text = folded.mid(i, j - i);
+        word.text = folded.mid(at, length);
         word.stem = m_stemmer->stem(word.text);
         if (word.stem.size() >= minimumStem)
             word.stemId = m_stemIds.value(word.stem, -1);
         word.required = !isStopWord(word.text);
         words.push_back(std::move(word));
-        i = j;
-    }
+    });
     if (std::none_of(words.begin(), words.end(), [](const QueryWord& w) { return w.required; }))
         for (QueryWord& w : words)
             w.required = true;

@@ -22,9 +22,21 @@ inline QString fold(QStringView text)
     return out;
 }
 
-inline bool isWordChar(QChar c)
+// Calls found(start, length) for each word of text: each run of letters and digits.
+template <typename Found>
+void forEachWord(QStringView text, Found found)
 {
-    return c.isLetterOrNumber();
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text[i].isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < text.size() && text[j].isLetterOrNumber())
+            ++j;
+        found(i, j - i);
+        i = j;
+    }
 }
 
 } // namespace SearchFolding

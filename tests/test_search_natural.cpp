@@ -58,7 +58,7 @@ void TestSearchNatural::initTestCase()
     m_rows = rowsFromResultSet(m_db->query(QString::fromLatin1(Schema::treeQuery)));
     // The dictionary the program reads, beside the executable in the build tree.
     const AbbreviationDictionary abbreviations =
-        AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(qEnvironmentVariable("MKB10_BUILD_DIR")));
+        AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(QStringLiteral(MKB10_BUILD_DIR)));
     QVERIFY2(abbreviations.warnings().isEmpty(), qPrintable(abbreviations.warnings().join(u'\n')));
     QVERIFY(!abbreviations.isEmpty());
     m_engine = std::make_unique<SearchEngine>(m_rows, abbreviations);

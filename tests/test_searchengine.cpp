@@ -5,6 +5,7 @@
 #include "SearchText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,20 +105,11 @@ void TestSearchEngine::initTestCase()
 // '_' standing for any one character.
 std::vector<qint64> TestSearchEngine::literalIds(const QString& typed) const
 {
-    const QString wanted = SearchText::clean(typed).toUpper();
-    const auto contains = [&wanted](const QString& text) {
-        for (qsizetype start = 0; start + wanted.size() <= text.size(); ++start) {
-            qsizetype i = 0;
-            while (i < wanted.size() && (wanted[i] == u'_' || wanted[i] == text[start + i]))
-                ++i;
-            if (i == wanted.size())
-                return true;
-        }
-        return false;
-    };
+    const QRegularExpression like(QRegularExpression::escape(SearchText::clean(typed)).replace(u'_', u'.'),
+                                  QRegularExpression::CaseInsensitiveOption);
     std::vector<qint64> ids;
     for (int row = 0; row < m_rows.size(); ++row)
-        if (contains(m_rows.texts[std::size_t(row)].toUpper()))
+        if (like.match(m_rows.texts[std::size_t(row)]).hasMatch())
             ids.push_back(m_rows.ids[std::size_t(row)]);
     return ids;
 }
