@@ -342,15 +342,16 @@ void SearchEngine::codeStage(const QStringList& codes, SearchStage stage, Collec
 {
     std::vector<int> exact;
     for (const QString& code : codes) {
-        const QString key = SearchFolding::fold(code);
-        const int row = m_rowOfCode.value(key, -1);
-        if (row >= 0) {
-            exact.push_back(row);
-            if (!found.isTaken(row))
-                found.add(row, stage, 0, {{0, m_codeLength[std::size_t(row)]}});
+        const int row = m_rowOfCode.value(SearchFolding::fold(code), -1);
+        if (row < 0)
             continue;
-        }
-        // No entry has the code itself: the entries whose code begins with it.
+        exact.push_back(row);
+        if (!found.isTaken(row))
+            found.add(row, stage, 0, {{0, m_codeLength[std::size_t(row)]}});
+    }
+    // No entry has any of the codes: the entries whose code begins with one.
+    for (const QString& code : exact.empty() ? codes : QStringList()) {
+        const QString key = SearchFolding::fold(code);
         for (int r = 0; r < m_rows->size(); ++r)
             if (m_codeLength[std::size_t(r)] >= key.size() && !found.isTaken(r) && foldedRow(r).startsWith(key))
                 found.add(r, stage, 2, {{0, int(key.size())}});
@@ -441,11 +442,13 @@ SearchOutcome SearchEngine::search(const QString& boxText, const std::vector<qin
     substringStage(folded, SearchStage::Yo, codes.isEmpty(), found);
     found.noteIfAdded(before, QStringLiteral("найдено без различия е и ё"));
     if (!codes.isEmpty()) {
-        for (const QString& code : codes) {
-            before = found.mark();
-            codeStage({code}, SearchStage::Code, found);
-            found.noteIfAdded(before, QStringLiteral("найдено по коду %1").arg(code));
-        }
+        before = found.mark();
+        codeStage(codes, SearchStage::Code, found);
+        QStringList existing;
+        for (const QString& code : codes)
+            if (m_rowOfCode.contains(SearchFolding::fold(code)))
+                existing << code;
+        found.noteIfAdded(before, QStringLiteral("найдено по коду %1").arg((existing.isEmpty() ? codes : existing).join(u", ")));
     } else {
         before = found.mark();
         wordStage(queryWords(folded), SearchStage::Words, found);

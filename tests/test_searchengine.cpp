@@ -137,10 +137,13 @@ void TestSearchEngine::codeQuery_data()
     QTest::newRow("comma key in the Russian layout") << "S42б3" << QStringList{"S42.3"};
     QTest::newRow("letter key in the Russian layout") << "ы42ю3" << QStringList{"S42.3"};
     QTest::newRow("look-alike, layout second") << "К02" << QStringList{"K02", "R02"};
+    QTest::newRow("sound-alike last") << "с42.3" << QStringList{"C42.3", "S42.3"};
+    QTest::newRow("layout, then sound-alike") << "з00" << QStringList{"P00", "Z00"};
     QTest::newRow("look-alike small") << "т63.4" << QStringList{"T63.4", "N63.4"};
     QTest::newRow("trailing dot") << "A00." << QStringList{"A00"};
     QTest::newRow("block") << "A00-A09" << QStringList{"A00-A09"};
-    QTest::newRow("block typed in the Russian layout") << "ф00-ф09" << QStringList{"A00-A09"};
+    QTest::newRow("block typed in the Russian layout") << "ф00-ф09" << QStringList{"A00-A09", "F00-F09"};
+    QTest::newRow("block: both ends read alike") << "в00-д09" << QStringList{"D00-L09", "V00-D09"};
     QTest::newRow("code inside longer text") << "перелом S42.3" << QStringList{};
     QTest::newRow("code before a word") << "S42.3 перелом" << QStringList{};
     QTest::newRow("three digits after the dot") << "S42.345" << QStringList{};
@@ -219,6 +222,8 @@ void TestSearchEngine::stages_data()
         << "S 423" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
     QTest::newRow("code with a look-alike letter")
         << "Т63.4" << QStringList{"T63.4"} << QStringList{"найдено по коду T63.4"} << SearchStage::Code;
+    QTest::newRow("code with a sound-alike letter")
+        << "с42.3" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
     QTest::newRow("three-character code and its child")
         << "к02" << QStringList{"K02", "K02.1"} << QStringList{"найдено по коду K02"} << SearchStage::Code;
     QTest::newRow("block: literal, then its categories")
