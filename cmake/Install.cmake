@@ -5,11 +5,12 @@ include(GNUInstallDirs)
 set(MKB10_PROGRAM_DIR "lib/zemrion-mkb10" CACHE STRING
     "Directory of the program, relative to the installation prefix")
 
-install(TARGETS ZemrionMkb10 RUNTIME DESTINATION "${MKB10_PROGRAM_DIR}")
+install(TARGETS ZemrionMkb10 mkb10-search RUNTIME DESTINATION "${MKB10_PROGRAM_DIR}")
 install(FILES
         "${CMAKE_BINARY_DIR}/lang.itf" "${CMAKE_BINARY_DIR}/lang.rus.itf" "${CMAKE_BINARY_DIR}/lang.eng.itf"
     DESTINATION "${MKB10_PROGRAM_DIR}")
 install(FILES "${CMAKE_BINARY_DIR}/html/index.html" DESTINATION "${MKB10_PROGRAM_DIR}/html")
+install(FILES "${CMAKE_BINARY_DIR}/data/abbreviations.tsv" DESTINATION "${MKB10_PROGRAM_DIR}/data")
 # Owned by root and in read-only mode: the program only reads it.
 install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DIR}/DB"
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -18,6 +19,11 @@ install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DI
 file(RELATIVE_PATH launcher_target "/${CMAKE_INSTALL_BINDIR}" "/${MKB10_PROGRAM_DIR}/ZemrionMkb10")
 file(CREATE_LINK "${launcher_target}" "${CMAKE_BINARY_DIR}/zemrion-mkb10" SYMBOLIC)
 install(FILES "${CMAKE_BINARY_DIR}/zemrion-mkb10" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The search tool the same way: it finds DB/ and data/ beside its resolved path.
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/links")
+file(RELATIVE_PATH search_target "/${CMAKE_INSTALL_BINDIR}" "/${MKB10_PROGRAM_DIR}/mkb10-search")
+file(CREATE_LINK "${search_target}" "${CMAKE_BINARY_DIR}/links/mkb10-search" SYMBOLIC)
+install(FILES "${CMAKE_BINARY_DIR}/links/mkb10-search" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 install(FILES "${PROJECT_SOURCE_DIR}/app/zemrion-mkb10.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(size 16 24 32 48 64 128 256)
@@ -39,7 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Beyond the linked libraries: Qt's platform plugins and the Firebird engine for the embedded
-# database; a Firebird server is only the fallback.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core, firebird3.0-common")
+# database; a Firebird server is only the fallback. The stemmer of the search (libstemmer0d).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core, firebird3.0-common, libstemmer0d")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 include(CPack)

@@ -4,13 +4,18 @@
 
 QString trimBlanks(QStringView text)
 {
+    return blanksTrimmed(text).toString();
+}
+
+QStringView blanksTrimmed(QStringView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= 0x20)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
 }
 
 QString removeChars(QStringView text, QStringView chars)

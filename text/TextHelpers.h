@@ -5,6 +5,8 @@
 // Leaves out the blanks and control characters (every character up to U+0020) at both ends. Unlike
 // QString::trimmed it keeps other Unicode spaces, which the program shows as they are.
 QString trimBlanks(QStringView text);
+// The same as a view into text.
+QStringView blanksTrimmed(QStringView text);
 
 // Text with every character that occurs in chars left out; the others keep their order.
 QString removeChars(QStringView text, QStringView chars);

@@ -1,0 +1,162 @@
+// The search engine's stages in memory over the published classification: the time of one search
+// (the search statement's own result given) and the memory the engine holds.
+#include "AbbreviationDictionary.h"
+#include "BenchData.h"
+#include "ClassifierSearch.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "RowsFromResultSet.h"
+#include "Schema.h"
+#include "SearchEngine.h"
+#include "SearchText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Fixture
+{
+    ClassifierRows rows;
+    AbbreviationDictionary abbreviations;
+    QStringList queries;
+    std::vector<std::vector<qint64>> literalIds; // per query
+};
+
+// Beyond the fragments: queries for the stages after the literal one.
+QStringList queries()
+{
+    return searchFragments() + QStringList{"ы42ю3", "S 423", "A00-A09", "rfhbtc", "[jkthf", "перелом плечевой кости",
+                                           "диабет сахарный 2 типа", "инфаркт миокарда острый", "ОНМК", "свинка",
+                                           "неуточнённая холера", "ыршпуддф"};
+}
+
+// Resident memory of the process in bytes.
+std::size_t residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? std::size_t(fields[1].toULongLong()) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+const Fixture* fixture()
+{
+    static const std::unique_ptr<Fixture> instance = []() -> std::unique_ptr<Fixture> {
+        static OfficialLayout layout;
+        if (!layout.isValid())
+            return nullptr;
+        auto f = std::make_unique<Fixture>();
+        Database db(ConnectionSettings::classifierParams());
+        db.setDatabaseName(layout.database());
+        f->rows = rowsFromResultSet(db.query(QString::fromLatin1(Schema::treeQuery)));
+        f->abbreviations = AbbreviationDictionary::load(
+            AbbreviationDictionary::defaultPath(QString::fromUtf8(MKB10_BUILD_DIR)));
+        f->queries = queries();
+        for (const QString& q : f->queries) {
+            const QString cleaned = SearchText::clean(q);
+            f->literalIds.push_back(SearchEngine::idsOf(ClassifierSearch::run(db, cleaned)));
+        }
+        return f;
+    }();
+    return instance.get();
+}
+
+const SearchEngine& engine();
+
+// Also builds the shared engine, so that no measured search pays for it.
+bool skipWithoutData(benchmark::State& state)
+{
+    if (fixture()) {
+        engine();
+        return false;
+    }
+    state.SkipWithError("published classification not found (MKB10_OFFICIAL_CSV)");
+    return true;
+}
+
+const SearchEngine& engine()
+{
+    static const SearchEngine instance(fixture()->rows, fixture()->abbreviations);
+    return instance;
+}
+
+void BM_EngineConstruction(benchmark::State& state)
+{
+    if (skipWithoutData(state))
+        return;
+    std::size_t grown = 0;
+    std::size_t held = 0;
+    for (auto _ : state) {
+        const std::size_t before = residentBytes();
+        auto built = std::make_unique<SearchEngine>(fixture()->rows, fixture()->abbreviations);
+        grown = residentBytes() - before;
+        held = built->memoryUsage();
+        benchmark::DoNotOptimize(built);
+    }
+    state.counters["rss_growth_MB"] = double(grown) / (1024.0 * 1024.0);
+    state.counters["held_MB"] = double(held) / (1024.0 * 1024.0);
+    state.counters["rows"] = fixture()->rows.size();
+}
+BENCHMARK(BM_EngineConstruction)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One query: its stages after the statement.
+void BM_EngineQuery(benchmark::State& state)
+{
+    if (skipWithoutData(state))
+        return;
+    const auto i = std::size_t(state.range(0));
+    state.SetLabel(fixture()->queries[qsizetype(i)].toStdString());
+    std::size_t hits = 0;
+    for (auto _ : state)
+        hits = engine().search(fixture()->queries[qsizetype(i)], fixture()->literalIds[i]).hits.size();
+    state.counters["hits"] = double(hits);
+}
+
+void queryArguments(benchmark::internal::Benchmark* b)
+{
+    for (qsizetype i = 0; i < queries().size(); ++i)
+        b->Arg(i);
+}
+BENCHMARK(BM_EngineQuery)->Apply(queryArguments)->Unit(benchmark::kMillisecond)->MinTime(0.05);
+
+// Every query once per iteration; the median and the slowest of the single searches.
+void BM_EngineMedian(benchmark::State& state)
+{
+    if (skipWithoutData(state))
+        return;
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (qsizetype i = 0; i < fixture()->queries.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(engine().search(fixture()->queries[i], fixture()->literalIds[std::size_t(i)]));
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["max_ms"] = times.back();
+    state.counters["queries"] = double(times.size());
+}
+BENCHMARK(BM_EngineMedian)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ConnectionSettings::ensureLockDirectory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "ConnectionSettings.h"
+#include "ScratchDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+// The mkb10-search tool as a user runs it, on the demonstration classification.
+class TestMkb10Search : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+    void defaultDatabaseAndDictionary();
+    void missingDatabase();
+
+private:
+    struct Result
+    {
+        int exitCode;
+        QStringList lines;
+        QString errors;
+    };
+    static Result runTool(const QString& program, const QStringList& arguments);
+    QString m_tool;
+    std::unique_ptr<ScratchDatabase> m_db;
+};
+
+void TestMkb10Search::initTestCase()
+{
+    m_tool = qEnvironmentVariable("MKB10_BUILD_DIR") + QStringLiteral("/mkb10-search");
+    QVERIFY2(QFile::exists(m_tool), qPrintable(m_tool));
+    QFile demo(qEnvironmentVariable("MKB10_DEMO_CSV"));
+    QVERIFY2(demo.open(QIODevice::ReadOnly), qPrintable(demo.fileName()));
+    ConnectionSettings::ensureLockDirectory();
+    m_db = std::make_unique<ScratchDatabase>(demo.readAll());
+}
+
+TestMkb10Search::Result TestMkb10Search::runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, QStringLiteral("did not finish")};
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return {process.exitCode(), out.split(u'\n', Qt::SkipEmptyParts), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestMkb10Search::run_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after --db <scratch database>
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("firstLines");
+    QTest::addColumn<int>("lineCount"); // -1: any
+    QTest::addColumn<QString>("error");  // a part of standard error
+
+    QTest::newRow("code typed in the Russian layout")
+        << QStringList{"ф00"} << 0 << QStringList{"A00 Холера", "A00.0 Холера от классического холерного вибриона"}
+        << 4 << "";
+    QTest::newRow("words joined with blanks")
+        << QStringList{"неуточнённый", "шигеллёз"} << 0 << QStringList{"A03.9 Шигеллёз неуточнённый"} << 1 << "";
+    QTest::newRow("limit") << QStringList{"--limit", "2", "холера"} << 0 << QStringList{} << 2 << "";
+    QTest::newRow("options after the query") << QStringList{"A00.9", "--limit", "1"} << 0
+                                             << QStringList{"A00.9 Холера неуточнённая"} << 1 << "";
+    QTest::newRow("nothing found") << QStringList{"зубная", "фея"} << 1 << QStringList{} << 0 << "";
+    QTest::newRow("too short") << QStringList{"'a?b%"} << 2 << QStringList{} << 0
+                               << "Пожалуйста, конкретизируйте поиск";
+    QTest::newRow("no query") << QStringList{} << 2 << QStringList{} << 0 << "no query";
+    QTest::newRow("limit not a number") << QStringList{"--limit", "x", "холера"} << 2 << QStringList{} << 0
+                                        << "--limit needs a number";
+    QTest::newRow("unknown option") << QStringList{"--fast", "холера"} << 2 << QStringList{} << 0
+                                    << "unknown option --fast";
+}
+
+void TestMkb10Search::run()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, firstLines);
+    QFETCH(int, lineCount);
+    QFETCH(QString, error);
+    const Result result = runTool(m_tool, QStringList{"--db", m_db->path()} + arguments);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+    QCOMPARE(result.lines.mid(0, firstLines.size()), firstLines);
+    if (lineCount >= 0)
+        QCOMPARE(result.lines.size(), lineCount);
+    QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
+}
+
+// Without --db the tool opens DB/MKB10.GDB beside itself, as the program does, and reads the
+// dictionary from data/ beside itself.
+void TestMkb10Search::defaultDatabaseAndDictionary()
+{
+    const QString copy = QDir(m_db->dir()).filePath(QStringLiteral("mkb10-search"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(m_tool, copy));
+    QVERIFY(QDir(m_db->dir()).mkpath(QStringLiteral("data")));
+    QFile dictionary(QDir(m_db->dir()).filePath(QStringLiteral("data/abbreviations.tsv")));
+    QVERIFY(dictionary.open(QIODevice::WriteOnly));
+    dictionary.write("понос\tкишечная инфекция\nбез табуляции\n");
+    dictionary.close();
+
+    const Result result = runTool(copy, {QStringLiteral("Понос")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines.value(0), QStringLiteral("A04.9 Бактериальная кишечная инфекция неуточнённая"));
+    QVERIFY2(result.errors.contains(QStringLiteral("abbreviations.tsv:2:")), qPrintable(result.errors));
+}
+
+void TestMkb10Search::missingDatabase()
+{
+    const QString missing = QDir(m_db->dir()).filePath(QStringLiteral("absent/MKB10.GDB"));
+    const Result result = runTool(m_tool, {QStringLiteral("--db"), missing, QStringLiteral("холера")});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY(result.lines.isEmpty());
+    QVERIFY2(result.errors.startsWith(QStringLiteral("mkb10-search: cannot open the database ") + missing),
+             qPrintable(result.errors));
+    QVERIFY(!result.errors.contains(ConnectionSettings::classifierParams().password));
+}
+
+QTEST_GUILESS_MAIN(TestMkb10Search)
+#include "test_mkb10search.moc"

@@ -1,0 +1,352 @@
+#include "AbbreviationDictionary.h"
+#include "CodeQuery.h"
+#include "KeyboardLayout.h"
+#include "SearchEngine.h"
+#include "SearchText.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The search engine over a small classification written here: classes, blocks and codes with
+// names chosen so that each stage, and each thing a stage must leave alone, shows.
+class TestSearchEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void codeQuery_data();
+    void codeQuery();
+    void keyboardLayout();
+    void dictionaryFile();
+    void stages_data();
+    void stages();
+    void highlights_data();
+    void highlights();
+    void literalOrderKept();
+    void withoutWithdrawnFlags();
+
+private:
+    std::vector<qint64> literalIds(const QString& typed) const;
+    QStringList codesOf(const SearchOutcome& outcome) const;
+    ClassifierRows m_rows;
+    std::unique_ptr<SearchEngine> m_engine;
+};
+
+namespace {
+
+struct FixtureRow
+{
+    qint64 id;
+    qint64 parent;
+    const char* text;
+    bool withdrawn = false;
+};
+
+// In classification order.
+const FixtureRow fixture[] = {
+    {1, 0, "A00-B99 НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ (класс I)"},
+    {2, 1, "A00-A09 КИШЕЧНЫЕ ИНФЕКЦИИ"},
+    {3, 2, "A00 Холера"},
+    {4, 3, "A00.0 Холера, вызванная холерным вибрионом"},
+    {5, 3, "A00.9 Холера неуточнённая"},
+    {6, 2, "A01 Брюшной тиф"},
+    {7, 2, "A03.3 Шигеллез, вызванный Shigella sonnei"},
+    {8, 1, "B25-B34 ДРУГИЕ ВИРУСНЫЕ БОЛЕЗНИ"},
+    {9, 8, "B26 Эпидемический паротит"},
+    {10, 0, "C00-D48 НОВООБРАЗОВАНИЯ (класс II)"},
+    {11, 10, "C34 Рак лёгкого"},
+    {12, 0, "H60-H95 БОЛЕЗНИ УХА (класс VIII)"},
+    {13, 12, "H61.1 Болезни ушной раковины"},
+    {14, 0, "I00-I99 БОЛЕЗНИ СИСТЕМЫ КРОВООБРАЩЕНИЯ (класс IX)"},
+    {15, 14, "I64 Инсульт неуточненный"},
+    {16, 15, "I64.1 Инсульт устаревший", true},
+    {17, 0, "K00-K93 БОЛЕЗНИ ОРГАНОВ ПИЩЕВАРЕНИЯ (класс XI)"},
+    {18, 17, "K02 Кариес зубов"},
+    {19, 18, "  K02.1 Кариес дентина "},
+    {20, 17, "K80 Желчнокаменная болезнь"},
+    {21, 0, "S00-T98 ТРАВМЫ (класс XIX)"},
+    {22, 21, "S12.1 Перелом оси позвонка"},
+    {23, 21, "S42 Перелом на уровне плечевого пояса и плеча"},
+    {24, 23, "S42.3 Перелом тела плечевой кости"},
+    {25, 24, "S42.30 Перелом тела плечевой кости закрытый"},
+    {26, 23, "S42.4 Переломы нижнего конца плечевой кости"},
+    {27, 21, "T63.4 Яд членистоногих: укус осы"},
+    {28, 21, "T92.1 Последствия перелома руки (S42.3)"},
+};
+
+const char dictionary[] = "# test dictionary\n"
+                          "ОНМК\tинсульт\n"
+                          "свинка\tэпидемический паротит\r\n"
+                          "ЖКБ\tK80\n";
+
+QString code(const QString& shownText)
+{
+    return shownText.section(u' ', 0, 0);
+}
+
+} // namespace
+
+void TestSearchEngine::initTestCase()
+{
+    for (const FixtureRow& row : fixture) {
+        m_rows.ids.push_back(row.id);
+        m_rows.parentIds.push_back(row.parent);
+        m_rows.texts.push_back(QString::fromUtf8(row.text));
+        m_rows.withdrawn.push_back(row.withdrawn);
+    }
+    const AbbreviationDictionary abbreviations = AbbreviationDictionary::fromText(QString::fromUtf8(dictionary));
+    QVERIFY(abbreviations.warnings().isEmpty());
+    m_engine = std::make_unique<SearchEngine>(m_rows, abbreviations);
+}
+
+// What the search statement returns: the entries containing the cleaned text in any letter case,
+// '_' standing for any one character.
+std::vector<qint64> TestSearchEngine::literalIds(const QString& typed) const
+{
+    const QRegularExpression like(QRegularExpression::escape(SearchText::clean(typed)).replace(u'_', u'.'),
+                                  QRegularExpression::CaseInsensitiveOption);
+    std::vector<qint64> ids;
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (like.match(m_rows.texts[std::size_t(row)]).hasMatch())
+            ids.push_back(m_rows.ids[std::size_t(row)]);
+    return ids;
+}
+
+QStringList TestSearchEngine::codesOf(const SearchOutcome& outcome) const
+{
+    QStringList codes;
+    for (const SearchHit& hit : outcome.hits)
+        codes << code(m_engine->shownText(hit.row));
+    return codes;
+}
+
+void TestSearchEngine::codeQuery_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("plain") << "S42.3" << QStringList{"S42.3"};
+    QTest::newRow("lower case") << "s42.3" << QStringList{"S42.3"};
+    QTest::newRow("three characters") << "J45" << QStringList{"J45"};
+    QTest::newRow("dot left out") << "S423" << QStringList{"S42.3"};
+    QTest::newRow("dot left out, two digits") << "M5416" << QStringList{"M54.16"};
+    QTest::newRow("blanks") << " S 42 . 3 " << QStringList{"S42.3"};
+    QTest::newRow("comma") << "S42,3" << QStringList{"S42.3"};
+    QTest::newRow("dot key in the Russian layout") << "S42ю3" << QStringList{"S42.3"};
+    QTest::newRow("comma key in the Russian layout") << "S42б3" << QStringList{"S42.3"};
+    QTest::newRow("letter key in the Russian layout") << "ы42ю3" << QStringList{"S42.3"};
+    QTest::newRow("look-alike, layout second") << "К02" << QStringList{"K02", "R02"};
+    QTest::newRow("sound-alike last") << "с42.3" << QStringList{"C42.3", "S42.3"};
+    QTest::newRow("layout, then sound-alike") << "з00" << QStringList{"P00", "Z00"};
+    QTest::newRow("look-alike small") << "т63.4" << QStringList{"T63.4", "N63.4"};
+    QTest::newRow("trailing dot") << "A00." << QStringList{"A00"};
+    QTest::newRow("block") << "A00-A09" << QStringList{"A00-A09"};
+    QTest::newRow("block typed in the Russian layout") << "ф00-ф09" << QStringList{"A00-A09", "F00-F09"};
+    QTest::newRow("block: both ends read alike") << "в00-д09" << QStringList{"D00-L09", "V00-D09"};
+    QTest::newRow("code inside longer text") << "перелом S42.3" << QStringList{};
+    QTest::newRow("code before a word") << "S42.3 перелом" << QStringList{};
+    QTest::newRow("three digits after the dot") << "S42.345" << QStringList{};
+    QTest::newRow("no letter") << "42.3" << QStringList{};
+    QTest::newRow("one digit") << "S4" << QStringList{};
+    QTest::newRow("a word") << "кариес" << QStringList{};
+    QTest::newRow("letter without a key") << "ъ42" << QStringList{};
+    QTest::newRow("half a block") << "A00-" << QStringList{};
+}
+
+void TestSearchEngine::codeQuery()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, codes);
+    QCOMPARE(CodeQuery::candidates(query), codes);
+}
+
+void TestSearchEngine::keyboardLayout()
+{
+    QCOMPARE(KeyboardLayout::latinToRussian(u"rfhbtc"), QStringLiteral("кариес"));
+    QCOMPARE(KeyboardLayout::latinToRussian(u"[jkthf ;tkxm"), QStringLiteral("холера желчь"));
+    QCOMPARE(KeyboardLayout::latinToRussian(u"Rfhbtc pe,jd"), QStringLiteral("Кариес зубов"));
+    QCOMPARE(KeyboardLayout::russianToLatin(u"ыршпуддф ыщттуш"), QStringLiteral("shigella sonnei"));
+    QCOMPARE(KeyboardLayout::russianToLatin(u"Ыршпуддф, 1"), QStringLiteral("Shigella, 1"));
+}
+
+void TestSearchEngine::dictionaryFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(AbbreviationDictionary::load(dir.filePath("absent.tsv")).isEmpty());
+    QVERIFY(AbbreviationDictionary::load(dir.filePath("absent.tsv")).warnings().isEmpty());
+
+    QFile file(dir.filePath("abbreviations.tsv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# comment\n"
+               "\n"
+               "ОНМК\tинсульт\n"
+               "no tab here\n"
+               "\tno term\n"
+               "ЧМТ\t\n"
+               "три\tполя\tлишние\n"
+               "онмк\tнарушение мозгового кровообращения\r\n"
+               "  ЖКБ \t желчнокаменная болезнь \n");
+    file.close();
+    const AbbreviationDictionary loaded = AbbreviationDictionary::load(file.fileName());
+    QCOMPARE(loaded.size(), 2);
+    QCOMPARE(loaded.warnings().size(), 4);
+    QVERIFY2(loaded.warnings().first().endsWith(QStringLiteral("abbreviations.tsv:4: expected \"term<TAB>expansion\", line skipped")),
+             qPrintable(loaded.warnings().first()));
+    const QList<AbbreviationDictionary::Entry> onmk = loaded.lookup(u"Онмк");
+    QCOMPARE(onmk.size(), 2);
+    QCOMPARE(onmk[0].term, QStringLiteral("ОНМК"));
+    QCOMPARE(onmk[0].expansion, QStringLiteral("инсульт"));
+    QCOMPARE(onmk[1].expansion, QStringLiteral("нарушение мозгового кровообращения"));
+    QCOMPARE(loaded.lookup(u"жкб").value(0).expansion, QStringLiteral("желчнокаменная болезнь"));
+    QVERIFY(loaded.lookup(u"ЧМТ").isEmpty());
+}
+
+void TestSearchEngine::stages_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes"); // the whole list, in order
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<SearchStage>("lastStage");
+
+    const QString words = QStringLiteral("найдено по словам в любом порядке");
+    QTest::newRow("literal only") << "Холера" << QStringList{"A00", "A00.0", "A00.9"} << QStringList{}
+                                  << SearchStage::Literal;
+    QTest::newRow("ё as е, then the same stem")
+        << "неуточненная" << QStringList{"A00.9", "I64"} << QStringList{"найдено без различия е и ё", words}
+        << SearchStage::Words;
+    QTest::newRow("code in the Russian layout, then its children")
+        << "ы42ю3" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
+    QTest::newRow("code with a blank and no dot")
+        << "S 423" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
+    QTest::newRow("code with a look-alike letter")
+        << "Т63.4" << QStringList{"T63.4"} << QStringList{"найдено по коду T63.4"} << SearchStage::Code;
+    QTest::newRow("code with a sound-alike letter")
+        << "с42.3" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
+    QTest::newRow("three-character code and its child")
+        << "к02" << QStringList{"K02", "K02.1"} << QStringList{"найдено по коду K02"} << SearchStage::Code;
+    QTest::newRow("block: literal, then its categories")
+        << "A00-A09" << QStringList{"A00-A09", "A00", "A01", "A03.3"} << QStringList{"найдено по коду A00-A09"}
+        << SearchStage::Code;
+    QTest::newRow("block typed in the Russian layout")
+        << "ф00-ф09" << QStringList{"A00-A09", "A00", "A01", "A03.3"} << QStringList{"найдено по коду A00-A09"}
+        << SearchStage::Code;
+    // Read as words, not as code S42, whose entry and other children would be listed.
+    QTest::newRow("code-looking word among words")
+        << "тела S42" << QStringList{"S42.3", "S42.30"} << QStringList{words} << SearchStage::Words;
+    QTest::newRow("code after a word: broader entry first")
+        << "перелом S42.3" << QStringList{"T92.1", "S42.3"} << QStringList{words} << SearchStage::Words;
+    QTest::newRow("any order, broader first")
+        << "плечевой перелом кости" << QStringList{"S42.3", "S42.4", "S42.30"} << QStringList{words}
+        << SearchStage::Words;
+    QTest::newRow("word starts before stems")
+        << "переломы плечевой кости" << QStringList{"S42.4", "S42.3", "S42.30"} << QStringList{words}
+        << SearchStage::Words;
+    // "осы" and "оси" share the stem "ос": too short to bring in the axis.
+    QTest::newRow("short stem pulls nothing in") << "осы" << QStringList{"T63.4"} << QStringList{}
+                                                 << SearchStage::Literal;
+    // The stem "рак" matches "рак" itself, not every word starting with it ("раковины").
+    QTest::newRow("stem, not stem prefix") << "рака" << QStringList{"C34"} << QStringList{words} << SearchStage::Words;
+    QTest::newRow("stem and ё") << "рака лёгкого" << QStringList{"C34"} << QStringList{words}
+                                           << SearchStage::Words;
+    QTest::newRow("Latin typed for Russian")
+        << "rfhbtc" << QStringList{"K02", "K02.1"} << QStringList{"раскладка исправлена: кариес"}
+        << SearchStage::Layout;
+    QTest::newRow("Russian typed for Latin")
+        << "ыршпуддф" << QStringList{"A03.3"} << QStringList{"раскладка исправлена: shigella"}
+        << SearchStage::Layout;
+    QTest::newRow("common name")
+        << "свинка" << QStringList{"B26"} << QStringList{"найдено по сокращению: свинка — эпидемический паротит"}
+        << SearchStage::Abbreviation;
+    QTest::newRow("abbreviation for a code")
+        << "ЖКБ" << QStringList{"K80"} << QStringList{"найдено по сокращению: ЖКБ — K80"}
+        << SearchStage::Abbreviation;
+    QTest::newRow("abbreviation in lower case, withdrawn entry left out")
+        << "онмк" << QStringList{"I64"} << QStringList{"найдено по сокращению: ОНМК — инсульт"}
+        << SearchStage::Abbreviation;
+    QTest::newRow("only a withdrawn entry matches")
+        << "устаревший инсульт" << QStringList{"I64.1"}
+        << QStringList{words, "только записи, исключённые из классификации"} << SearchStage::Words;
+    QTest::newRow("literal keeps withdrawn entries")
+        << "инсульт" << QStringList{"I64", "I64.1"} << QStringList{} << SearchStage::Literal;
+    QTest::newRow("nothing") << "зубная фея" << QStringList{} << QStringList{} << SearchStage::Literal;
+}
+
+void TestSearchEngine::stages()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, notes);
+    QFETCH(SearchStage, lastStage);
+    const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
+    QCOMPARE(codesOf(outcome), codes);
+    QCOMPARE(outcome.notes, notes);
+    if (!outcome.hits.empty())
+        QCOMPARE(outcome.hits.back().stage, lastStage);
+    QCOMPARE(outcome.withdrawnOnly, notes.contains(QStringLiteral("только записи, исключённые из классификации")));
+    QString description = codes.isEmpty() ? QStringLiteral("Ничего не найдено") : QStringLiteral("Найдено: %1").arg(codes.size());
+    for (const QString& note : notes)
+        description += QStringLiteral("; ") + note;
+    QCOMPARE(outcome.description, description);
+}
+
+void TestSearchEngine::highlights_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("ranges"); // start:length, ...
+
+    QTest::newRow("literal, not inside a longer word") << "холера" << "A00.0" << "6:6";
+    QTest::newRow("literal, several times") << "ОЛЕР" << "A00.0" << "7:4,25:4";
+    QTest::newRow("literal with '_' for any character") << "Хол_ра" << "A00" << "4:6";
+    QTest::newRow("ё as е") << "неуточненная" << "A00.9" << "13:12";
+    QTest::newRow("code: the code") << "ы42ю3" << "S42.3" << "0:5";
+    QTest::newRow("code: nothing in a child") << "ы42ю3" << "S42.30" << "";
+    QTest::newRow("words: the typed part of each word") << "плечевой перелом кости" << "S42.4" << "6:7,29:8,38:5";
+    QTest::newRow("words: a whole word matched by stem") << "переломы плечевой кости" << "S42.3" << "6:7,19:8,28:5";
+    QTest::newRow("stop word not marked") << "перелом в позвонке" << "S12.1" << "6:7,18:8";
+    QTest::newRow("blanks at the ends left out") << "дентина" << "K02.1" << "13:7";
+    QTest::newRow("layout") << "rfhbtc" << "K02" << "4:6";
+    QTest::newRow("abbreviation: the expansion") << "свинка" << "B26" << "4:13,18:7";
+}
+
+void TestSearchEngine::highlights()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QFETCH(QString, ranges);
+    const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
+    const auto hit = std::find_if(outcome.hits.begin(), outcome.hits.end(), [&](const SearchHit& h) {
+        return code(m_engine->shownText(h.row)) == entry;
+    });
+    QVERIFY2(hit != outcome.hits.end(), qPrintable(codesOf(outcome).join(u' ')));
+    QStringList found;
+    for (const HighlightRange& r : hit->highlights)
+        found << QStringLiteral("%1:%2").arg(r.start).arg(r.length);
+    QCOMPARE(found.join(u','), ranges);
+}
+
+void TestSearchEngine::literalOrderKept()
+{
+    // The statement's order stands even where the engine would rank otherwise; unknown ids go.
+    const SearchOutcome outcome = m_engine->search(QStringLiteral("S42.3"), {25, 999, 28, 24, 25});
+    QCOMPARE(codesOf(outcome), (QStringList{"S42.30", "T92.1", "S42.3"}));
+    for (const SearchHit& hit : outcome.hits)
+        QCOMPARE(hit.stage, SearchStage::Literal);
+    QCOMPARE(outcome.description, QStringLiteral("Найдено: 3"));
+}
+
+void TestSearchEngine::withoutWithdrawnFlags()
+{
+    ClassifierRows rows = m_rows;
+    rows.withdrawn.clear();
+    const SearchEngine engine(rows, AbbreviationDictionary::fromText(QString::fromUtf8(dictionary)));
+    const SearchOutcome outcome = engine.search(QStringLiteral("онмк"), {});
+    QCOMPARE(outcome.hits.size(), std::size_t(2));
+    QCOMPARE(engine.shownText(outcome.hits[1].row), QStringLiteral("I64.1 Инсульт устаревший"));
+    QCOMPARE(engine.depth(outcome.hits[1].row), 2);
+}
+
+QTEST_GUILESS_MAIN(TestSearchEngine)
+#include "test_searchengine.moc"
