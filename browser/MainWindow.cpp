@@ -13,6 +13,10 @@
 #include "WindowPlacementScreen.h"
 #include "SettingsStore.h"
 #include "SearchResultsModel.h"
+#include "SearchResultDelegate.h"
+#include "AbbreviationDictionary.h"
+#include "RowsFromResultSet.h"
+#include "SearchEngine.h"
 #include "TextHelpers.h"
 
 #include <QAction>
@@ -24,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -116,9 +121,15 @@ void MainWindow::createResultsPanel()
     m_resultsView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_resultsModel = new SearchResultsModel(this);
     m_resultsView->setModel(m_resultsModel);
+    m_resultsView->setItemDelegate(new SearchResultDelegate(m_resultsView));
     m_resultsView->viewport()->installEventFilter(this);
     m_resultsView->horizontalHeader()->viewport()->installEventFilter(this);
     layout->addWidget(m_resultsView, 1);
+
+    m_searchStatus = new QLabel(m_resultsPanel);
+    m_searchStatus->setContentsMargins(4, 2, 4, 2);
+    m_searchStatus->setWordWrap(true);
+    layout->addWidget(m_searchStatus);
 
     m_searchPanel = new QWidget(m_resultsPanel);
     m_searchPanel->setFixedHeight(41);
@@ -183,6 +194,7 @@ void MainWindow::setObjectNames()
     m_resultsPanel->setObjectName(Name::resultsPanel);
     m_resultsView->setObjectName(Name::resultsView);
     m_resultsModel->setObjectName(Name::resultsModel);
+    m_searchStatus->setObjectName(Name::searchStatus);
     m_searchPanel->setObjectName(Name::searchPanel);
     m_searchEdit->setObjectName(Name::searchEdit);
     m_searchButton->setObjectName(Name::searchButton);
@@ -213,7 +225,10 @@ void MainWindow::openClassification()
 {
     ClassifierConnection::connect(*m_database, m_arguments, m_executableDir);
     ResultSet rows = m_database->query(treeQuery);
+    m_abbreviations = std::make_unique<AbbreviationDictionary>(
+        AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(m_executableDir)));
     try {
+        m_searchRows = std::make_unique<ClassifierRows>(rowsFromResultSet(rows));
         m_treeModel->setResultSet(std::move(rows));
     } catch (const BindingError& e) {
         QMessageBox::warning(this, applicationTitle(), QString::fromUtf8(e.what()));

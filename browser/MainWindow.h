@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QFontDialog;
 class QLineEdit;
 class QMenu;
@@ -20,7 +21,10 @@ class QToolButton;
 class BalloonHint;
 class ClassifierTreeModel;
 class ClassifierTreeView;
+class AbbreviationDictionary;
 class Database;
+class SearchEngine;
+struct ClassifierRows;
 class SearchResultsModel;
 class WindowSettings;
 
@@ -110,6 +114,14 @@ private:
     ClassifierTreeModel* m_treeModel = nullptr;
     SearchResultsModel* m_resultsModel = nullptr;
     std::unique_ptr<Database> m_database;
+    QLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
+
+    // The search beyond the literal fragment works over its own copy of the rows; the engine is
+    // prepared on the first search, the dictionary read at start-up.
+    std::unique_ptr<ClassifierRows> m_searchRows;
+    std::unique_ptr<AbbreviationDictionary> m_abbreviations;
+    std::unique_ptr<SearchEngine> m_searchEngine;
+    const SearchEngine* searchEngine();
 
     QStringList m_arguments;
     QString m_executableDir;

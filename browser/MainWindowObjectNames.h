@@ -26,6 +26,7 @@ inline const QString resultsModel = QStringLiteral("DataSource3");
 inline const QString searchPanel = QStringLiteral("SpTBXPanel2");
 inline const QString searchEdit = QStringLiteral("SpTBXEdit1");
 inline const QString searchButton = QStringLiteral("SpTBXSpeedButton1");
+inline const QString searchStatus = QStringLiteral("SearchStatus");
 inline const QString splashTimer = QStringLiteral("Timer1");
 inline const QString balloonDelay = QStringLiteral("Timer2");
 inline const QString balloon = QStringLiteral("BalloonHint1");

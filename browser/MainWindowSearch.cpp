@@ -6,12 +6,14 @@
 #include "ClassifierTreeView.h"
 #include "Database.h"
 #include "PlainMessage.h"
+#include "SearchEngine.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
 #include "TextHelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -25,9 +27,25 @@ void MainWindow::search()
         return;
     }
     m_resultsModel->close();
-    m_resultsModel->open(ClassifierSearch::run(*m_database, text));
+    const ResultSet literal = ClassifierSearch::run(*m_database, text);
+    if (const SearchEngine* engine = searchEngine()) {
+        const SearchOutcome outcome = engine->search(m_searchEdit->text(), SearchEngine::idsOf(literal));
+        m_resultsModel->open(outcome, *engine);
+        m_searchStatus->setText(outcome.description);
+    } else {
+        m_resultsModel->open(literal);
+        m_searchStatus->setText(QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
+    }
     if (m_resultsModel->rowCount() == 0)
         PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
+}
+
+const SearchEngine* MainWindow::searchEngine()
+{
+    if (!m_searchEngine && m_searchRows)
+        m_searchEngine = std::make_unique<SearchEngine>(
+            *m_searchRows, m_abbreviations ? std::move(*m_abbreviations) : AbbreviationDictionary());
+    return m_searchEngine.get();
 }
 
 void MainWindow::searchOnEnter(int key)

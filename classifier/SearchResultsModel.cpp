@@ -1,40 +1,72 @@
 #include "SearchResultsModel.h"
+
 #include "Schema.h"
+
 
 namespace {
 const QString title = QStringLiteral("Результаты поиска");
-}
+const QString withdrawnMark = QStringLiteral(" (исключён)");
+} // namespace
 
 SearchResultsModel::SearchResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void SearchResultsModel::open(ResultSet rows)
+void SearchResultsModel::open(const ResultSet& rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_entries.clear();
     m_open = true;
-    m_textColumn = m_rows.columnIndex(QString::fromLatin1(Schema::text));
-    m_idColumn = m_rows.columnIndex(QString::fromLatin1(Schema::recordId));
+    const int textColumn = rows.columnIndex(QString::fromLatin1(Schema::text));
+    const int idColumn = rows.columnIndex(QString::fromLatin1(Schema::recordId));
+    if (textColumn >= 0 && idColumn >= 0) {
+        m_entries.reserve(std::size_t(rows.rowCount()));
+        for (int row = 0; row < rows.rowCount(); ++row)
+            m_entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
+                                 SearchStage::Literal, false, {}});
+    }
+    endResetModel();
+}
+
+void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& engine)
+{
+    beginResetModel();
+    m_entries.clear();
+    m_open = true;
+    m_entries.reserve(outcome.hits.size());
+    const ClassifierRows& rows = engine.rows();
+    for (const SearchHit& hit : outcome.hits) {
+        const std::size_t row = std::size_t(hit.row);
+        // The grid shows the text as stored, as the statement returns it; the engine's ranges
+        // count from the first character that is not a blank.
+        const QString& stored = rows.texts[row];
+        int lead = 0;
+        while (lead < stored.size() && stored.at(lead) <= u' ')
+            ++lead;
+        QList<HighlightRange> highlights;
+        for (const HighlightRange& range : hit.highlights)
+            highlights.append({range.start + lead, range.length});
+        m_entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights});
+    }
     endResetModel();
 }
 
 void SearchResultsModel::close()
 {
     beginResetModel();
-    m_rows = ResultSet();
+    m_entries.clear();
     m_open = false;
     endResetModel();
 }
 
 qint32 SearchResultsModel::recordId(int row) const
 {
-    if (row < 0 || row >= m_rows.rowCount() || m_idColumn < 0)
+    if (row < 0 || row >= int(m_entries.size()))
         return 0;
-    return qint32(m_rows.value(row, m_idColumn).toLongLong());
+    return qint32(m_entries[std::size_t(row)].id);
 }
 
 int SearchResultsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rows.rowCount();
+    return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 int SearchResultsModel::columnCount(const QModelIndex& parent) const
@@ -44,11 +76,21 @@ int SearchResultsModel::columnCount(const QModelIndex& parent) const
 
 QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || m_textColumn < 0)
+    if (!index.isValid() || index.row() >= int(m_entries.size()))
         return {};
-    if (role != Qt::DisplayRole)
+    const Entry& entry = m_entries[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry.withdrawn ? entry.text + withdrawnMark : entry.text;
+    case WithdrawnRole:
+        return entry.withdrawn;
+    case HighlightsRole:
+        return QVariant::fromValue(entry.highlights);
+    case StageRole:
+        return int(entry.stage);
+    default:
         return {};
-    return m_rows.value(index.row(), m_textColumn).toString();
+    }
 }
 
 QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,20 +1,34 @@
 #pragma once
 
 #include "ResultSet.h"
+#include "SearchEngine.h"
 
 #include <QAbstractTableModel>
 
-// The search query's result as the grid shows it: one column, "Результаты поиска", holding
-// MKB_VALUES.
+#include <vector>
+
+// The search's result as the grid shows it: one column, "Результаты поиска", holding the
+// entries' texts. Withdrawn entries are grey and marked; each row carries how it was found and
+// the ranges of its text that matched, for the grid's delegate to show.
 class SearchResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // QList<HighlightRange> of the row's text (DisplayRole, the text as stored).
+    static constexpr int HighlightsRole = Qt::UserRole + 1;
+    // The row's SearchStage, as an int.
+    static constexpr int StageRole = Qt::UserRole + 2;
+    // Whether the entry is withdrawn from the classification (shown grey by the view).
+    static constexpr int WithdrawnRole = Qt::UserRole + 3;
+
     explicit SearchResultsModel(QObject* parent = nullptr);
 
     // Closed: no rows, and no current record to open in the tree.
     bool isOpen() const { return m_open; }
-    void open(ResultSet rows);
+    // The statement's rows alone, every one a literal hit.
+    void open(const ResultSet& rows);
+    // The engine's list.
+    void open(const SearchOutcome& outcome, const SearchEngine& engine);
     void close();
 
     // VALUES_UID of a row as a 32-bit signed integer; 0 when there is no such row.
@@ -26,8 +40,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    ResultSet m_rows;
+    struct Entry
+    {
+        qint64 id = 0;
+        QString text;
+        SearchStage stage = SearchStage::Literal;
+        bool withdrawn = false;
+        QList<HighlightRange> highlights;
+    };
+    std::vector<Entry> m_entries;
     bool m_open = false;
-    int m_textColumn = -1;
-    int m_idColumn = -1;
 };
+
+Q_DECLARE_METATYPE(HighlightRange)

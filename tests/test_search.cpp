@@ -5,12 +5,14 @@
 #include "ErrorReporter.h"
 #include "PlainMessage.h"
 #include "ScratchDatabase.h"
+#include "SearchResultDelegate.h"
 #include "SearchResultsModel.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -35,6 +37,13 @@ std::vector<ClassifierRow> searchFixture()
     };
 }
 
+// Shows what the grid's delegate makes of a cell's style.
+class DelegateProbe : public SearchResultDelegate
+{
+public:
+    using SearchResultDelegate::initStyleOption;
+};
+
 } // namespace
 
 class TestSearch : public QObject
@@ -54,6 +63,8 @@ private slots:
     void doubleClickAfterEmptySearch();
     void doubleClickOpensResultInTree();
     void hintsTrimmed();
+    void beyondLiteral_data();
+    void beyondLiteral();
     void hostileInput_data();
     void hostileInput();
 
@@ -126,7 +137,9 @@ void TestSearch::searches_data()
     QTest::newRow("folded like the importer") << "Waldenström" << QList<qint32>{8};
     QTest::newRow("nothing found") << "чума" << QList<qint32>{};
     QTest::newRow("longer than any entry") << QString(600, u'x') << QList<qint32>{};
-    QTest::newRow("character outside the code page") << "холера\U0001F600" << QList<qint32>{};
+    // No stored text can hold the emoji, so the statement finds nothing; the search by words still
+    // finds the entries with the word before it.
+    QTest::newRow("character outside the code page") << "холера\U0001F600" << QList<qint32>{2, 3, 4};
 }
 
 void TestSearch::searches()
@@ -256,6 +269,57 @@ void TestSearch::hintsTrimmed()
     QCOMPARE(hint, QStringLiteral("A01 Ёлочная болезнь, axc"));
     QCOMPARE(results()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Результаты поиска"));
     QCOMPARE(grid()->columnWidth(0), 249);
+}
+
+void TestSearch::beyondLiteral_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint32>("firstId");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("highlighted");
+    QTest::newRow("literal") << "холера" << 2 << false << "Найдено: 3" << QStringList{"Холера"};
+    QTest::newRow("words in another order") << "болезнь ёлочная" << 5 << true
+                                            << "Найдено: 1; найдено по словам в любом порядке"
+                                            << QStringList{"Ёлочная", "болезнь"};
+    QTest::newRow("wrong keyboard layout") << "[jkthf" << 2 << true << "раскладка исправлена: холера"
+                                           << QStringList{"Холера"};
+}
+
+// Entries found beyond the literal fragment are set apart, the status line says how they were
+// found, and the matched words are marked in every row.
+void TestSearch::beyondLiteral()
+{
+    QFETCH(QString, text);
+    QFETCH(qint32, firstId);
+    QFETCH(bool, italic);
+    QFETCH(QString, status);
+    QFETCH(QStringList, highlighted);
+    search(text);
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(results()->rowCount() > 0);
+    QCOMPARE(results()->recordId(0), firstId);
+
+    const QModelIndex first = results()->index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(grid());
+    option.font = grid()->font(); // as the view hands it to its delegate
+    auto* delegate = static_cast<DelegateProbe*>(qobject_cast<SearchResultDelegate*>(grid()->itemDelegate()));
+    QVERIFY(delegate);
+    delegate->initStyleOption(&option, first);
+    QCOMPARE(option.font.italic(), italic);
+    QCOMPARE(option.font.family(), grid()->font().family());
+
+    auto* statusLine = m_window->findChild<QLabel*>(MainWindowObjectNames::searchStatus);
+    QVERIFY(statusLine);
+    QVERIFY2(statusLine->text().contains(status), qPrintable(statusLine->text()));
+
+    const QString shown = first.data().toString();
+    QStringList marked;
+    for (const HighlightRange& range : first.data(SearchResultsModel::HighlightsRole).value<QList<HighlightRange>>())
+        marked << shown.mid(range.start, range.length);
+    QCOMPARE(marked, highlighted);
 }
 
 void TestSearch::hostileInput_data()
