@@ -1,3 +1,4 @@
+#include "DatabaseWriter.h"
 #include "DbError.h"
 #include "Importer.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
         print(stdout, QStringLiteral("%1: %2 entries written, %3 withdrawn left out")
                           .arg(args[1]).arg(result.rows.size()).arg(result.withdrawnSkipped));
         return 0;
+    } catch (const OutputError& e) {
+        print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[1], QString::fromUtf8(e.what())));
     } catch (const ImportError& e) {
         print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[0], QString::fromUtf8(e.what())));
     } catch (const DbError& e) {
