@@ -12,11 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -92,44 +89,34 @@ void removeStalePartials(const QFileInfo& target)
     }
 }
 
-// The partial file being built, for the signal handler; empty when there is none.
-std::array<char, 4096> partialPath{};
-
-extern "C" void removePartialAndTerminate(int signal)
+// The database engine answers SIGINT and SIGTERM with an orderly shutdown: the import fails with
+// "connection shutdown", the partial file is removed, and the engine's shared lock files stay
+// sound (a process that dies abruptly inside the engine can leave them locked for every later
+// one). A closed terminal's SIGHUP, which the engine leaves alone, is passed on as SIGINT.
+extern "C" void hangUpAsInterrupt(int)
 {
-    if (partialPath[0] != '\0')
-        ::unlink(partialPath.data());
-    // The handler was reset to the default on entry (SA_RESETHAND): the signal now terminates.
-    ::raise(signal);
+    ::raise(SIGINT);
 }
 
-// The file under construction: removed when the build fails, and when a terminating signal
-// (SIGINT, SIGTERM, SIGHUP) arrives meanwhile. A signal the process ignores (nohup) stays ignored.
+// The file under construction: removed unless kept, including after a SIGHUP. A SIGHUP the process
+// ignores (nohup) stays ignored.
 class PartialFile
 {
 public:
     explicit PartialFile(QString fileName) : m_name(std::move(fileName))
     {
-        const QByteArray encoded = QFile::encodeName(m_name);
-        if (std::size_t(encoded.size()) < partialPath.size())
-            std::memcpy(partialPath.data(), encoded.constData(), std::size_t(encoded.size()) + 1);
-        for (std::size_t i = 0; i < m_signals.size(); ++i) {
-            struct sigaction action{};
-            action.sa_handler = removePartialAndTerminate;
-            action.sa_flags = SA_RESETHAND | SA_NODEFER;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(m_signals[i], nullptr, &m_previous[i]);
-            m_installed[i] = m_previous[i].sa_handler == SIG_DFL && ::sigaction(m_signals[i], &action, nullptr) == 0;
-        }
+        struct sigaction action{};
+        action.sa_handler = hangUpAsInterrupt;
+        sigemptyset(&action.sa_mask);
+        m_hangUpPassedOn = ::sigaction(SIGHUP, nullptr, &m_previousHangUp) == 0 &&
+                           m_previousHangUp.sa_handler != SIG_IGN && ::sigaction(SIGHUP, &action, nullptr) == 0;
     }
     ~PartialFile()
     {
-        for (std::size_t i = 0; i < m_signals.size(); ++i)
-            if (m_installed[i])
-                ::sigaction(m_signals[i], &m_previous[i], nullptr);
-        partialPath[0] = '\0';
         if (!m_kept)
             QFile::remove(m_name);
+        if (m_hangUpPassedOn)
+            ::sigaction(SIGHUP, &m_previousHangUp, nullptr);
     }
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -138,10 +125,9 @@ public:
     void keep() { m_kept = true; }
 
 private:
-    static constexpr std::array<int, 3> m_signals{SIGINT, SIGTERM, SIGHUP};
-    std::array<struct sigaction, 3> m_previous{};
-    std::array<bool, 3> m_installed{};
     QString m_name;
+    struct sigaction m_previousHangUp{};
+    bool m_hangUpPassedOn = false;
     bool m_kept = false;
 };
 
