@@ -335,7 +335,9 @@ void TestImport::signalDuringImport()
     QVERIFY2(import.state() == QProcess::Running, "the import ended before it could be interrupted");
     QCOMPARE(::kill(pid_t(import.processId()), signal), 0);
     QVERIFY(import.waitForFinished(60000));
-    QVERIFY(import.exitStatus() == QProcess::CrashExit || import.exitCode() != 0);
+    // Ended by the signal after cleaning up, or (a signal during the engine's start) by the engine's
+    // shutdown failing the import.
+    QVERIFY(import.exitStatus() == QProcess::CrashExit || import.exitCode() == 1);
     QCOMPARE(QFile::exists(partial), partialLeft);
     QVERIFY(!QFile::exists(out));
 

@@ -14,8 +14,34 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace {
+
+// The signal that asked the import to stop, 0 while none has. The import stops between steps rather
+// than in the signal: a process that dies inside the database engine can leave the engine's shared
+// lock files locked for every later one, and the engine's own answer (a shutdown) may come too late
+// to stop it.
+volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t building = 0;
+
+extern "C" void requestStop(int signal)
+{
+    if (building) {
+        stopSignal = signal;
+        return;
+    }
+    // Reached through a handler the engine put over this one, after the build: the signal's own
+    // action.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void stopIfAsked()
+{
+    if (stopSignal != 0)
+        throw Interrupted(stopSignal);
+}
 
 QString name(const char* column)
 {
@@ -58,6 +84,7 @@ void insertRows(Connection& connection, const std::vector<ClassifierRow>& rows)
                          .arg(name(Schema::table), name(Schema::recordId), name(Schema::parentId), name(Schema::text),
                               name(Schema::code), name(Schema::sortOrder), name(Schema::withdrawn)));
     for (const ClassifierRow& row : rows) {
+        stopIfAsked();
         insert.execute({row.id, row.treeId ? QVariant(*row.treeId) : QVariant(), row.values, row.code,
                         row.sortOrder ? QVariant(*row.sortOrder) : QVariant(), int(row.withdrawn)});
     }
@@ -89,34 +116,35 @@ void removeStalePartials(const QFileInfo& target)
     }
 }
 
-// The database engine answers SIGINT and SIGTERM with an orderly shutdown: the import fails with
-// "connection shutdown", the partial file is removed, and the engine's shared lock files stay
-// sound (a process that dies abruptly inside the engine can leave them locked for every later
-// one). A closed terminal's SIGHUP, which the engine leaves alone, is passed on as SIGINT.
-extern "C" void hangUpAsInterrupt(int)
-{
-    ::raise(SIGINT);
-}
-
-// The file under construction: removed unless kept, including after a SIGHUP. A SIGHUP the process
-// ignores (nohup) stays ignored.
+// The file under construction: removed unless kept. While it exists, SIGINT, SIGTERM and SIGHUP
+// stop the import (see stopIfAsked); a signal the process ignores (nohup) stays ignored. Installed
+// before the engine starts, the handler is the one the engine passes these signals on to.
 class PartialFile
 {
 public:
     explicit PartialFile(QString fileName) : m_name(std::move(fileName))
     {
+        stopSignal = 0;
+        building = 1;
         struct sigaction action{};
-        action.sa_handler = hangUpAsInterrupt;
+        action.sa_handler = requestStop;
+        action.sa_flags = SA_RESTART; // the engine's system calls go on undisturbed
         sigemptyset(&action.sa_mask);
-        m_hangUpPassedOn = ::sigaction(SIGHUP, nullptr, &m_previousHangUp) == 0 &&
-                           m_previousHangUp.sa_handler != SIG_IGN && ::sigaction(SIGHUP, &action, nullptr) == 0;
+        for (std::size_t i = 0; i < std::size(m_signals); ++i)
+            m_armed[i] = ::sigaction(m_signals[i], nullptr, &m_previous[i]) == 0 &&
+                         m_previous[i].sa_handler != SIG_IGN && ::sigaction(m_signals[i], &action, nullptr) == 0;
     }
     ~PartialFile()
     {
         if (!m_kept)
             QFile::remove(m_name);
-        if (m_hangUpPassedOn)
-            ::sigaction(SIGHUP, &m_previousHangUp, nullptr);
+        for (std::size_t i = 0; i < std::size(m_signals); ++i) {
+            struct sigaction current{};
+            // A handler the engine has put over this one passes signals on to it: it stays.
+            if (m_armed[i] && ::sigaction(m_signals[i], nullptr, &current) == 0 && current.sa_handler == requestStop)
+                ::sigaction(m_signals[i], &m_previous[i], nullptr);
+        }
+        building = 0;
     }
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -125,13 +153,19 @@ public:
     void keep() { m_kept = true; }
 
 private:
+    static constexpr int m_signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_previous[std::size(m_signals)]{};
+    bool m_armed[std::size(m_signals)]{};
     QString m_name;
-    struct sigaction m_previousHangUp{};
-    bool m_hangUpPassedOn = false;
     bool m_kept = false;
 };
 
 } // namespace
+
+Interrupted::Interrupted(int signal)
+    : OutputError(QStringLiteral("interrupted by signal %1").arg(signal).toStdString()), m_signal(signal)
+{
+}
 
 void writeClassifierDatabase(const QString& fileName, const std::vector<ClassifierRow>& rows)
 {
@@ -146,12 +180,15 @@ void writeClassifierDatabase(const QString& fileName, const std::vector<Classifi
     QFile::remove(partial.name());
     {
         Connection connection = Connection::create(partial.name(), params, CreateOptions{});
+        stopIfAsked();
         createTable(connection);
         insertRows(connection, rows);
         createIndexes(connection);
         connection.detach();
     }
+    stopIfAsked();
     Connection::setReadOnly(partial.name(), params);
+    stopIfAsked();
     QFile::setPermissions(partial.name(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!QFile::rename(partial.name(), fileName))
         throw OutputError("cannot rename the finished database to this name");

@@ -13,10 +13,21 @@ public:
     using ImportError::ImportError;
 };
 
+// The import stopped at SIGINT, SIGTERM or SIGHUP; the partial file is gone.
+class Interrupted : public OutputError
+{
+public:
+    explicit Interrupted(int signal);
+    int signal() const { return m_signal; }
+
+private:
+    int m_signal;
+};
+
 // Writes table MKB10 (with columns SORT_ORDER and WITHDRAWN, indexed by text and by SORT_ORDER)
 // into a new dialect-1, Windows-1251 database at fileName and switches it to read-only mode.
 // The file is built as ".<name>.<pid>.partial" beside it and renamed only when complete. It is
-// removed on failure, including the failure SIGINT, SIGTERM or SIGHUP causes (the database engine
-// shuts down); such files that importers no longer alive left for the same output are removed
-// first. An existing file is never touched. Throws OutputError or DbError.
+// removed on failure; SIGINT, SIGTERM or SIGHUP stop the build with Interrupted (a signal the
+// process ignores stays ignored). Such files that importers no longer alive left for the same
+// output are removed first. An existing file is never touched. Throws OutputError or DbError.
 void writeClassifierDatabase(const QString& fileName, const std::vector<ClassifierRow>& rows);
