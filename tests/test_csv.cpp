@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestCsv : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,14 @@ void TestCsv::errors_data()
     QTest::newRow("unbalanced quote") << QByteArray("a;b\n1;\"open\n2;3\n") << "line 2: unbalanced quote";
     QTest::newRow("text after closing quote") << QByteArray("a\n\"x\"y;z\n") << "line 2: text after the closing quote";
     QTest::newRow("stray quote") << QByteArray("a\nb\nx\"y\n") << "line 3: quote inside an unquoted field";
+    QTest::newRow("quote closed by a field on a later line")
+        << QByteArray("a;b\n1;\"open;x\n2;\"y\";3\n") << "line 2: unbalanced quote";
+    QTest::newRow("quote closed by a field two lines on")
+        << QByteArray("a\r\n\"open\r\nb\r\nc;\"d\"\r\n") << "line 2: unbalanced quote";
+    QTest::newRow("NUL in a plain field") << "a;b\n1;x\0y\n"_ba << "line 2: NUL character in a field";
+    QTest::newRow("NUL in a quoted field") << "a;b\n1;\"x\0y\"\n"_ba << "line 2: NUL character in a field";
+    QTest::newRow("NUL on the second line of a quoted field")
+        << "a;b\n1;\"x\ny\0\"\n"_ba << "line 3: NUL character in a field";
     QTest::newRow("not UTF-8") << QByteArray("a\nb\n\xD5\xEE\xEB\xE5\xF0\xE0\n") << "line 3: text is not UTF-8";
 }
 

@@ -4,7 +4,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +30,40 @@ bool isRomanNumeral(const QString& code)
 {
     static const QRegularExpression roman(QStringLiteral("^[IVXL]+$"));
     return roman.match(code).hasMatch();
+}
+
+// 1 for "I" ... 22 for "XXII"; 0 for a code that is not a Roman numeral.
+int romanValue(const QString& code)
+{
+    if (!isRomanNumeral(code))
+        return 0;
+    const auto digit = [](QChar c) {
+        switch (c.unicode()) {
+        case u'I': return 1;
+        case u'V': return 5;
+        case u'X': return 10;
+        default: return 50;
+        }
+    };
+    int value = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const int d = digit(code[i]);
+        value += i + 1 < code.size() && d < digit(code[i + 1]) ? -d : d;
+    }
+    return value;
+}
+
+// Siblings in classification order: Roman numerals by their value, before other codes, which
+// compare as text (the codes of one level share a shape: "A00-A09", "A00", "A00.0", "A00.00").
+bool comesBefore(const SourceEntry* a, const SourceEntry* b)
+{
+    const int left = romanValue(a->code);
+    const int right = romanValue(b->code);
+    if ((left == 0) != (right == 0))
+        return left != 0;
+    if (left != right)
+        return left < right;
+    return a->code < b->code;
 }
 
 // "A00-B99" for a class from the codes of its blocks ("A00-A09", ..., "B99-B99" or "B99").
@@ -58,6 +93,26 @@ QString entryText(const SourceEntry& entry, const std::vector<const SourceEntry*
         return range.isEmpty() ? name + tail : range + u' ' + name + tail;
     }
     return entry.code.isEmpty() ? name : entry.code + u' ' + name;
+}
+
+ClassifierRow makeRow(const SourceEntry& entry, const std::vector<const SourceEntry*>& children, Classification& out)
+{
+    const QString text = entryText(entry, children);
+    ClassifierRow row{entry.id, entry.parent.value_or(0), Win1251::fold(text), Win1251::fold(entry.code)};
+    // The database would refuse a longer text, or cut one beyond its length field's reach.
+    if (row.values.size() > textColumnLength)
+        fail(entry.line, QStringLiteral("the text of ID %1 (code and name) is %2 characters long; at most %3 fit")
+                             .arg(entry.id)
+                             .arg(row.values.size())
+                             .arg(textColumnLength));
+    if (row.code.size() > codeColumnLength)
+        fail(entry.line, QStringLiteral("MKB_CODE of ID %1 is %2 characters long; at most %3 fit")
+                             .arg(entry.id)
+                             .arg(row.code.size())
+                             .arg(codeColumnLength));
+    if (row.values != text)
+        out.folded.push_back({entry.id, entry.code, text, row.values});
+    return row;
 }
 
 } // namespace
@@ -100,6 +155,8 @@ std::vector<SourceEntry> parseEntries(const std::vector<CsvRecord>& records)
         lineOfId.insert(entry.id, record.line);
         entries.push_back(std::move(entry));
     }
+    if (entries.empty())
+        fail(header.line, QStringLiteral("the file has a header but no entries"));
     return entries;
 }
 
@@ -130,47 +187,46 @@ void checkTree(const std::vector<SourceEntry>& entries)
 
 Classification buildClassification(const std::vector<SourceEntry>& entries, bool keepWithdrawn)
 {
-    Classification out;
-    QHash<int, const SourceEntry*> byId;
-    for (const SourceEntry& e : entries)
-        byId.insert(e.id, &e);
-
-    // An entry is kept when it and all its ancestors are kept: a withdrawn branch goes whole.
-    QHash<int, bool> kept;
-    const auto isKept = [&](const SourceEntry& entry) {
-        std::vector<int> chain;
-        bool keep = true;
-        for (const SourceEntry* e = &entry; e; e = e->parent ? byId.value(*e->parent) : nullptr) {
-            if (auto it = kept.constFind(e->id); it != kept.cend()) {
-                keep = *it;
-                break;
-            }
-            chain.push_back(e->id);
-            if (!keepWithdrawn && !e->actual) {
-                keep = false;
-                break;
-            }
-        }
-        for (int id : chain)
-            kept.insert(id, keep);
-        return keep;
-    };
-
+    std::vector<const SourceEntry*> roots;
     QHash<int, std::vector<const SourceEntry*>> children;
     for (const SourceEntry& e : entries)
-        if (e.parent && isKept(e))
-            children[*e.parent].push_back(&e);
+        (e.parent ? children[*e.parent] : roots).push_back(&e);
+    std::stable_sort(roots.begin(), roots.end(), comesBefore);
+    for (auto& siblings : children)
+        std::stable_sort(siblings.begin(), siblings.end(), comesBefore);
 
-    for (const SourceEntry& e : entries) {
-        if (!isKept(e)) {
-            ++out.withdrawnSkipped;
+    // Depth first, so that each entry's subtree follows it. A withdrawn entry's branch is
+    // withdrawn whole: left out, or kept and marked when keepWithdrawn.
+    struct Pending
+    {
+        const SourceEntry* entry;
+        bool withdrawnAbove;
+    };
+    std::vector<Pending> pending;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        pending.push_back({*it, false});
+    Classification out;
+    const std::vector<const SourceEntry*> none;
+    while (!pending.empty()) {
+        const auto [entry, withdrawnAbove] = pending.back();
+        pending.pop_back();
+        const bool withdrawn = withdrawnAbove || !entry->actual;
+        if (withdrawn && !keepWithdrawn)
             continue;
-        }
-        const QString text = entryText(e, children.value(e.id));
-        ClassifierRow row{e.id, e.parent.value_or(0), Win1251::fold(text), Win1251::fold(e.code)};
-        if (row.values != text)
-            out.folded.push_back({e.id, e.code, text, row.values});
+        const auto found = children.constFind(entry->id);
+        std::vector<const SourceEntry*> kept;
+        for (const SourceEntry* child : found == children.cend() ? none : *found)
+            if (keepWithdrawn || child->actual)
+                kept.push_back(child);
+        ClassifierRow row = makeRow(*entry, kept, out);
+        row.sortOrder = int(out.rows.size()) + 1;
+        row.withdrawn = withdrawn;
         out.rows.push_back(std::move(row));
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            pending.push_back({*it, withdrawn});
     }
+    out.withdrawnSkipped = int(entries.size() - out.rows.size());
+    if (out.rows.empty())
+        throw ImportError(QStringLiteral("no entry is in force: all %1 are withdrawn").arg(entries.size()).toStdString());
     return out;
 }

@@ -18,6 +18,10 @@ struct SourceEntry
     bool actual = true;
 };
 
+// Widths of the text columns of table MKB10, in characters (one byte each in WIN1251).
+inline constexpr int textColumnLength = 512;
+inline constexpr int codeColumnLength = 16;
+
 // One row of table MKB10 as the program reads it.
 struct ClassifierRow
 {
@@ -25,6 +29,9 @@ struct ClassifierRow
     std::optional<int> treeId; // 0 for the top level; empty only in hand-made test data
     QString values;
     QString code;
+    // 1, 2, ... in classification order; empty only in hand-made test data.
+    std::optional<int> sortOrder = std::nullopt;
+    bool withdrawn = false; // the entry or one of its ancestors is no longer in force
 };
 
 struct FoldedEntry
@@ -42,13 +49,18 @@ struct Classification
     int withdrawnSkipped = 0;
 };
 
-// Checks the header and each record: field count, numeric and unique ids, flags.
+// Checks the header and each record: field count, numeric and unique ids, flags. A file without
+// entries is refused.
 std::vector<SourceEntry> parseEntries(const std::vector<CsvRecord>& records);
 
 // Every parent exists and no chain of parents loops.
 void checkTree(const std::vector<SourceEntry>& entries);
 
-// The rows of table MKB10: entries in force (all when keepWithdrawn), each text made of the code
-// and the name; a class (a Roman-numeral code) opens with the range of codes of its blocks and
-// names its number after the name, so sorting by text keeps the classification's order.
+// The rows of table MKB10, for entries that passed checkTree: entries in force (all when
+// keepWithdrawn), each text made of the code and the name; a class (a Roman-numeral code at the top
+// level) opens with the range of codes of its blocks and names its number after the name.
+// Rows come in classification order, numbered by sortOrder: the classes by their number (I ... XXII),
+// under each entry its children in code order, each followed by its own subtree; entries of equal
+// code keep the file's order. Refuses (naming the line) a text or code too long for its column,
+// and a result without rows.
 Classification buildClassification(const std::vector<SourceEntry>& entries, bool keepWithdrawn);

@@ -62,6 +62,7 @@ private:
         while (!atEnd() && peek() != u';' && peek() != u'\r' && peek() != u'\n') {
             if (peek() == u'"')
                 fail(m_line, QStringLiteral("quote inside an unquoted field"));
+            refuseNul();
             ++m_pos;
         }
         return m_text.mid(start, m_pos - start).toString();
@@ -90,12 +91,25 @@ private:
                 value += u'\n';
                 continue;
             }
+            refuseNul();
             value += c;
             ++m_pos;
         }
-        if (!atEnd() && peek() != u';' && peek() != u'\r' && peek() != u'\n')
+        if (!atEnd() && peek() != u';' && peek() != u'\r' && peek() != u'\n') {
+            // A field that closes on a later line with text after it is, most likely, a quote left
+            // open where it started, closed by the opening quote of a field further on.
+            if (m_line != startLine)
+                fail(startLine, QStringLiteral("unbalanced quote"));
             fail(m_line, QStringLiteral("text after the closing quote of a field"));
+        }
         return value;
+    }
+
+    // The database would store a NUL as it is, cutting the text short for most readers.
+    void refuseNul() const
+    {
+        if (m_text[m_pos].isNull())
+            fail(m_line, QStringLiteral("NUL character in a field"));
     }
 
     QStringView m_text;

@@ -6,7 +6,28 @@
 
 #include <vector>
 
-// Writes table MKB10 into a new dialect-1, Windows-1251 database at fileName and switches it to
-// read-only mode. The file is built under a temporary name beside it and renamed only when
-// complete; an existing file is never touched. Throws ImportError or DbError.
+// A fault of the output file. The message does not name the file: the caller knows it.
+class OutputError : public ImportError
+{
+public:
+    using ImportError::ImportError;
+};
+
+// The import stopped at SIGINT, SIGTERM or SIGHUP; the partial file is gone.
+class Interrupted : public OutputError
+{
+public:
+    explicit Interrupted(int signal);
+    int signal() const { return m_signal; }
+
+private:
+    int m_signal;
+};
+
+// Writes table MKB10 (with columns SORT_ORDER and WITHDRAWN, indexed by text and by SORT_ORDER)
+// into a new dialect-1, Windows-1251 database at fileName and switches it to read-only mode.
+// The file is built as ".<name>.<pid>.partial" beside it and renamed only when complete. It is
+// removed on failure; SIGINT, SIGTERM or SIGHUP stop the build with Interrupted (a signal the
+// process ignores stays ignored). Such files that importers no longer alive left for the same
+// output are removed first. An existing file is never touched. Throws OutputError or DbError.
 void writeClassifierDatabase(const QString& fileName, const std::vector<ClassifierRow>& rows);

@@ -1,9 +1,11 @@
+#include "DatabaseWriter.h"
 #include "DbError.h"
 #include "Importer.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -41,6 +43,14 @@ int main(int argc, char* argv[])
         print(stdout, QStringLiteral("%1: %2 entries written, %3 withdrawn left out")
                           .arg(args[1]).arg(result.rows.size()).arg(result.withdrawnSkipped));
         return 0;
+    } catch (const Interrupted& e) {
+        print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[1], QString::fromUtf8(e.what())));
+        // Ends as the signal would have, without the database engine's teardown at exit, which
+        // can crash after an interrupted build.
+        std::signal(e.signal(), SIG_DFL);
+        std::raise(e.signal());
+    } catch (const OutputError& e) {
+        print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[1], QString::fromUtf8(e.what())));
     } catch (const ImportError& e) {
         print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[0], QString::fromUtf8(e.what())));
     } catch (const DbError& e) {
