@@ -27,6 +27,15 @@ cleanup() {
 }
 trap 'cleanup; e2e_cleanup' EXIT
 
+# The command-line lookup on the PATH, as the same ordinary user: found, not found, bad database.
+as_user() { runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+found=$(as_user mkb10-search холера) || { echo "mkb10-search холера: exit $?"; exit 1; }
+[ "$(head -n 1 <<<"$found")" = "A00 Холера" ] || { echo "mkb10-search холера printed: $found"; exit 1; }
+status=0; as_user mkb10-search чума >/dev/null || status=$?
+[ "$status" = 1 ] || { echo "mkb10-search чума: exit $status, expected 1"; exit 1; }
+status=0; as_user mkb10-search --db /nonexistent/MKB10.GDB холера >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || { echo "mkb10-search with a missing database: exit $status, expected 2"; exit 1; }
+
 e2e_start_x
 runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
     LANG=C.UTF-8 zemrion-mkb10 &
@@ -61,7 +70,7 @@ fi
 DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq zemrion-mkb10 >/dev/null
 left=""
 for f in $installed_files; do
-    case "$f" in /usr/lib/zemrion-mkb10*|/usr/bin/zemrion-mkb10|*zemrion-mkb10.desktop|*zemrion-mkb10.png)
+    case "$f" in /usr/lib/zemrion-mkb10*|/usr/bin/zemrion-mkb10|/usr/bin/mkb10-search|*zemrion-mkb10.desktop|*zemrion-mkb10.png)
         [ -e "$f" ] || [ -L "$f" ] && left="$left $f" ;;
     esac
 done
