@@ -483,6 +483,9 @@ SearchOutcome SearchEngine::search(const QString& boxText, const std::vector<qin
         };
         return key(a) < key(b);
     });
+    // The statement returns its rows in no particular order: the list shows them as the tree does.
+    std::stable_sort(found.literal.begin(), found.literal.end(),
+                     [](const SearchHit& a, const SearchHit& b) { return a.row < b.row; });
     outcome.hits = std::move(found.literal);
     outcome.hits.reserve(outcome.hits.size() + further.size());
     for (Collector::Found& f : further)

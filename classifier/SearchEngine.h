@@ -51,7 +51,7 @@ struct SearchOutcome
 
 // The search in memory over the loaded classification, adding to the search statement's own
 // result (the literal fragment) the entries that the further stages find. The list: the literal
-// entries in the statement's order; then the others, the exact code first, then entries where
+// entries in classification order; then the others, the exact code first, then entries where
 // every query word starts a word, then by stage; within each, the entries nearer the top of the
 // tree first, then classification order. Entries withdrawn from the classification are left out
 // of the further stages unless nothing else is found.

@@ -24,7 +24,7 @@ private slots:
     void stages();
     void highlights_data();
     void highlights();
-    void literalOrderKept();
+    void literalInClassificationOrder();
     void withoutWithdrawnFlags();
 
 private:
@@ -327,11 +327,12 @@ void TestSearchEngine::highlights()
     QCOMPARE(found.join(u','), ranges);
 }
 
-void TestSearchEngine::literalOrderKept()
+void TestSearchEngine::literalInClassificationOrder()
 {
-    // The statement's order stands even where the engine would rank otherwise; unknown ids go.
+    // The statement's rows come in no set order: they are listed in the tree's order, before
+    // anything the engine would rank first; unknown ids go, repeated ones count once.
     const SearchOutcome outcome = m_engine->search(QStringLiteral("S42.3"), {25, 999, 28, 24, 25});
-    QCOMPARE(codesOf(outcome), (QStringList{"S42.30", "T92.1", "S42.3"}));
+    QCOMPARE(codesOf(outcome), (QStringList{"S42.3", "S42.30", "T92.1"}));
     for (const SearchHit& hit : outcome.hits)
         QCOMPARE(hit.stage, SearchStage::Literal);
     QCOMPARE(outcome.description, QStringLiteral("Найдено: 3"));
