@@ -95,6 +95,7 @@ void TestSearchNatural::recall()
     const std::vector<Query> queries = readQueries(QStringLiteral(MKB10_NATURAL_QUERIES));
     QVERIFY2(!queries.empty(), MKB10_NATURAL_QUERIES);
     int found = 0;
+    int foundByFragment = 0;
     QStringList lost;
     for (const Query& q : queries) {
         QVERIFY2(!q.code.isEmpty(), qPrintable(QStringLiteral("line %1: no expected code").arg(q.line)));
@@ -119,6 +120,8 @@ void TestSearchNatural::recall()
                                      .arg(q.kind, q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
                                           outcome.description);
         }
+        if (literalRank >= 0 && literalRank < shownLines)
+            ++foundByFragment;
         if (literalRank >= 0 && literalRank < shownLines && !(rank >= 0 && rank < shownLines))
             lost << QStringLiteral("\"%1\" -> %2").arg(q.text, q.code);
     }
@@ -127,6 +130,9 @@ void TestSearchNatural::recall()
                              .arg(found)
                              .arg(queries.size())
                              .arg(100.0 * found / double(queries.size()), 0, 'f', 1);
+    qInfo().noquote() << QStringLiteral("the fragment alone, as the statement returns it: %1 of %2")
+                             .arg(foundByFragment)
+                             .arg(queries.size());
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("found by the fragment alone, then lost: ") + lost.join(u", ")));
 }
 
