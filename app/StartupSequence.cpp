@@ -36,6 +36,7 @@ int runProgram(QApplication& app)
 
 int runStartupSequence(QApplication& app)
 {
+    TerminationSignals::install();
     // Another copy running: its notice, and the end, before any window of ours exists.
     std::unique_ptr<InstanceServer> instanceServer = runInstanceGuard(interfaceString, showMessageDialog);
     if (!instanceServer)

@@ -30,8 +30,8 @@ extern "C" void onTerminationSignal(int signalNumber)
     errno = savedErrno;
 }
 
-// Modal boxes run loops of their own: each is rejected so that its exec() returns normally.
-// A box that does not go away when asked is left to the quit, which ends every loop.
+// Each box is rejected so that its exec() returns normally; a box that does not go away at once
+// is left for the next try.
 void rejectModalBoxes()
 {
     while (QWidget* modal = QApplication::activeModalWidget()) {
@@ -47,9 +47,11 @@ void rejectModalBoxes()
 } // namespace
 
 TerminationSignals::TerminationSignals(int readEnd)
-    : QObject(qApp), m_notifier(new QSocketNotifier(readEnd, QSocketNotifier::Read, this))
+    : QObject(qApp), m_notifier(new QSocketNotifier(readEnd, QSocketNotifier::Read, this)), m_retry(new QTimer(this))
 {
+    m_retry->setInterval(50);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    connect(m_retry, &QTimer::timeout, this, &TerminationSignals::endProgram);
 }
 
 bool TerminationSignals::install()
@@ -87,17 +89,21 @@ void TerminationSignals::readSignal()
     unsigned char numbers[16];
     while (::read(m_notifier->socket(), numbers, sizeof numbers) > 0) {
     }
+    m_retry->start();
     endProgram();
 }
 
+// A quit while a modal box runs its own loop could be lost (a box shown during start-up runs before the main loop,
+// which starts afresh after it): the boxes go first, and the windows and the loop once none is left.
 void TerminationSignals::endProgram()
 {
-    // Before the message loop runs (start-up still processing events) a quit would be lost.
-    if (QThread::currentThread()->loopLevel() == 0) {
-        QTimer::singleShot(0, qApp, &TerminationSignals::endProgram);
+    // No loop to end yet: the program is processing events while it starts.
+    if (QThread::currentThread()->loopLevel() == 0)
         return;
-    }
     rejectModalBoxes();
+    if (QApplication::activeModalWidget())
+        return;
+    m_retry->stop();
     QApplication::closeAllWindows();
-    QApplication::quit();
+    QApplication::exit(0);
 }

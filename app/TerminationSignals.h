@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 // SIGTERM, SIGINT and SIGHUP end the program the way closing its main window does: open modal
 // boxes are rejected, every window is closed and the message loop returns, so the code after it
@@ -27,7 +28,8 @@ public:
 private:
     explicit TerminationSignals(int readEnd);
     void readSignal();
-    static void endProgram();
+    void endProgram();
 
     QSocketNotifier* m_notifier;
+    QTimer* m_retry;
 };

@@ -466,6 +466,7 @@ void TestInstanceServer::twoServersStartedTogether()
     (firstServed ? first : second).reset();
     std::vector<Received>& remainingLog = firstServed ? secondLog : firstLog;
     QTRY_VERIFY(InstanceServer::isServerRunning(name));
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
     QTRY_VERIFY(!remainingLog.empty());
     QCOMPARE(remainingLog.back().text, QStringLiteral("test"));
 }
