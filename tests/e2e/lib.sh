@@ -58,7 +58,7 @@ e2e_layout() {
 e2e_wait_window() {
     local title=$1 id=""
     local owner=()
-    [ -n "${2:-}" ] && owner=(--pid "$2")
+    [ -n "${2:-}" ] && owner=(--all --pid "$2")
     for _ in $(seq 150); do
         id=$(xdotool search --onlyvisible "${owner[@]}" --name "$title" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
