@@ -84,6 +84,12 @@ bool TerminationSignals::isInstalled()
     return true;
 }
 
+void TerminationSignals::clearRequest()
+{
+    if (receiver)
+        receiver->m_retry->stop();
+}
+
 void TerminationSignals::readSignal()
 {
     unsigned char numbers[16];
@@ -93,8 +99,8 @@ void TerminationSignals::readSignal()
     endProgram();
 }
 
-// A quit while a modal box runs its own loop could be lost (a box shown during start-up runs before the main loop,
-// which starts afresh after it): the boxes go first, and the windows and the loop once none is left.
+// A quit could be lost while a box runs its own loop before the main loop (at start-up), as the main loop then starts
+// afresh: so the request stands, and every loop that runs from now on is ended, the boxes' first.
 void TerminationSignals::endProgram()
 {
     // No loop to end yet: the program is processing events while it starts.
@@ -103,7 +109,6 @@ void TerminationSignals::endProgram()
     rejectModalBoxes();
     if (QApplication::activeModalWidget())
         return;
-    m_retry->stop();
     QApplication::closeAllWindows();
     QApplication::exit(0);
 }

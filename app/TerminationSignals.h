@@ -22,6 +22,9 @@ public:
     static bool install();
     // Whether our handler is the one set for every one of the three signals now.
     static bool isInstalled();
+    // Forgets a signal that has been handled; until then every message loop that runs is ended. For tests that run
+    // the loop again.
+    static void clearRequest();
     // The signals that are handled.
     static const int handledSignals[3];
 

@@ -21,6 +21,18 @@ void setForeignHandler(int signalNumber)
     ::sigaction(signalNumber, &action, nullptr);
 }
 
+// The message loop, ended by the signal; should the signal be lost, it ends anyway with a code that fails the test.
+int runLoop()
+{
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    failSafe.start(5000);
+    const int code = QCoreApplication::exec();
+    TerminationSignals::clearRequest();
+    return code;
+}
+
 enum Box { NoBox, ModalDialog, TwoNestedDialogs };
 
 } // namespace
@@ -33,6 +45,7 @@ private slots:
     void installedAgainAfterAnotherHandler();
     void endsTheLoop_data();
     void endsTheLoop();
+    void signalBeforeTheLoop_data();
     void signalBeforeTheLoop();
 };
 
@@ -83,33 +96,38 @@ void TestTerminationSignals::endsTheLoop()
         });
     }
     QTimer::singleShot(200, [signalNumber] { ::raise(signalNumber); });
-    // Should the signal be lost, the test ends anyway, with a code that fails it.
-    QTimer failSafe;
-    failSafe.setSingleShot(true);
-    connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    failSafe.start(5000);
-
     QElapsedTimer timer;
     timer.start();
-    const int code = QCoreApplication::exec();
-    QCOMPARE(code, 0);
+    QCOMPARE(runLoop(), 0);
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!window.isVisible());
     QCOMPARE(results, QList<int>(box == TwoNestedDialogs ? 2 : box == ModalDialog ? 1 : 0, QDialog::Rejected));
 }
 
-// A signal while the program still builds its windows ends the message loop as soon as it runs.
+// A signal while the program still builds its windows, also while a box of the start-up runs its own loop, ends
+// the message loop as soon as it runs.
+void TestTerminationSignals::signalBeforeTheLoop_data()
+{
+    QTest::addColumn<bool>("boxOpen");
+    QTest::newRow("while building") << false;
+    QTest::newRow("while a start-up box is open") << true;
+}
+
 void TestTerminationSignals::signalBeforeTheLoop()
 {
+    QFETCH(bool, boxOpen);
     QWidget window;
     window.show();
-    ::raise(SIGTERM);
-    QCoreApplication::processEvents();
-    QTimer failSafe;
-    failSafe.setSingleShot(true);
-    connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    failSafe.start(5000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    if (boxOpen) {
+        QDialog box(&window);
+        QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+        QCOMPARE(box.exec(), int(QDialog::Rejected));
+    } else {
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents();
+    }
+    window.show();
+    QCOMPARE(runLoop(), 0);
     QVERIFY(!window.isVisible());
 }
 
