@@ -9,6 +9,7 @@
 #include "MessageDialog.h"
 #include "PlainMessage.h"
 #include "SplashWindow.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -35,6 +36,7 @@ int runProgram(QApplication& app)
 
 int runStartupSequence(QApplication& app)
 {
+    TerminationSignals::install();
     // Another copy running: its notice, and the end, before any window of ours exists.
     std::unique_ptr<InstanceServer> instanceServer = runInstanceGuard(interfaceString, showMessageDialog);
     if (!instanceServer)
@@ -48,6 +50,8 @@ int runStartupSequence(QApplication& app)
 
     auto mainWindow =
         std::make_unique<MainWindow>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    // After the first attach: the database client has set its own handlers by then.
+    TerminationSignals::install();
     mainWindow->setSplash(splash);
     auto aboutBox = std::make_unique<AboutDialog>();
     mainWindow->setAboutBox([about = aboutBox.get()] { about->showModal(); });

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "ErrorReporter.h"
 #include "WindowSettings.h"
+#include "PlacementAutosave.h"
 #include "WindowPlacementScreen.h"
 #include "SettingsStore.h"
 #include "SearchResultsModel.h"
@@ -100,6 +101,7 @@ void MainWindow::createWidgets()
 
     m_dialogFont = font();
     m_windowSettings = new WindowSettings(this, SettingsStore::openUserSettings(), this);
+    new PlacementAutosave(this, m_tree, [this] { saveSettings(); });
 }
 
 void MainWindow::createResultsPanel()

@@ -34,6 +34,13 @@ InstanceServer::InstanceServer(const QString& channelName, Start when, QObject* 
         start();
 }
 
+InstanceServer::InstanceServer(const QString& channelName, InstanceSocket::Fd listener, QObject* parent)
+    : InstanceServer(channelName, Start::Later, parent)
+{
+    m_listener = std::move(listener);
+    start();
+}
+
 InstanceServer::~InstanceServer()
 {
     requestInterruption();
@@ -62,7 +69,8 @@ int InstanceServer::sendMessage(const QString& channelName, const QString& text)
 
 bool InstanceServer::isServerRunning(const QString& channelName)
 {
-    return sendMessage(channelName, QStringLiteral("test")) != 0;
+    const InstanceSocket::Fd listener(listenOn(channelName));
+    return !listener && errno == EADDRINUSE;
 }
 
 QString InstanceServer::lastMessage() const
@@ -91,6 +99,8 @@ void InstanceServer::run()
         }
         if (stopRequested())
             break;
+        if (!InstanceSocket::sameUser(client.get()))
+            continue;
         if (InstanceSocket::waitReadable(client.get(), m_stop.get(), ReadDeadlineMs) != Wait::Ready)
             continue;
         iovec buffer{m_buffer.data(), m_buffer.size()};
@@ -109,6 +119,8 @@ int InstanceServer::openListeningSocket()
 {
     if (!m_fatalError.isEmpty())
         return -1;
+    if (m_listener)
+        return m_listener.release();
     for (;;) {
         const int listener = listenOn(m_channelName);
         if (listener >= 0)

@@ -25,9 +25,11 @@ struct Address
 // Abstract names are not terminated: the length says where the name ends, so it must be exact.
 bool makeAddress(const QString& name, Address& out)
 {
-    // The prefix is part of the name every released copy of the program uses: with another one, two copies of
-    // different releases would not see each other.
-    const QByteArray path = (QStringLiteral("\\\\.\\PIPE\\") + name).toUtf8();
+    // The prefix is part of the name every released copy of the program uses. The user's id makes the channel the
+    // user's own: copies of other users, and copies of releases that named one channel for the whole machine, are
+    // not seen.
+    const QByteArray path =
+        (QStringLiteral("\\\\.\\PIPE\\") + name + u'-' + QString::number(::geteuid())).toUtf8();
     if (path.size() > qsizetype(sizeof(out.addr.sun_path)) - 1) {
         errno = ENAMETOOLONG;
         return false;
@@ -47,6 +49,20 @@ void closeKeepingErrno(int fd)
 }
 
 } // namespace
+
+bool sameUser(int socket)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
+bool heldByAnotherUser(const QString& name)
+{
+    const Fd probe = connectTo(name, 0);
+    return probe && !sameUser(probe.get());
+}
 
 Fd& Fd::operator=(Fd&& other) noexcept
 {

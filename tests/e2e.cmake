@@ -10,3 +10,7 @@ endfunction()
 
 mkb_add_e2e_test(e2e_copy_first_entry copy_first_entry.sh)
 mkb_add_e2e_test(e2e_second_copy second_copy.sh)
+mkb_add_e2e_test(e2e_termination_signals termination_signals.sh)
+mkb_add_e2e_test(e2e_display_gone display_gone.sh)
+mkb_add_e2e_test(e2e_instance_per_user instance_per_user.sh)
+mkb_add_e2e_test(e2e_broken_database broken_database.sh)

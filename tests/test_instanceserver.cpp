@@ -10,7 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,10 +49,84 @@ qsizetype openDescriptors()
         .size();
 }
 
+// The address of a channel as it is on the wire: the abstract name with the user's id, or without it as releases
+// that kept one channel for the whole machine named it.
+struct RawAddress
+{
+    sockaddr_un addr{};
+    socklen_t length = 0;
+};
+
+RawAddress rawAddress(const QString& name, bool withUserId)
+{
+    const QString suffix = withUserId ? QStringLiteral("-%1").arg(::geteuid()) : QString();
+    const QByteArray path = (QStringLiteral("\\\\.\\PIPE\\") + name + suffix).toUtf8();
+    RawAddress raw;
+    raw.addr.sun_family = AF_UNIX;
+    std::memcpy(raw.addr.sun_path + 1, path.constData(), size_t(path.size()));
+    raw.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(path.size()));
+    return raw;
+}
+
+int rawSocket()
+{
+    return ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+}
+
+// A child process running as "nobody" that does `act` with the address, tells the parent it is done through a pipe,
+// then waits to be killed. Returns its id, or -1 when the test does not run as root. Only system calls after the fork.
+pid_t startAsNobody(const RawAddress& raw, bool (*act)(const RawAddress&))
+{
+    if (::geteuid() != 0)
+        return -1;
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || !act(raw))
+            ::_exit(1);
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char done = 0;
+    const bool acted = child > 0 && ::read(ready[0], &done, 1) == 1;
+    ::close(ready[0]);
+    if (!acted && child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return 0;
+    }
+    return child;
+}
+
+void endChild(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+bool bindRaw(const RawAddress& raw)
+{
+    const int fd = rawSocket();
+    return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&raw.addr), raw.length) == 0 && ::listen(fd, 8) == 0;
+}
+
+bool sendIntruder(const RawAddress& raw)
+{
+    const int fd = rawSocket();
+    return fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&raw.addr), raw.length) == 0 &&
+           ::send(fd, "intruder", 8, MSG_NOSIGNAL) == 8;
+}
+
 // The stop never waits for a client; this leaves room for a loaded machine.
 constexpr qint64 StopLimitMs = 3000;
 
 enum Situation { NotStarted, JustStarted, NameHeldElsewhere, Idle, SilentClient, NotificationPending, FullQueue };
+enum Holder { Nobody, RunningCopy, SilentCopy, SilentCopyWithFullQueue, OldSharedName, OtherUser };
 enum Client { EmptyText, Oversized, FarOversized, ConnectAndClose, ConnectAndStaySilent, TwoMessagesOnOneConnection };
 
 } // namespace
@@ -70,6 +151,7 @@ private slots:
     void channelThatCannotBeCreated();
     void guard_data();
     void guard();
+    void otherUsersMessageDropped();
 
 private:
     static void record(InstanceServer& server, std::vector<Received>& log);
@@ -384,6 +466,7 @@ void TestInstanceServer::twoServersStartedTogether()
     (firstServed ? first : second).reset();
     std::vector<Received>& remainingLog = firstServed ? secondLog : firstLog;
     QTRY_VERIFY(InstanceServer::isServerRunning(name));
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
     QTRY_VERIFY(!remainingLog.empty());
     QCOMPARE(remainingLog.back().text, QStringLiteral("test"));
 }
@@ -399,34 +482,98 @@ void TestInstanceServer::channelThatCannotBeCreated()
 
 void TestInstanceServer::guard_data()
 {
-    QTest::addColumn<bool>("anotherCopy");
-    QTest::newRow("first copy") << false;
-    QTest::newRow("second copy") << true;
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("first copy") << int(Nobody) << false;
+    QTest::newRow("second copy") << int(RunningCopy) << true;
+    QTest::newRow("copy that does not answer") << int(SilentCopy) << true;
+    QTest::newRow("copy whose queue is full") << int(SilentCopyWithFullQueue) << true;
+    QTest::newRow("machine-wide name of older releases held") << int(OldSharedName) << false;
+    QTest::newRow("this user's name held by another user") << int(OtherUser) << false;
 }
 
 void TestInstanceServer::guard()
 {
-    QFETCH(bool, anotherCopy);
+    QFETCH(int, holder);
+    QFETCH(bool, notice);
 
     const QString name = uniqueName();
     std::unique_ptr<InstanceServer> running;
-    if (anotherCopy) {
+    InstanceSocket::Fd held;
+    std::vector<InstanceSocket::Fd> queued;
+    pid_t otherUser = -1;
+    switch (Holder(holder)) {
+    case Nobody:
+        break;
+    case RunningCopy:
         running = std::make_unique<InstanceServer>(name, InstanceServer::Start::Now);
         QVERIFY(waitUntilServing(name));
+        break;
+    case SilentCopyWithFullQueue:
+    case SilentCopy:
+        // Bound and listening, never accepting: a copy stopped with SIGSTOP looks the same.
+        held = InstanceSocket::Fd(InstanceServer::listenOn(name));
+        QVERIFY(held);
+        while (holder == SilentCopyWithFullQueue && queued.size() < 100) {
+            InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
+            if (!socket)
+                break;
+            queued.push_back(std::move(socket));
+        }
+        break;
+    case OldSharedName: {
+        const RawAddress raw = rawAddress(name, false);
+        held = InstanceSocket::Fd(rawSocket());
+        QVERIFY(::bind(held.get(), reinterpret_cast<const sockaddr*>(&raw.addr), raw.length) == 0);
+        QVERIFY(::listen(held.get(), 8) == 0);
+        break;
+    }
+    case OtherUser:
+        otherUser = startAsNobody(rawAddress(name, true), bindRaw);
+        if (otherUser < 0)
+            QSKIP("needs root to run a process as another user");
+        QVERIFY(otherUser > 0);
+        break;
     }
     QList<std::pair<QString, int>> shown;
     const auto stringOf = [](int index) { return QStringLiteral("string %1").arg(index); };
     const auto showDialog = [&](const QString& text, int flags) { shown.append({text, flags}); };
 
     std::unique_ptr<InstanceServer> server = runInstanceGuard(stringOf, showDialog, name);
-    if (anotherCopy) {
+    if (notice) {
         QVERIFY(!server);
         QCOMPARE(shown, (QList<std::pair<QString, int>>{{QStringLiteral("string 944"), 64}}));
     } else {
         QVERIFY(server);
         QVERIFY(shown.isEmpty());
+        if (otherUser > 0) {
+            // The squatter goes: the program's server takes its own name.
+            endChild(otherUser);
+            QTRY_VERIFY(InstanceServer::isServerRunning(name));
+            QTRY_VERIFY(!InstanceSocket::heldByAnotherUser(name));
+        }
         QTRY_VERIFY(InstanceServer::isServerRunning(name));
+        QVERIFY(server->fatalError().isEmpty());
     }
+}
+
+void TestInstanceServer::otherUsersMessageDropped()
+{
+    const QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceServer server(name, InstanceServer::Start::Later);
+    record(server, log);
+    server.start();
+    QVERIFY(waitUntilServing(name));
+
+    const pid_t intruder = startAsNobody(rawAddress(name, true), sendIntruder);
+    if (intruder < 0)
+        QSKIP("needs root to run a process as another user");
+    QVERIFY(intruder > 0);
+    QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
+    QTRY_COMPARE(log.size(), size_t(1));
+    endChild(intruder);
+    QCOMPARE(log[0].text, QStringLiteral("test"));
 }
 
 QTEST_GUILESS_MAIN(TestInstanceServer)

@@ -29,12 +29,13 @@ e2e_require() {
     done
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY; its process id goes to e2e_xvfb.
 e2e_start_x() {
     e2e_require Xvfb xdotool xclip
     exec {fd}<> <(:)
     Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    e2e_pids+=($!)
+    e2e_xvfb=$!
+    e2e_pids+=($e2e_xvfb)
     local display=""
     read -r -t 20 display <&"$fd" || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$display"
@@ -53,11 +54,13 @@ e2e_layout() {
     chmod -R a+rX "$e2e_work/prog"
 }
 
-# Waits for a visible window whose title contains $1; prints its id.
+# Waits for a visible window whose title contains $1, of process $2 when given; prints its id.
 e2e_wait_window() {
     local title=$1 id=""
+    local owner=()
+    [ -n "${2:-}" ] && owner=(--all --pid "$2")
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
+        id=$(xdotool search --onlyvisible "${owner[@]}" --name "$title" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
     done
@@ -91,4 +94,36 @@ e2e_close_from_menu() {
 
 e2e_clipboard() {
     xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Starts the program of the layout; its process id goes to e2e_pid and its main window's id to
+# e2e_window once the splash has gone.
+e2e_start_program() {
+    "$e2e_work/prog/ZemrionMkb10" &
+    e2e_pid=$!
+    e2e_pids+=($e2e_pid)
+    e2e_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$e2e_pid")
+    sleep 3.5 # the splash stays on top for its first 3 seconds
+}
+
+# A value of the user's settings file, by its path ("Form1Placement/NormPos"), without quotes.
+e2e_setting() {
+    local section=${1%%/*} key=${1#*/}
+    awk -v section="[$section]" -v key="$key" '
+        /^\[/ { inside = ($0 == section); next }
+        inside && index($0, key "=") == 1 { value = substr($0, length(key) + 2); gsub(/"/, "", value); print value }
+    ' "$XDG_CONFIG_HOME/Zemrion/MKB10.ini" 2>/dev/null || true
+}
+
+# Moves and sizes window $1 to left $2, top $3, 700 x 500 pixels.
+e2e_place_window() {
+    xdotool windowsize "$1" 700 500 windowmove "$1" "$2" "$3"
+}
+
+# Fails unless the stored normal placement is left $1, top $2, 700 x 500 pixels.
+e2e_expect_placement() {
+    local stored expected
+    stored=$(e2e_setting Form1Placement/NormPos | tr -d ' ')
+    expected="$1,$2,$(($1 + 700)),$(($2 + 500))"
+    [ "$stored" = "$expected" ] || { echo "stored placement '$stored', expected '$expected'"; exit 1; }
 }

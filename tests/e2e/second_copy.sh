@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A second copy, started while the first still shows its splash, shows the notice and ends with
-# exit code 0 after Enter; the first copy keeps running. A copy started by another local user
-# is detected too.
+# exit code 0 after Enter, also while the first is stopped; the first copy keeps running.
+# (Copies of other users are apart: instance_per_user.sh.)
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -37,25 +37,13 @@ e2e_pids+=($second)
 answer_notice "$second" "$second" "second copy"
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
-if [ "$(id -u)" = 0 ]; then
-    user=mkb10-e2e-other-$$
-    useradd --create-home --shell /bin/bash "$user"
-    trap 'userdel -r "$user" >/dev/null 2>&1 || true; e2e_cleanup' EXIT
-    runuser -u "$user" -- env DISPLAY="$DISPLAY" HOME="$(getent passwd "$user" | cut -d: -f6)" \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$prog" &
-    other=$!
-    e2e_pids+=($other)
-    # runuser runs the program as a child: find it by its owner.
-    for _ in $(seq 50); do
-        copy=$(pgrep -u "$user" -f "$prog" | head -n 1 || true)
-        [ -n "$copy" ] && break
-        sleep 0.2
-    done
-    [ -n "$copy" ] || { echo "the other user's copy did not start"; exit 1; }
-    answer_notice "$copy" "$other" "other user's copy"
-else
-    echo "not root: the other user's copy is not tried"
-fi
+# A first copy that cannot answer (stopped) still holds the channel: the notice, not a second copy.
+kill -STOP "$first"
+"$prog" &
+third=$!
+e2e_pids+=($third)
+answer_notice "$third" "$third" "copy beside a stopped one"
+kill -CONT "$first"
 
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 window=$(e2e_wait_window "Земрион Международный классификатор болезней")

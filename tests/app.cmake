@@ -1,0 +1,1 @@
+mkb_add_test(test_terminationsignals SOURCES test_terminationsignals.cpp LIBS mkb_app)
