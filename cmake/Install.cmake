@@ -38,8 +38,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Beyond the linked libraries: Qt's platform plugins and the Firebird engine for the embedded
-# database; a Firebird server is only the fallback.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core, firebird3.0-common")
+# Beyond the linked libraries: Qt's platform plugins, Qt's own translations (its standard dialogs in
+# the interface language) and the Firebird engine for the embedded database; a Firebird server is
+# only the fallback.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, firebird3.0-server-core, firebird3.0-common")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 include(CPack)
