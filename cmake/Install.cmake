@@ -9,7 +9,8 @@ install(TARGETS ZemrionMkb10 RUNTIME DESTINATION "${MKB10_PROGRAM_DIR}")
 install(FILES
         "${CMAKE_BINARY_DIR}/lang.itf" "${CMAKE_BINARY_DIR}/lang.rus.itf" "${CMAKE_BINARY_DIR}/lang.eng.itf"
     DESTINATION "${MKB10_PROGRAM_DIR}")
-install(FILES "${CMAKE_BINARY_DIR}/html/index.html" DESTINATION "${MKB10_PROGRAM_DIR}/html")
+install(FILES "${CMAKE_BINARY_DIR}/html/index.html" "${CMAKE_BINARY_DIR}/html/help.html"
+    DESTINATION "${MKB10_PROGRAM_DIR}/html")
 # Owned by root and in read-only mode: the program only reads it.
 install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DIR}/DB"
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -29,7 +30,11 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zemrion-mkb10)
 set(CPACK_PACKAGE_VENDOR "Zemrion")
-set(CPACK_PACKAGE_CONTACT "Zemrion support <support@example.com>")
+if(MKB10_SUPPORT_EMAIL)
+    set(CPACK_PACKAGE_CONTACT "Zemrion support <${MKB10_SUPPORT_EMAIL}>")
+else()
+    set(CPACK_PACKAGE_CONTACT "Zemrion support")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "МКБ-10: reference browser for the Russian edition of ICD-10")
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows the International Classification of Diseases, 10th revision (Russian edition), as a tree,\n finds entries by a fragment of their text and copies the selected diagnosis with its code.")
