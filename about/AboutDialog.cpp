@@ -20,10 +20,6 @@ static void initAboutResources()
 
 namespace {
 
-const QString MakerSite = QStringLiteral("www.example.com");
-const QString MakerPage = QStringLiteral("https://www.example.com/index.php?id=mkb10");
-const QString SupportMail = QStringLiteral("support@example.com");
-
 // The box is laid out in pixels, so its fonts are sized in pixels too and do not follow the screen's
 // text size. A family missing here falls back to the system's sans-serif font.
 QFont pixelFont(const QStringList& families, int pixelSize, bool bold = false)
@@ -83,9 +79,9 @@ QFrame* makeRule(QWidget* parent, int x, int y, int width)
 
 } // namespace
 
-AboutDialog::AboutDialog(SystemQueries queries, QWidget* parent)
+AboutDialog::AboutDialog(SystemQueries queries, MakerLinks links, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_queries(std::move(queries))
+      m_queries(std::move(queries)), m_links(std::move(links))
 {
     initAboutResources();
     setFixedSize(440, 317);
@@ -127,14 +123,14 @@ void AboutDialog::createLinks()
 {
     m_siteCaption = makeLabel(m_mainPanel, QStringLiteral("Сайт поддержки:"), labelFont(true));
     placeLabel(m_siteCaption, 161, 67, 102, 13);
-    m_siteLink = makeLabel<LinkLabel>(m_mainPanel, MakerSite, labelFont());
+    m_siteLink = makeLabel<LinkLabel>(m_mainPanel, m_links.siteText, labelFont());
     makeLink(m_siteLink, Qt::blue, true);
     placeLabel(m_siteLink, 168, 85, 94, 13);
     m_siteRule = makeRule(m_mainPanel, 160, 114, 265);
 
     m_mailCaption = makeLabel(m_mainPanel, QStringLiteral("E-mail:"), labelFont(true));
     placeLabel(m_mailCaption, 161, 123, 39, 13);
-    m_mailLink = makeLabel<LinkLabel>(m_mainPanel, SupportMail, labelFont());
+    m_mailLink = makeLabel<LinkLabel>(m_mainPanel, m_links.mailText, labelFont());
     makeLink(m_mailLink, Qt::blue, true);
     placeLabel(m_mailLink, 168, 139, 113, 13);
     m_mailRule = makeRule(m_mainPanel, 160, 170, 265);
@@ -169,7 +165,7 @@ void AboutDialog::createImagePanel()
     m_picture->setGeometry(1, 1, 137, 249);
 
     // Created after the picture, so it is drawn over it.
-    m_pictureLink = makeLabel<LinkLabel>(m_picturePanel, MakerSite, labelFont());
+    m_pictureLink = makeLabel<LinkLabel>(m_picturePanel, m_links.siteText, labelFont());
     makeLink(m_pictureLink, Qt::white, false);
     placeLabel(m_pictureLink, 20, 228, 94, 13);
 }
@@ -237,12 +233,12 @@ void AboutDialog::fillSystemLines()
 
 void AboutDialog::openSite()
 {
-    QDesktopServices::openUrl(QUrl(MakerPage));
+    QDesktopServices::openUrl(m_links.siteUrl);
 }
 
 void AboutDialog::writeMail()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + SupportMail));
+    QDesktopServices::openUrl(m_links.mailUrl);
 }
 
 void AboutDialog::reject()

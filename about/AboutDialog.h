@@ -1,7 +1,9 @@
 #pragma once
 
+#include "MakerLinks.h"
 #include "SystemQueries.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class LinkLabel;
@@ -10,7 +12,8 @@ class QLabel;
 class QPushButton;
 
 // The about box: title, version, the maker's links and two lines about the running system.
-// Created hidden once and shown modally through showModal().
+// Created hidden once and shown modally through showModal(). The links default to the build's
+// configuration with the help page beside the executable.
 class AboutDialog : public QDialog
 {
     Q_OBJECT
@@ -18,7 +21,9 @@ public:
     // What showModal() returns however the box is closed: OK, Esc or the window's close button.
     static constexpr int CancelResult = 2;
 
-    explicit AboutDialog(SystemQueries queries = SystemQueries::runningSystem(), QWidget* parent = nullptr);
+    explicit AboutDialog(SystemQueries queries = SystemQueries::runningSystem(),
+                         MakerLinks links = configuredMakerLinks(QCoreApplication::applicationDirPath()),
+                         QWidget* parent = nullptr);
 
     // Fills the system lines, then shows the box modally, centred on the screen, until it is closed.
     // A failed system query propagates from here before the box appears, so that the caller's error
@@ -44,6 +49,7 @@ private:
     void writeMail();
 
     SystemQueries m_queries;
+    MakerLinks m_links;
 
     QFrame* m_mainPanel = nullptr;
     QLabel* m_titleShadow = nullptr;

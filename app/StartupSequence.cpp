@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "MessageDialog.h"
 #include "PlainMessage.h"
+#include "QtTranslations.h"
 #include "SplashWindow.h"
 #include "TerminationSignals.h"
 
@@ -27,6 +28,7 @@ int runProgram(QApplication& app)
         showPlainMessage(QString::fromUtf8(e.what()));
         return 0;
     }
+    installQtTranslations(InterfaceStrings::languageCode());
     createMessageDialog();
     const int code = runStartupSequence(app);
     freeMessageDialog();

@@ -9,7 +9,8 @@ install(TARGETS ZemrionMkb10 mkb10-search RUNTIME DESTINATION "${MKB10_PROGRAM_D
 install(FILES
         "${CMAKE_BINARY_DIR}/lang.itf" "${CMAKE_BINARY_DIR}/lang.rus.itf" "${CMAKE_BINARY_DIR}/lang.eng.itf"
     DESTINATION "${MKB10_PROGRAM_DIR}")
-install(FILES "${CMAKE_BINARY_DIR}/html/index.html" DESTINATION "${MKB10_PROGRAM_DIR}/html")
+install(FILES "${CMAKE_BINARY_DIR}/html/index.html" "${CMAKE_BINARY_DIR}/html/help.html"
+    DESTINATION "${MKB10_PROGRAM_DIR}/html")
 install(FILES "${CMAKE_BINARY_DIR}/data/abbreviations.tsv" DESTINATION "${MKB10_PROGRAM_DIR}/data")
 # Owned by root and in read-only mode: the program only reads it.
 install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DIR}/DB"
@@ -35,7 +36,11 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zemrion-mkb10)
 set(CPACK_PACKAGE_VENDOR "Zemrion")
-set(CPACK_PACKAGE_CONTACT "Zemrion support <support@example.com>")
+if(MKB10_SUPPORT_EMAIL)
+    set(CPACK_PACKAGE_CONTACT "Zemrion support <${MKB10_SUPPORT_EMAIL}>")
+else()
+    set(CPACK_PACKAGE_CONTACT "Zemrion support")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "МКБ-10: reference browser for the Russian edition of ICD-10")
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows the International Classification of Diseases, 10th revision (Russian edition), as a tree,\n finds entries by a fragment of their text and copies the selected diagnosis with its code.")
@@ -44,8 +49,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Beyond the linked libraries: Qt's platform plugins and the Firebird engine for the embedded
-# database; a Firebird server is only the fallback. The stemmer of the search (libstemmer0d).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core, firebird3.0-common, libstemmer0d")
+# Beyond the linked libraries: Qt's platform plugins, Qt's own translations (its standard dialogs in
+# the interface language) and the Firebird engine for the embedded database; a Firebird server is
+# only the fallback. The stemmer of the search (libstemmer0d).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, firebird3.0-server-core, firebird3.0-common, libstemmer0d")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 include(CPack)

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -152,6 +153,9 @@ void MessageDialog::prepareWindow()
     // The outer size counts the frame; with the native window made now, the frame is known from the
     // first showing wherever the platform can tell it before the window is mapped.
     create();
+    m_knownFrame = currentFrame();
+    m_frame = m_knownFrame;
+    m_outerHeight = frameGeometry().height();
 }
 
 int MessageDialog::execute(const QString& text, int flags)
@@ -190,17 +194,23 @@ int MessageDialog::execute(const QString& text, int flags)
 // the check box is added.
 void MessageDialog::centreOn(const QWidget* owner)
 {
-    int centreX = 0;
-    int centreY = 0;
+    m_centre = QPoint();
     if (owner) {
         const QRect frame = owner->frameGeometry();
-        centreX = frame.left() + frame.width() / 2;
-        centreY = frame.top() + frame.height() / 2;
+        m_centre = QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        centreX = screen->geometry().width() / 2;
-        centreY = screen->geometry().height() / 2;
+        m_centre = QPoint(screen->geometry().width() / 2, screen->geometry().height() / 2);
     }
-    move(centreX - outerWidth() / 2, centreY - outerHeight() / 2);
+    m_centringHeight = outerHeight();
+    moveToCentre();
+}
+
+// Placed by its inner rectangle: a window system may take a move() of a window it has framed before
+// as the inner position.
+void MessageDialog::moveToCentre()
+{
+    const QPoint outer(m_centre.x() - outerWidth() / 2, m_centre.y() - m_centringHeight / 2);
+    setGeometry(QRect(outer + QPoint(m_frame.left(), m_frame.top()), size()));
 }
 
 void MessageDialog::prepareRow(int flags)
@@ -282,6 +292,27 @@ void MessageDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     m_background->setGeometry(rect());
+}
+
+bool MessageDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (isVisible())
+        adoptFrame();
+    return handled;
+}
+
+// Under a window manager the frame of the first showing becomes known only after the window is
+// mapped: the height set before then held the whole outer figure, and the centre and the row counted
+// no frame.
+void MessageDialog::adoptFrame()
+{
+    const QMargins frame = currentFrame();
+    if (frame.isNull() || frame == m_frame)
+        return;
+    setOuterHeight(m_outerHeight);
+    arrangeButtons();
+    moveToCentre();
 }
 
 bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -375,17 +406,28 @@ void MessageDialog::selectIcon(int index)
 
 int MessageDialog::outerWidth() const
 {
-    return frameGeometry().width();
+    return width() + m_frame.left() + m_frame.right();
 }
 
 int MessageDialog::outerHeight() const
 {
-    return frameGeometry().height();
+    return m_outerHeight;
 }
 
 void MessageDialog::setOuterHeight(int height)
 {
-    setFixedHeight(height - (frameGeometry().height() - geometry().height()));
+    m_outerHeight = height;
+    if (const QMargins frame = currentFrame(); !frame.isNull())
+        m_knownFrame = frame;
+    m_frame = m_knownFrame;
+    setFixedHeight(height - m_frame.top() - m_frame.bottom());
+}
+
+// As the platform tells it now; QWidget's own figure may still be that of a hidden window.
+QMargins MessageDialog::currentFrame() const
+{
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
 }
 
 MessageDialog* sharedMessageDialog()

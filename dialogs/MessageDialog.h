@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMargins>
 #include <QPixmap>
+#include <QPoint>
 
 class DialogButton;
 class QCheckBox;
@@ -38,6 +40,7 @@ signals:
     void shownAndFocused();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,11 +60,14 @@ private:
     void selectIcon(int index);
 
     void centreOn(const QWidget* owner);
+    void moveToCentre();
     void prepareRow(int flags);
     int showModal();
     int outerWidth() const;
     int outerHeight() const;
     void setOuterHeight(int height);
+    QMargins currentFrame() const;
+    void adoptFrame();
     void setModalResult(int result);
 
     QWidget* m_background = nullptr; // the whole client area, buttons on it
@@ -73,6 +79,15 @@ private:
 
     QList<DialogButton*> m_buttons; // left to right
     int m_defaultButton = 0;
+
+    // A window manager tells the frame only once the window is mapped, and Qt may report none while
+    // the window is hidden: the outer height and the centre are kept, the last frame reported is
+    // assumed, and size and place are worked out again when the frame turns out other than assumed.
+    int m_outerHeight = 0;
+    int m_centringHeight = 0; // the outer height before the check box is added
+    QPoint m_centre;
+    QMargins m_frame;      // the frame the size and place were worked out with
+    QMargins m_knownFrame; // the last one the platform reported
 
     QString m_text; // as given: the clipboard block repeats it unchanged
     int m_modalResult = 0;

@@ -52,13 +52,14 @@ void WindowSettings::restorePlacement(StoredFont& treeFont)
         }
 
         applyShowState(
-            m_store->readInteger(valuePath(QStringLiteral("ShowCmd"))).value_or(readWindowPlacement(*m_form).showCmd));
+            m_store->readInteger(valuePath(QStringLiteral("ShowCmd"))).value_or(readWindowPlacement(*m_form).showCmd),
+            placement.flags);
         readStoredFont(*m_store, fontStoragePath(), treeFont, pixelsPerInch);
     }
     m_restored = true;
 }
 
-void WindowSettings::applyShowState(int showCmd)
+void WindowSettings::applyShowState(int showCmd, int flags)
 {
     const Qt::WindowStates normal =
         m_form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -70,7 +71,8 @@ void WindowSettings::applyShowState(int showCmd)
         m_form->setWindowState(normal | Qt::WindowMaximized);
         break;
     case ShowState::Minimized: {
-        m_form->setWindowState(normal);
+        // Minimizing keeps the maximized state, so that the window comes back maximized.
+        m_form->setWindowState((flags & WindowPlacement::RestoreToMaximized) ? normal | Qt::WindowMaximized : normal);
         // Minimizing a window that is not shown yet would not stick on every window system: wait
         // until the event loop runs, by which time the main sequence has shown the window.
         QTimer::singleShot(0, m_form, [form = m_form] { form->showMinimized(); });

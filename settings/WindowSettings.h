@@ -31,8 +31,9 @@ public:
     // Call while the window is not yet shown. Applies the stored normal rectangle when it suits the
     // screens (otherwise the window keeps the geometry it has, which should be its centred design
     // placement), the stored show state, and the stored font on top of treeFont. A stored
-    // minimized state leaves the window normal and queues a request that minimizes it as soon as
-    // the event loop runs. Marks the settings as restored.
+    // minimized state leaves the window normal, or maximized when the stored flags say it goes
+    // back maximized, and queues a request that minimizes it as soon as the event loop runs; the
+    // window then comes back from minimized in that state. Marks the settings as restored.
     void restorePlacement(StoredFont& treeFont);
     // Always writes "FormVersion"; the placement and the font only after a restore in this run.
     // False when the store could not be written.
@@ -52,7 +53,7 @@ private:
     QString valuePath(const QString& name) const { return m_appStoragePath + u'/' + name; }
     // The value named for the current desktop size if it exists, else the plain one.
     QString readPlacementText(const QString& name, const QString& desktopSuffix) const;
-    void applyShowState(int showCmd);
+    void applyShowState(int showCmd, int flags);
 
     QWidget* m_form;
     std::unique_ptr<SettingsStore> m_store;

@@ -1,9 +1,12 @@
 #include "SystemInfo.h"
 #include "SystemQueries.h"
 #include "AboutDialog.h"
+#include "MakerLinks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -61,13 +64,18 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-bool isReservedExampleHost(const QString& host)
+// The build tree, where the shipped pages lie beside the executable.
+QString buildDir()
 {
-    return host == QLatin1String("example.com") || host.endsWith(QLatin1String(".example.com")) ||
-           host.endsWith(QLatin1String(".example"));
+    return qEnvironmentVariable("MKB10_BUILD_DIR");
 }
 
+const MakerLinks ConfiguredLinks{QStringLiteral("www.zemrion.test/mkb10"), QUrl(QStringLiteral("https://www.zemrion.test/mkb10")),
+                                 QStringLiteral("help@zemrion.test"), QUrl(QStringLiteral("mailto:help@zemrion.test"))};
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakerLinks)
 
 class TestAbout : public QObject
 {
@@ -88,6 +96,11 @@ private slots:
     void look();
     void showFillsLinesEveryTime();
     void failedMemoryQueryReachesCaller();
+    void makerLinks_data();
+    void makerLinks();
+    void builtLinks();
+    void shippedPages_data();
+    void shippedPages();
     void links();
     void linkNeedsClickOverIt();
     void closes_data();
@@ -328,38 +341,120 @@ void TestAbout::failedMemoryQueryReachesCaller()
     QVERIFY(!box.isVisible());
 }
 
+void TestAbout::makerLinks_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<MakerLinks>("links");
+    const QString help = QStringLiteral("/opt/mkb/html/help.html");
+    const QUrl helpUrl = QUrl::fromLocalFile(help);
+    QUrl supportUrl = helpUrl;
+    supportUrl.setFragment(QStringLiteral("support"));
+    const MakerLinks local{QStringLiteral("Справка МКБ-10"), helpUrl, QStringLiteral("Поддержка (справка)"), supportUrl};
+
+    QTest::newRow("nothing configured: the help page") << "" << "" << local;
+    QTest::newRow("both configured") << "https://www.zemrion.test/mkb10" << "help@zemrion.test" << ConfiguredLinks;
+    MakerLinks slash = ConfiguredLinks;
+    slash.siteUrl = QUrl(QStringLiteral("https://www.zemrion.test/mkb10/"));
+    QTest::newRow("the label drops a final slash") << "https://www.zemrion.test/mkb10/" << "help@zemrion.test" << slash;
+    MakerLinks siteOnly = local;
+    siteOnly.siteText = QStringLiteral("zemrion.test/index.php?id=mkb10");
+    siteOnly.siteUrl = QUrl(QStringLiteral("http://zemrion.test/index.php?id=mkb10"));
+    QTest::newRow("site only, query kept") << "http://zemrion.test/index.php?id=mkb10" << "" << siteOnly;
+    MakerLinks mailOnly = local;
+    mailOnly.mailText = QStringLiteral("support@zemrion.test");
+    mailOnly.mailUrl = QUrl(QStringLiteral("mailto:support@zemrion.test"));
+    QTest::newRow("e-mail only") << "" << "support@zemrion.test" << mailOnly;
+}
+
+void TestAbout::makerLinks()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, email);
+    QFETCH(MakerLinks, links);
+    const MakerLinks made = ::makerLinks(site, email, QStringLiteral("/opt/mkb/html/help.html"));
+    QCOMPARE(made.siteText, links.siteText);
+    QCOMPARE(made.siteUrl, links.siteUrl);
+    QCOMPARE(made.mailText, links.mailText);
+    QCOMPARE(made.mailUrl, links.mailUrl);
+}
+
+// What this build was configured with; unset addresses lead to a page that exists in the build tree.
+void TestAbout::builtLinks()
+{
+    QVERIFY(!buildDir().isEmpty());
+    const MakerLinks links = configuredMakerLinks(buildDir());
+    const auto check = [](const QUrl& url, const QString& configured) {
+        if (!configured.isEmpty()) {
+            QVERIFY2(!url.isLocalFile() && url.toString().contains(configured), qPrintable(url.toString()));
+            return;
+        }
+        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+        QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
+    };
+    check(links.siteUrl, QStringLiteral(MKB10_EXPECTED_SITE_URL));
+    check(links.mailUrl, QStringLiteral(MKB10_EXPECTED_SUPPORT_EMAIL));
+    if (QStringLiteral(MKB10_EXPECTED_SUPPORT_EMAIL).isEmpty())
+        QCOMPARE(links.mailUrl.fragment(), QStringLiteral("support"));
+}
+
+void TestAbout::shippedPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("product page") << "index.html";
+    QTest::newRow("help page") << "help.html";
+}
+
+// The pages beside the executable: no placeholder addresses, and every link within them resolves.
+void TestAbout::shippedPages()
+{
+    QFETCH(QString, page);
+    const QDir html(buildDir() + QStringLiteral("/html"));
+    QFile file(html.filePath(page));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(!text.contains(QLatin1String("example."), Qt::CaseInsensitive));
+
+    const QRegularExpression anchor(QStringLiteral("id=\"([^\"]+)\""));
+    QStringList ids;
+    for (const QRegularExpressionMatch& match : anchor.globalMatch(text))
+        ids.append(match.captured(1));
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (const QRegularExpressionMatch& match : href.globalMatch(text)) {
+        const QUrl link(match.captured(1));
+        QVERIFY2(link.isRelative(), qPrintable(link.toString()));
+        if (!link.path().isEmpty())
+            QVERIFY2(QFileInfo(html.filePath(link.path())).isFile(), qPrintable(link.toString()));
+        else
+            QVERIFY2(ids.contains(link.fragment()), qPrintable(link.toString()));
+    }
+    if (page == QLatin1String("help.html"))
+        QVERIFY(ids.contains(QStringLiteral("support")));
+}
+
 void TestAbout::links()
 {
     UrlSink sink;
-    for (const char* scheme : {"http", "https", "mailto"})
+    for (const char* scheme : {"https", "mailto"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &sink, "open");
-    AboutDialog box(fakeQueries());
+    AboutDialog box(fakeQueries(), ConfiguredLinks);
     box.show();
     for (const char* link : {"Label7", "lblJvHotLink2", "Label9"})
         QTest::mouseClick(box.findChild<QLabel*>(QLatin1String(link)), Qt::LeftButton);
-    for (const char* scheme : {"http", "https", "mailto"})
+    for (const char* scheme : {"https", "mailto"})
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 
-    QCOMPARE(sink.urls.size(), 3);
-    const QUrl page = sink.urls[0];
-    QCOMPARE(sink.urls[1], page);
-    QVERIFY(page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http"));
-    QVERIFY2(isReservedExampleHost(page.host()), qPrintable(page.host()));
-    QCOMPARE(page.path(), QStringLiteral("/index.php"));
-    QCOMPARE(page.query(), QStringLiteral("id=mkb10"));
-    QVERIFY(page.toString().contains(box.findChild<QLabel*>(QStringLiteral("Label7"))->text()));
-
-    const QUrl mail = sink.urls[2];
-    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
-    QCOMPARE(mail.path(), box.findChild<QLabel*>(QStringLiteral("Label9"))->text());
-    QVERIFY2(isReservedExampleHost(mail.path().section(QLatin1Char('@'), 1)), qPrintable(mail.path()));
+    QCOMPARE(sink.urls, QList<QUrl>({ConfiguredLinks.siteUrl, ConfiguredLinks.siteUrl, ConfiguredLinks.mailUrl}));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Label7"))->text(), ConfiguredLinks.siteText);
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblJvHotLink2"))->text(), ConfiguredLinks.siteText);
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Label9"))->text(), ConfiguredLinks.mailText);
 }
 
 void TestAbout::linkNeedsClickOverIt()
 {
     UrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
-    AboutDialog box(fakeQueries());
+    AboutDialog box(fakeQueries(), ConfiguredLinks);
     box.show();
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label7"));
     QTest::mouseClick(link, Qt::RightButton);

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -162,6 +163,8 @@ private slots:
 
     void centredOnScreenWithoutOwner();
     void centredOnActiveWindow();
+    void firstShowingMatchesLater_data();
+    void firstShowingMatchesLater();
 
     void copyBlock_data();
     void copyBlock();
@@ -542,6 +545,52 @@ void TestMessageDialog::centredOnActiveWindow()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(shown.frame.topLeft(),
              QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - shown.frame.height() / 2));
+}
+
+void TestMessageDialog::firstShowingMatchesLater_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("outerHeight");
+    QTest::newRow("one line") << 64 << 144;
+    QTest::newRow("check box") << 0x3000 << 165;
+}
+
+// Created and shown at once, as the program shows its first message: no event loop runs in between,
+// so a window manager tells the frame only after the window is mapped.
+void TestMessageDialog::firstShowingMatchesLater()
+{
+    QFETCH(int, flags);
+    QFETCH(int, outerHeight);
+    QList<Shown> showings;
+    QList<QRect> inner;
+    {
+        MessageDialog dialog;
+        for (int i = 0; i < 2; ++i) {
+            Shown shown;
+            execute(&dialog, "Одна строка", flags, [&](MessageDialog* d) {
+                // Settled: mapped, framed and fitted to the frame, as far as the platform goes.
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                const QWindow* window = d->windowHandle();
+                (void)QTest::qWaitFor([window] { return !window->frameMargins().isNull(); }, 2000);
+                (void)QTest::qWaitFor([window, outerHeight] { return window->frameGeometry().height() == outerHeight; },
+                                      2000);
+                shown = look(d);
+                // As the platform tells it: QWidget's own figure may lag behind.
+                shown.frame = window->frameGeometry();
+                inner.append(window->geometry());
+                d->clickFirstButton();
+            });
+            showings.append(shown);
+        }
+    }
+    QCOMPARE(showings.size(), 2);
+    QCOMPARE(showings[0].frame.height(), outerHeight);
+    QCOMPARE(showings[0].frame, showings[1].frame);
+    QCOMPARE(inner[0], inner[1]);
+    QCOMPARE(showings[0].buttons, showings[1].buttons);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(showings[0].frame.topLeft(),
+             QPoint(screen.width() / 2 - showings[0].frame.width() / 2, screen.height() / 2 - 144 / 2));
 }
 
 void TestMessageDialog::copyBlock_data()

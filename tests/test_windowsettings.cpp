@@ -77,6 +77,7 @@ private slots:
     void firstStartWritesEverything();
     void normalPlacementRoundTrip();
     void maximizedRoundTrip();
+    void minimizedRoundTrip_data();
     void minimizedRoundTrip();
     void boldFontRoundTrip();
     void colorRoundTrip();
@@ -352,28 +353,56 @@ void TestFormStorage::maximizedRoundTrip()
     QCOMPARE(window->geometry(), QRect(100, 80, 600, 420));
 }
 
+void TestFormStorage::minimizedRoundTrip_data()
+{
+    QTest::addColumn<bool>("fromMaximized");
+    QTest::addColumn<QString>("flags");
+    QTest::newRow("from normal") << false << "0";
+    QTest::newRow("from maximized") << true << "2";
+}
+
 void TestFormStorage::minimizedRoundTrip()
 {
+    QFETCH(bool, fromMaximized);
+    QFETCH(QString, flags);
     StoredFont font{designFont(), QColor()};
     {
         std::unique_ptr<WindowSettings> storage;
         auto window = restoredWindow(font, storage);
+        window->setGeometry(100, 80, 600, 420);
         window->show();
-        window->showMaximized();
+        if (fromMaximized)
+            window->showMaximized();
         window->showMinimized();
         QVERIFY(storage->savePlacement(font));
     }
     QCOMPARE(stored("ShowCmd").toString(), "2");
     // Minimized from maximized: restoring brings the maximized window back.
-    QCOMPARE(stored("Flags").toString(), "2");
+    QCOMPARE(stored("Flags").toString(), flags);
+    QCOMPARE(stored("NormPos").toString(), "100,80,700,500");
 
     std::unique_ptr<WindowSettings> storage;
     auto window = restoredWindow(font, storage);
     QVERIFY(storage->minimizeQueued());
     QVERIFY(!window->isMinimized());
-    QVERIFY(!window->isMaximized());
+    QCOMPARE(window->isMaximized(), fromMaximized);
     window->show();
     QTRY_VERIFY(window->isMinimized());
+    QCOMPARE(window->isMaximized(), fromMaximized);
+
+    // Closed again while minimized: the next run still knows where the window goes back to.
+    QVERIFY(storage->savePlacement(font));
+    QCOMPARE(stored("ShowCmd").toString(), "2");
+    QCOMPARE(stored("Flags").toString(), flags);
+
+    // Brought back from the taskbar: the platform clears the minimized state only.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    QCOMPARE(window->isMaximized(), fromMaximized);
+    window->showNormal();
+    // The offscreen platform forgets the normal rectangle of a window minimized while maximized; a
+    // window manager keeps it (test_windowsettings_wm).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QTRY_COMPARE(window->geometry(), QRect(100, 80, 600, 420));
 }
 
 void TestFormStorage::boldFontRoundTrip()

@@ -1,0 +1,1 @@
+mkb_add_test(test_qttranslations SOURCES test_qttranslations.cpp LIBS mkb_app)
