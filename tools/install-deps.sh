@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libstemmer-dev \
     libgtest-dev libbenchmark-dev \
     xvfb xauth xdotool xclip x11-utils openbox fonts-dejavu-core \
-    dpkg-dev file >/dev/null
+    python3 dpkg-dev file >/dev/null
