@@ -19,6 +19,10 @@
 
 void MainWindow::search()
 {
+    if (m_loading) {
+        m_searchPending = true;
+        return;
+    }
     const QString text = SearchText::clean(m_searchEdit->text());
     if (!SearchText::isSpecificEnough(text)) {
         PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));

@@ -82,6 +82,8 @@ std::unique_ptr<MainWindow> TestMainWindow::openWindow(const QStringList& args, 
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("window not active");
+    if (!QTest::qWaitFor([&window] { return !window->isLoadingClassification(); }, 20000))
+        qWarning("classification still loading");
     return window;
 }
 

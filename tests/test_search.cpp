@@ -87,6 +87,7 @@ void TestSearch::init()
     m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
     m_messages.clear();
     m_reports.clear();
 }
@@ -193,6 +194,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QTemporaryDir empty;
     m_window = std::make_unique<MainWindow>(QStringList(), empty.path());
     m_window->show();
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
     QCOMPARE(m_reports.size(), 1); // the failed connection
     searchEdit()->setText(QStringLiteral("холера"));
     searchEdit()->setFocus();
