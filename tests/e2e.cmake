@@ -10,3 +10,4 @@ endfunction()
 
 mkb_add_e2e_test(e2e_copy_first_entry copy_first_entry.sh)
 mkb_add_e2e_test(e2e_second_copy second_copy.sh)
+mkb_add_e2e_test(e2e_missing_database missing_database.sh)

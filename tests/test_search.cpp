@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +51,7 @@ private slots:
     void enterKey_data();
     void enterKey();
     void enterIgnoredAfterFailedSetUp();
+    void searchBeforeRowsArrive();
     void doubleClickBeforeAnySearch();
     void doubleClickAfterEmptySearch();
     void doubleClickOpensResultInTree();
@@ -206,6 +208,21 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QCOMPARE(m_reports.size(), 2);
     QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
     QCOMPARE(results()->rowCount(), 0);
+}
+
+void TestSearch::searchBeforeRowsArrive()
+{
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
+    m_window->show();
+    QVERIFY(m_window->isLoadingClassification()); // nothing has run the event loop yet
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Загрузка классификатора…"));
+    search(QStringLiteral("холера"));
+    QVERIFY(!results()->isOpen());
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QCOMPARE(resultIds(), (QList<qint32>{2, 3, 4}));
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QVERIFY(m_reports.isEmpty());
 }
 
 void TestSearch::doubleClickBeforeAnySearch()
