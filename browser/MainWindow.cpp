@@ -235,6 +235,7 @@ void MainWindow::classificationArrived()
 {
     ClassifierLoadJob::Result result = m_loadJob->takeResult();
     m_database = std::move(result.database);
+    m_loadTimes = {result.attachMs, result.fetchMs};
     statusBar()->clearMessage();
     statusBar()->hide();
     m_loadFailure = result.error;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QFontDialog;
@@ -45,6 +46,8 @@ public:
     bool isLoadingClassification() const { return m_loading; }
     // The classification's rows, shared and read-only; null until loaded (or when loading failed).
     std::shared_ptr<const ClassifierRows> classifierRows() const;
+    // How long the loading thread took to connect and to fetch, in ms (for the benchmarks).
+    std::pair<double, double> loadTimes() const { return m_loadTimes; }
 
     // Closed three seconds after the window was built.
     void setSplash(QWidget* splash) { m_splash = splash; }
@@ -128,6 +131,7 @@ private:
     ClassifierLoadJob* m_loadJob = nullptr;
     std::unique_ptr<Database> m_database; // the loading thread's, handed over when it ends
     std::exception_ptr m_loadFailure;     // kept until the splash is gone
+    std::pair<double, double> m_loadTimes;
 
     QStringList m_arguments;
     QString m_executableDir;
