@@ -52,8 +52,9 @@ int runStartupSequence(QApplication& app)
 
     auto mainWindow =
         std::make_unique<MainWindow>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
-    // After the first attach: the database client has set its own handlers by then.
-    TerminationSignals::install();
+    // The database client sets its own handlers while it attaches, on the loading thread: ours go
+    // back on top once the classification is in (or has failed to load).
+    QObject::connect(mainWindow.get(), &MainWindow::classificationLoaded, [] { TerminationSignals::install(); });
     mainWindow->setSplash(splash);
     auto aboutBox = std::make_unique<AboutDialog>();
     mainWindow->setAboutBox([about = aboutBox.get()] { about->showModal(); });

@@ -153,7 +153,8 @@ void BM_SearchWindow(benchmark::State& state)
         PlainMessage::setSink([](const QString&, const QString&) {});
         searchWindow = std::make_unique<MainWindow>(QStringList(), layout().dir());
         searchWindow->show();
-        QApplication::processEvents();
+        while (searchWindow->isLoadingClassification())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     MainWindow* window = searchWindow.get();
     auto* button = window->findChild<QToolButton*>(MainWindowObjectNames::searchButton);

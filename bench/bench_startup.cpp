@@ -1,12 +1,18 @@
-// Whole-process figures: start-up to the tree's top level painted (against a bare Qt window with
-// an empty tree view, both started by this program in the same run), peak memory with the whole
-// tree opened, and memory growth over many searches.
-//   bench_startup            run everything and print the figures
-//   bench_startup <mode> ... one measured child process (used by the runner)
+// Whole-process figures: start-up to the main window painted and to the tree's top level painted
+// (against a bare Qt window with an empty tree view, started alternately by this program in the
+// same run), the loading thread's attach and fetch (with and without the ICU probe filter),
+// resident memory, expanding the largest class, peak memory with the whole tree opened, and
+// memory growth over many searches.
+//   bench_startup [classification.csv]  run everything and print the figures (default: the
+//                                       published classification; for another file, such as one
+//                                       from bench/make-scaled-csv.py, the search figures are left out)
+//   bench_startup <mode> ...            one measured child process (used by the runner)
 #include "BenchData.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
+#include "IcuProbeFilter.h"
+#include "Importer.h"
 #include "PlainMessage.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
@@ -17,19 +23,24 @@
 #include "InterfaceStrings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -60,6 +71,27 @@ long statusKb(const char* field)
     return -1;
 }
 
+double monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// Milliseconds since the runner started this process (it passes its monotonic clock).
+double sinceStart()
+{
+    return (monotonicNs() - qEnvironmentVariable("MKB10_BENCH_T0").toDouble()) / 1e6;
+}
+
+// Prints the figures and ends at once: tearing down is not what is measured.
+[[noreturn]] void finish(const QByteArray& figures)
+{
+    std::printf("%s\n", figures.constData());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 int runBare()
 {
     QMainWindow window;
@@ -68,7 +100,8 @@ int runBare()
     window.resize(762, 509);
     QuitOnPaint quit(tree->viewport(), [] { return true; });
     window.show();
-    return QApplication::exec();
+    QApplication::exec();
+    finish(QByteArray::number(sinceStart(), 'f', 2));
 }
 
 ClassifierTreeView* treeOf(const MainWindow& window)
@@ -93,33 +126,104 @@ void openAll(MainWindow& window)
     }
 }
 
-// The program's own start-up, step by step, up to the first paint of a filled tree.
-int runProgram(const QString& dir, bool openEverything)
+// The top-level entry with the most entries below it.
+QModelIndex largestClass(const ClassifierTreeModel& model, const ClassifierRows& rows)
+{
+    std::unordered_map<qint64, qint64> parentOf;
+    for (int row = 0; row < rows.size(); ++row)
+        parentOf.emplace(rows.ids[std::size_t(row)], rows.parentIds[std::size_t(row)]);
+    std::unordered_map<qint64, int> below;
+    for (int row = 0; row < rows.size(); ++row) {
+        qint64 top = rows.ids[std::size_t(row)];
+        for (int steps = 0; steps < 64; ++steps) {
+            const auto it = parentOf.find(top);
+            if (it == parentOf.end() || it->second == 0)
+                break;
+            top = it->second;
+        }
+        ++below[top];
+    }
+    QModelIndex best;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (!best.isValid() || below[model.recordId(index)] > below[model.recordId(best)])
+            best = index;
+    }
+    return best;
+}
+
+int countBelow(const ClassifierTreeModel& model, const QModelIndex& top)
+{
+    int nodes = 0;
+    std::vector<QModelIndex> pending{top};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model.rowCount(parent); ++row, ++nodes)
+            pending.push_back(model.index(row, 0, parent));
+    }
+    return nodes;
+}
+
+enum class Stop { WindowPainted, TreePainted, OpenAll, ExpandClass };
+
+// The program's own start-up, step by step, up to the first paint of the window or of a filled
+// tree; then, as asked, more work in the started program.
+int runProgram(const QString& dir, Stop stop)
 {
     if (!loadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), showPlainMessage))
         return 1;
     createMessageDialog();
     auto instanceServer = runInstanceGuard(interfaceString, showMessageDialog,
-                                       QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
+                                           QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
     ConnectionSettings::ensureLockDirectory();
     const QPointer<SplashWindow> splash = showSplash();
     MainWindow window({}, dir);
     window.setSplash(splash);
     AboutDialog about;
     ClassifierTreeView* tree = treeOf(window);
-    QuitOnPaint quit(tree->viewport(), [tree] { return tree->model()->rowCount() > 0; });
+    const bool windowOnly = stop == Stop::WindowPainted;
+    QuitOnPaint quit(tree->viewport(), [tree, windowOnly] { return windowOnly || tree->model()->rowCount() > 0; });
     window.show();
     QApplication::exec();
-    if (openEverything) {
+    const double painted = sinceStart();
+    switch (stop) {
+    case Stop::WindowPainted:
+        finish(QByteArray::number(painted, 'f', 2));
+    case Stop::TreePainted:
+        finish(QStringLiteral("%1 %2 %3 %4")
+                   .arg(painted)
+                   .arg(window.loadTimes().first)
+                   .arg(window.loadTimes().second)
+                   .arg(statusKb("VmRSS:"))
+                   .toLatin1());
+    case Stop::OpenAll:
         openAll(window);
         QApplication::processEvents();
-        std::printf("%ld\n", statusKb("VmHWM:"));
+        finish(QByteArray::number(statusKb("VmHWM:")));
+    case Stop::ExpandClass: {
+        ClassifierTreeModel& model = *tree->classifierModel();
+        const QModelIndex largest = largestClass(model, *window.classifierRows());
+        QElapsedTimer timer;
+        timer.start();
+        tree->expandBranch(largest);
+        QApplication::processEvents(); // the one layout, and the paint
+        const double ms = timer.nsecsElapsed() / 1e6;
+        finish(QStringLiteral("%1 %2 %3").arg(countBelow(model, largest)).arg(ms).arg(statusKb("VmRSS:")).toLatin1());
     }
-    instanceServer.reset();
-    delete splash.data();
-    freeMessageDialog();
-    freeInterfaceStrings();
+    }
     return 0;
+}
+
+// Imports a classification into <dir>/DB/MKB10.GDB; prints the time and the peak memory.
+int runImport(const QString& csv, const QString& dir)
+{
+    ConnectionSettings::ensureLockDirectory();
+    QDir(dir).mkpath(QStringLiteral("DB"));
+    QElapsedTimer timer;
+    timer.start();
+    importClassification(csv, dir + QStringLiteral("/DB/MKB10.GDB"));
+    finish(QStringLiteral("%1 %2").arg(timer.nsecsElapsed() / 1e6).arg(statusKb("VmHWM:")).toLatin1());
 }
 
 int runSearches(const QString& dir)
@@ -128,7 +232,8 @@ int runSearches(const QString& dir)
     PlainMessage::setSink([](const QString&, const QString&) {});
     MainWindow window({}, dir);
     window.show();
-    QApplication::processEvents();
+    while (window.isLoadingClassification())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     auto* edit = window.findChild<QLineEdit*>(MainWindowObjectNames::searchEdit);
     auto* button = window.findChild<QToolButton*>(MainWindowObjectNames::searchButton);
     long after10 = 0;
@@ -143,45 +248,61 @@ int runSearches(const QString& dir)
     return 0;
 }
 
-double medianChildMs(const QStringList& args, int runs)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), args);
-        child.waitForFinished(120000);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 QByteArray childOutput(const QStringList& args)
 {
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MKB10_BENCH_T0"), QString::number(monotonicNs(), 'f', 0));
+    child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), args);
-    child.waitForFinished(600000);
+    child.waitForFinished(3600000);
     return child.readAllStandardOutput().trimmed();
 }
 
-int runAll()
+// The median of one figure (by position in the children's output lines).
+double median(const std::vector<QByteArray>& outputs, int field)
 {
-    OfficialLayout layout;
-    if (!layout.isValid()) {
+    std::vector<double> values;
+    for (const QByteArray& line : outputs)
+        values.push_back(line.split(' ').value(field).toDouble());
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+int runAll(const QString& csvArgument)
+{
+    const QString csv = csvArgument.isEmpty() ? officialCsvPath() : csvArgument;
+    if (csv.isEmpty()) {
         std::fprintf(stderr, "published classification not found (MKB10_OFFICIAL_CSV)\n");
         return 1;
     }
-    const int runs = 11;
-    medianChildMs({QStringLiteral("program"), layout.dir()}, 1); // warm the caches once
-    const double bare = medianChildMs({QStringLiteral("bare")}, runs);
-    const double program = medianChildMs({QStringLiteral("program"), layout.dir()}, runs);
-    std::printf("start-up to first painted tree, median of %d: bare Qt window %.1f ms, program %.1f ms, ratio %.2f\n",
-                runs, bare, program, program / bare);
-    const QByteArray peak = childOutput({QStringLiteral("open-all"), layout.dir()});
+    QTemporaryDir layout;
+    const QString dir = layout.path();
+    const std::vector<QByteArray> imported{childOutput({QStringLiteral("import"), csv, dir})};
+    std::printf("import: %.0f ms, peak memory %.1f MB\n", median(imported, 0), median(imported, 1) / 1024);
+    const int runs = 9;
+    childOutput({QStringLiteral("filled"), dir}); // warm the caches once
+    std::vector<QByteArray> bare, window, filled, unfiltered;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(childOutput({QStringLiteral("bare")}));
+        window.push_back(childOutput({QStringLiteral("window"), dir}));
+        filled.push_back(childOutput({QStringLiteral("filled"), dir}));
+        unfiltered.push_back(childOutput({QStringLiteral("filled-unfiltered"), dir}));
+    }
+    std::printf("medians of %d, alternating: bare Qt window painted %.1f ms; main window painted %.1f ms (%.2f x)\n",
+                runs, median(bare, 0), median(window, 0), median(window, 0) / median(bare, 0));
+    std::printf("tree's top level painted %.1f ms; attach %.1f ms (%.1f ms without the ICU probe filter); "
+                "fetch and decode %.1f ms; resident memory %.1f MB\n",
+                median(filled, 0), median(filled, 1), median(unfiltered, 1), median(filled, 2), median(filled, 3) / 1024);
+    const std::vector<QByteArray> expand{childOutput({QStringLiteral("expand-class"), dir})};
+    std::printf("expanding the largest class whole: %.0f nodes in %.1f ms (%.2f us a node), resident memory %.1f MB\n",
+                median(expand, 0), median(expand, 1), 1000 * median(expand, 1) / std::max(1.0, median(expand, 0)),
+                median(expand, 2) / 1024);
+    if (!csvArgument.isEmpty())
+        return 0;
+    const QByteArray peak = childOutput({QStringLiteral("open-all"), dir});
     std::printf("peak memory (VmHWM) with the whole tree opened: %.1f MB\n", peak.toLong() / 1024.0);
-    const QList<QByteArray> rss = childOutput({QStringLiteral("searches"), layout.dir()}).split(' ');
+    const QList<QByteArray> rss = childOutput({QStringLiteral("searches"), dir}).split(' ');
     if (rss.size() == 2)
         std::printf("resident memory after 10 searches %.1f MB, after 1000 searches %.1f MB, growth %.2f MB\n",
                     rss[0].toLong() / 1024.0, rss[1].toLong() / 1024.0, (rss[1].toLong() - rss[0].toLong()) / 1024.0);
@@ -199,11 +320,21 @@ int main(int argc, char** argv)
     const QString mode = args.value(0);
     if (mode == QLatin1String("bare"))
         return runBare();
-    if (mode == QLatin1String("program"))
-        return runProgram(args.value(1), false);
+    if (mode == QLatin1String("window"))
+        return runProgram(args.value(1), Stop::WindowPainted);
+    if (mode == QLatin1String("filled"))
+        return runProgram(args.value(1), Stop::TreePainted);
+    if (mode == QLatin1String("filled-unfiltered")) {
+        setIcuProbeFilterEnabled(false);
+        return runProgram(args.value(1), Stop::TreePainted);
+    }
     if (mode == QLatin1String("open-all"))
-        return runProgram(args.value(1), true);
+        return runProgram(args.value(1), Stop::OpenAll);
+    if (mode == QLatin1String("expand-class"))
+        return runProgram(args.value(1), Stop::ExpandClass);
+    if (mode == QLatin1String("import"))
+        return runImport(args.value(1), args.value(2));
     if (mode == QLatin1String("searches"))
         return runSearches(args.value(1));
-    return runAll();
+    return runAll(mode);
 }

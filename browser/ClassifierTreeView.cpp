@@ -3,6 +3,7 @@
 #include "ClassifierTreeModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <vector>
 
@@ -39,6 +40,28 @@ void ClassifierTreeView::open(const QModelIndex& index)
     expand(index);
 }
 
+void ClassifierTreeView::expandBranch(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    // While a layout is pending, insertions and expansions only take note; the one layout that
+    // follows places everything. QTreeView's own recursive expansion would not create the
+    // children of nodes never opened.
+    scheduleDelayedItemsLayout();
+    m_model->fetchBranch(index);
+    expandRecursively(index);
+}
+
+void ClassifierTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
+        expandBranch(currentIndex());
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
 QModelIndex ClassifierTreeView::revealRecord(qint64 recordId)
 {
     QModelIndex found = m_model->findCreated(recordId);
@@ -60,6 +83,8 @@ QModelIndex ClassifierTreeView::revealRecord(qint64 recordId)
         }
         if (!anchor.isValid())
             return {};
+        // One layout for the whole chain instead of one a level.
+        scheduleDelayedItemsLayout();
         open(anchor);
         for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
             const QModelIndex node = m_model->findCreated(*it);
@@ -86,9 +111,13 @@ void ClassifierTreeView::selectNode(const QModelIndex& index)
     std::vector<QModelIndex> ancestors;
     for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent())
         ancestors.push_back(ancestor);
+    bool scheduled = false;
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        if (!isExpanded(*it))
+        if (!isExpanded(*it)) {
+            if (!std::exchange(scheduled, true))
+                scheduleDelayedItemsLayout();
             open(*it);
+        }
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }

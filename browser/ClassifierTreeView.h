@@ -19,10 +19,17 @@ public:
     // one (selection unchanged) when no such entry can be reached.
     QModelIndex revealRecord(qint64 recordId);
 
+    // Opens a node and every node below it (the '*' key): creates the whole branch first, then
+    // expands it with one layout, so the cost grows linearly with the number of nodes.
+    void expandBranch(const QModelIndex& index);
+
     // The selected entry; invalid when nothing is selected.
     QModelIndex selectedNode() const;
     void selectNode(const QModelIndex& index);
     void clearNodeSelection();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void open(const QModelIndex& index);

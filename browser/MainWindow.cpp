@@ -1,12 +1,10 @@
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
-#include "Schema.h"
 
 #include "BalloonHint.h"
-#include "ClassifierConnection.h"
+#include "ClassifierLoader.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
-#include "ConnectionSettings.h"
 #include "Database.h"
 #include "ErrorReporter.h"
 #include "WindowSettings.h"
@@ -16,7 +14,6 @@
 #include "SearchResultsModel.h"
 #include "SearchResultDelegate.h"
 #include "AbbreviationDictionary.h"
-#include "RowsFromResultSet.h"
 #include "SearchEngine.h"
 #include "TextHelpers.h"
 
@@ -35,15 +32,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-const QString treeQuery = QString::fromLatin1(Schema::treeQuery);
-}
 
 MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* parent)
     : QMainWindow(parent), m_arguments(std::move(arguments)), m_executableDir(std::move(executableDir))
@@ -60,25 +54,32 @@ MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* pa
     ErrorReporter::guarded([this] { openClassification(); });
 }
 
+std::shared_ptr<const ClassifierRows> MainWindow::classifierRows() const
+{
+    return m_treeModel->rows();
+}
+
 MainWindow::~MainWindow()
 {
     // Children are destroyed after this body, while focus changes still reach us otherwise.
     disconnect(qApp, nullptr, this, nullptr);
     m_filtering = false;
+    // A window closed while loading waits for the thread, then frees what it handed over.
+    delete m_loadJob;
+    m_loadJob = nullptr;
     saveSettings();
     closeClassification();
 }
 
 void MainWindow::createWidgets()
 {
-    m_database = std::make_unique<Database>(ConnectionSettings::classifierParams());
-
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setHandleWidth(5);
     m_splitter->setChildrenCollapsible(false);
     setCentralWidget(m_splitter);
 
     m_treeModel = new ClassifierTreeModel(this);
+    m_treeModel->setWithdrawnForeground(palette().color(QPalette::Disabled, QPalette::Text));
     m_tree = new ClassifierTreeView(m_splitter);
     m_tree->setClassifierModel(m_treeModel);
     m_tree->viewport()->installEventFilter(this);
@@ -98,6 +99,10 @@ void MainWindow::createWidgets()
     m_splashTimer = new QTimer(this);
     m_splashTimer->setInterval(3000);
     m_splashTimer->start();
+
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    m_loadJob = new ClassifierLoadJob(m_arguments, m_executableDir, this);
 
     m_dialogFont = font();
     m_windowSettings = new WindowSettings(this, SettingsStore::openUserSettings(), this);
@@ -122,6 +127,7 @@ void MainWindow::createResultsPanel()
     m_resultsView->horizontalHeader()->setDefaultSectionSize(249);
     m_resultsView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_resultsModel = new SearchResultsModel(this);
+    m_resultsModel->setWithdrawnForeground(palette().color(QPalette::Disabled, QPalette::Text));
     m_resultsView->setModel(m_resultsModel);
     m_resultsView->setItemDelegate(new SearchResultDelegate(m_resultsView));
     m_resultsView->viewport()->installEventFilter(this);
@@ -204,6 +210,7 @@ void MainWindow::setObjectNames()
     m_balloonDelay->setObjectName(Name::balloonDelay);
     m_balloon->setObjectName(Name::balloon);
     m_windowSettings->setObjectName(Name::windowSettings);
+    statusBar()->setObjectName(Name::statusLine);
 }
 
 void MainWindow::connectCommands()
@@ -219,28 +226,70 @@ void MainWindow::connectCommands()
     connect(m_treeMenu, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
     connect(m_searchEdit, &QLineEdit::selectionChanged, this, &MainWindow::updateCopyAvailability);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateCopyAvailability);
+    connect(m_loadJob, &ClassifierLoadJob::finished, this, &MainWindow::classificationArrived);
     connect(m_searchButton, &QToolButton::clicked, this,
             [this] { ErrorReporter::guarded([this] { search(); }); });
 }
 
 void MainWindow::openClassification()
 {
-    ClassifierConnection::connect(*m_database, m_arguments, m_executableDir);
-    ResultSet rows = m_database->query(treeQuery);
+    // The dictionary is small and read here, so that a broken file shows up at start-up.
     m_abbreviations = std::make_unique<AbbreviationDictionary>(
         AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(m_executableDir)));
-    try {
-        m_searchRows = std::make_unique<ClassifierRows>(rowsFromResultSet(rows));
-        m_treeModel->setResultSet(std::move(rows));
-    } catch (const BindingError& e) {
-        QMessageBox::warning(this, applicationTitle(), QString::fromUtf8(e.what()));
-    }
     QFont treeFont = m_tree->font();
     m_windowSettings->restorePlacement(treeFont);
     m_tree->setFont(treeFont);
     // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
     applyTreeFont(m_tree->font());
-    m_searchOnEnter = true;
+    m_loading = true;
+    statusBar()->showMessage(QStringLiteral("Загрузка классификатора…"));
+    statusBar()->show();
+    m_loadJob->start();
+}
+
+void MainWindow::classificationArrived()
+{
+    ClassifierLoadJob::Result result = m_loadJob->takeResult();
+    m_database = std::move(result.database);
+    m_loadTimes = {result.attachMs, result.fetchMs};
+    statusBar()->clearMessage();
+    statusBar()->hide();
+    m_loadFailure = result.error;
+    if (result.rows) {
+        m_searchEngine.reset();
+        m_treeModel->setRows(std::move(result.rows));
+    }
+    // A table without the tree's columns leaves the tree empty; the search still works.
+    bool searchable = !m_loadFailure;
+    try {
+        if (m_loadFailure)
+            std::rethrow_exception(m_loadFailure);
+    } catch (const BindingError&) {
+        searchable = true;
+    } catch (...) {
+    }
+    m_searchOnEnter = searchable;
+    m_loading = false;
+    // The splash stays on top: a report shown under it would look like a hung program.
+    if (m_loadFailure && !(m_splash && m_splashTimer->isActive()))
+        reportLoadFailure();
+    if (std::exchange(m_searchPending, false) && searchable)
+        ErrorReporter::guarded([this] { search(); });
+    emit classificationLoaded();
+}
+
+void MainWindow::reportLoadFailure()
+{
+    const std::exception_ptr failure = std::exchange(m_loadFailure, nullptr);
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BindingError& e) {
+        QMessageBox::warning(this, applicationTitle(), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        ErrorReporter::report(e);
+    }
 }
 
 void MainWindow::saveSettings()
@@ -252,6 +301,8 @@ void MainWindow::closeClassification()
 {
     // The result set closes with the window: the tree empties before the connection goes.
     m_treeModel->clear();
+    if (!m_database)
+        return;
     try {
         m_database->close();
     } catch (const std::exception&) {
@@ -298,6 +349,7 @@ void MainWindow::closeSplash()
     m_splashTimer->stop();
     if (m_splash)
         m_splash->close();
+    reportLoadFailure();
 }
 
 void MainWindow::openTreeMenuAt(const QPoint& pos)
@@ -325,7 +377,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         return showResultsHint(static_cast<QWidget*>(watched), help->pos(), help->globalPos());
     }
-    if (watched == m_searchEdit && event->type() == QEvent::KeyPress && m_searchOnEnter) {
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress && (m_searchOnEnter || m_loading)) {
         auto* key = static_cast<QKeyEvent*>(event);
         searchOnEnter(key->key());
         return false; // the key goes on to the search box unchanged

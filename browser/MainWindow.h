@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -19,7 +21,9 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class BalloonHint;
+class ClassifierLoadJob;
 class ClassifierTreeModel;
+struct ClassifierRows;
 class ClassifierTreeView;
 class AbbreviationDictionary;
 class Database;
@@ -35,10 +39,19 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     // arguments: the command line without the program's name; executableDir: where DB/ and
-    // html/ are looked for. Connects to the classification at once; a failure is reported and
-    // leaves the window open with an empty tree.
+    // html/ are looked for. Starts connecting and loading the classification on a thread of its
+    // own; the tree fills when the rows arrive. A failure is reported (once the splash is gone)
+    // and leaves the window open with an empty tree.
     MainWindow(QStringList arguments, QString executableDir, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // While the classification is being loaded: the status line says so, a search waits for the
+    // rows, the tree is empty.
+    bool isLoadingClassification() const { return m_loading; }
+    // The classification's rows, shared and read-only; null until loaded (or when loading failed).
+    std::shared_ptr<const ClassifierRows> classifierRows() const;
+    // How long the loading thread took to connect and to fetch, in ms (for the benchmarks).
+    std::pair<double, double> loadTimes() const { return m_loadTimes; }
 
     // Closed three seconds after the window was built.
     void setSplash(QWidget* splash) { m_splash = splash; }
@@ -51,6 +64,10 @@ public:
     // mouse first entered the entry it is for.
     QPoint balloonPosition() const { return m_balloonPos; }
 
+signals:
+    // The load has ended, successfully or not (a failure is reported separately).
+    void classificationLoaded();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,9 +79,11 @@ private:
     void setObjectNames();
     void connectCommands();
 
-    // Connects, fills the tree, then restores the saved placement and font. Whatever fails first
-    // leaves the rest undone, Enter in the search box included.
+    // Restores the saved placement and font, then starts loading the classification.
     void openClassification();
+    // The rows (or the failure) have arrived from the loading thread.
+    void classificationArrived();
+    void reportLoadFailure();
     void saveSettings();
     void closeClassification();
 
@@ -113,13 +132,16 @@ private:
 
     ClassifierTreeModel* m_treeModel = nullptr;
     SearchResultsModel* m_resultsModel = nullptr;
-    std::unique_ptr<Database> m_database;
+    ClassifierLoadJob* m_loadJob = nullptr;
+    std::unique_ptr<Database> m_database; // the loading thread's, handed over when it ends
+    std::exception_ptr m_loadFailure;     // kept until the splash is gone
+    std::pair<double, double> m_loadTimes;
     QLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
-    // The search beyond the literal fragment works over its own copy of the rows; the engine is
-    // prepared on the first search, the dictionary read at start-up.
-    std::unique_ptr<ClassifierRows> m_searchRows;
+    // The search beyond the literal fragment works over the tree's rows; the engine is prepared
+    // on the first search, the dictionary read at start-up.
     std::unique_ptr<AbbreviationDictionary> m_abbreviations;
+    std::shared_ptr<const ClassifierRows> m_engineRows;
     std::unique_ptr<SearchEngine> m_searchEngine;
     const SearchEngine* searchEngine();
 
@@ -132,5 +154,7 @@ private:
     QPersistentModelIndex m_hoveredIndex;
     QPoint m_balloonPos;
     bool m_searchOnEnter = false; // set once the classification is open
+    bool m_loading = false;
+    bool m_searchPending = false; // asked for while loading: runs when the rows arrive
     bool m_filtering = false; // the event filter only looks at events while every part exists
 };

@@ -31,5 +31,6 @@ inline const QString splashTimer = QStringLiteral("Timer1");
 inline const QString balloonDelay = QStringLiteral("Timer2");
 inline const QString balloon = QStringLiteral("BalloonHint1");
 inline const QString fontDialog = QStringLiteral("FontDialog1");
+inline const QString statusLine = QStringLiteral("StatusLine");
 inline const QString windowSettings = QStringLiteral("JvFormStorage1");
 } // namespace MainWindowObjectNames

@@ -21,6 +21,10 @@
 
 void MainWindow::search()
 {
+    if (m_loading) {
+        m_searchPending = true;
+        return;
+    }
     const QString text = SearchText::clean(m_searchEdit->text());
     if (!SearchText::isSpecificEnough(text)) {
         PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
@@ -42,9 +46,13 @@ void MainWindow::search()
 
 const SearchEngine* MainWindow::searchEngine()
 {
-    if (!m_searchEngine && m_searchRows)
+    if (!m_searchEngine) {
+        m_engineRows = classifierRows();
+        if (!m_engineRows || m_engineRows->size() == 0)
+            return nullptr;
         m_searchEngine = std::make_unique<SearchEngine>(
-            *m_searchRows, m_abbreviations ? std::move(*m_abbreviations) : AbbreviationDictionary());
+            *m_engineRows, m_abbreviations ? std::move(*m_abbreviations) : AbbreviationDictionary());
+    }
     return m_searchEngine.get();
 }
 

@@ -2,63 +2,67 @@
 
 #include "TextHelpers.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
-// Errors about the tree's columns name the tree as error reports always have.
-constexpr QLatin1StringView treeName("JvDBTreeView1");
-
-int boundColumn(const ResultSet& rows, const char* field, const char* property)
+// The rows ordered by a key, ties in row order; rows the key leaves out are dropped.
+template<typename Key> std::vector<int> sortedRows(int count, Key key)
 {
-    const int column = rows.columnIndex(QString::fromLatin1(field));
-    if (column < 0)
-        throw BindingError(QStringLiteral("%1: %2 must be filled (column %3 not found)")
-                               .arg(treeName, QLatin1String(property), QLatin1String(field))
-                               .toStdString());
-    return column;
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    return order;
+}
+
+template<typename Key> std::span<const int> equalRange(const std::vector<int>& order, qint64 value, Key key)
+{
+    const auto first = std::partition_point(order.begin(), order.end(), [&](int row) { return key(row) < value; });
+    const auto last = std::partition_point(first, order.end(), [&](int row) { return key(row) <= value; });
+    return {first, last};
 }
 
 } // namespace
 
-ClassifierIndex::ClassifierIndex(ResultSet rows) : m_rows(std::move(rows))
+ClassifierIndex::ClassifierIndex(std::shared_ptr<const ClassifierRows> rows) : m_rows(std::move(rows))
 {
-    m_idColumn = boundColumn(m_rows, masterField, "MasterField");
-    m_parentColumn = boundColumn(m_rows, detailField, "DetailField");
-    m_textColumn = boundColumn(m_rows, itemField, "ItemField");
-    if (m_rows.column(m_textColumn).kind == ColumnKind::Binary)
-        throw BindingError(
-            QStringLiteral("%1: ItemField must be of string, date or integer type").arg(treeName).toStdString());
-
-    const int count = m_rows.rowCount();
-    m_rowOfId.reserve(count);
-    for (int row = 0; row < count; ++row) {
-        const QVariant parent = m_rows.value(row, m_parentColumn);
-        if (parent.isValid())
-            m_children[parent.toLongLong()].push_back(row);
-    }
-    // Where ids repeat, the first record in result-set order answers for the id.
-    for (int row = count - 1; row >= 0; --row)
-        m_rowOfId.insert(id(row), row);
+    const ClassifierRows& r = *m_rows;
+    m_byId = sortedRows(r.size(), [&r](int row) { return r.ids[std::size_t(row)]; });
+    m_byParent = sortedRows(r.size(), [&r](int row) { return r.parentIds[std::size_t(row)]; });
+    // A NULL parent sorts first (the smallest qint64): drop those rows.
+    const auto firstWithParent = std::partition_point(m_byParent.begin(), m_byParent.end(), [&r](int row) {
+        return r.parentIds[std::size_t(row)] == ClassifierRows::noParent;
+    });
+    m_byParent.erase(m_byParent.begin(), firstWithParent);
 }
 
-const std::vector<int>& ClassifierIndex::childRows(qint64 parentId) const
+std::span<const int> ClassifierIndex::childRows(qint64 parentId) const
 {
-    static const std::vector<int> none;
-    const auto it = m_children.constFind(parentId);
-    return it == m_children.cend() ? none : *it;
+    if (parentId == ClassifierRows::noParent)
+        return {};
+    const ClassifierRows& r = *m_rows;
+    return equalRange(m_byParent, parentId, [&r](int row) { return r.parentIds[std::size_t(row)]; });
+}
+
+std::span<const int> ClassifierIndex::rowsWithId(qint64 id) const
+{
+    const ClassifierRows& r = *m_rows;
+    return equalRange(m_byId, id, [&r](int row) { return r.ids[std::size_t(row)]; });
 }
 
 QString ClassifierIndex::text(int row) const
 {
-    return trimBlanks(m_rows.value(row, m_textColumn).toString());
+    return trimBlanks(m_rows->texts[std::size_t(row)]);
 }
 
 std::optional<qint64> ClassifierIndex::parentOf(qint64 id) const
 {
-    const auto it = m_rowOfId.constFind(id);
-    if (it == m_rowOfId.cend())
+    const std::span<const int> rows = rowsWithId(id);
+    if (rows.empty())
         return std::nullopt;
-    const QVariant parent = m_rows.value(*it, m_parentColumn);
-    if (!parent.isValid())
+    const qint64 parent = m_rows->parentIds[std::size_t(rows.front())];
+    if (parent == ClassifierRows::noParent)
         return std::nullopt;
-    return parent.toLongLong();
+    return parent;
 }

@@ -1,49 +1,53 @@
 #pragma once
 
-#include "ResultSet.h"
+#include "ClassifierRows.h"
 #include "Schema.h"
 
-#include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
-// The classification result set seen as a tree: records by their own id and by their parent's
-// id, each list in result-set order. A record whose parent id is NULL sits in no list.
+// The classification rows seen as a tree: rows by their own id and by their parent's id, each
+// list in row order. A row whose parent id is NULL sits in no list. Read-only, like the rows.
 class ClassifierIndex
 {
 public:
-    static constexpr const char* masterField = Schema::recordId;
-    static constexpr const char* detailField = Schema::parentId;
-    static constexpr const char* itemField = Schema::text;
     static constexpr qint64 startMasterValue = 0;
 
-    // Throws BindingError when a bound column is missing or the text column holds binary data.
-    explicit ClassifierIndex(ResultSet rows);
+    explicit ClassifierIndex(std::shared_ptr<const ClassifierRows> rows);
 
-    const ResultSet& rows() const { return m_rows; }
+    const ClassifierRows& rows() const { return *m_rows; }
+    const std::shared_ptr<const ClassifierRows>& sharedRows() const { return m_rows; }
 
-    // Rows whose parent id is parentId, in result-set order.
-    const std::vector<int>& childRows(qint64 parentId) const;
-    bool hasChildren(qint64 id) const { return m_children.contains(id); }
+    // Rows whose parent id is parentId, in row order.
+    std::span<const int> childRows(qint64 parentId) const;
+    bool hasChildren(qint64 id) const { return !childRows(id).empty(); }
 
-    qint64 id(int row) const { return m_rows.value(row, m_idColumn).toLongLong(); }
+    qint64 id(int row) const { return m_rows->ids[std::size_t(row)]; }
+    // The row's text without the blanks at its ends.
     QString text(int row) const;
 
-    // The parent id of the first record with this id; nothing when no record has it or its
-    // parent id is NULL.
+    // Every row with this id, in row order (more than one only where ids repeat).
+    std::span<const int> rowsWithId(qint64 id) const;
+
+    // The parent id of the first row with this id; nothing when no row has it or its parent id
+    // is NULL.
     std::optional<qint64> parentOf(qint64 id) const;
 
 private:
-    ResultSet m_rows;
-    int m_idColumn = -1;
-    int m_parentColumn = -1;
-    int m_textColumn = -1;
-    QHash<qint64, std::vector<int>> m_children;
-    QHash<qint64, int> m_rowOfId;
+    std::shared_ptr<const ClassifierRows> m_rows;
+    // Row numbers ordered by (id, row) and by (parent id, row): a sorted list answers both
+    // questions with a binary search and costs four bytes a row.
+    std::vector<int> m_byId;
+    std::vector<int> m_byParent;
 };
 
+// Thrown when rows cannot be bound to the tree: a missing column, a text column with binary data.
 class BindingError : public std::runtime_error
 {
 public:

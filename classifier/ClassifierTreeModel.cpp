@@ -1,27 +1,24 @@
 #include "ClassifierTreeModel.h"
 
+#include "ClassifierLoader.h"
+
 #include <stdexcept>
 
+// A node's children are created together and never change afterwards, so they live in one vector
+// and pointers to them stay valid.
 struct ClassifierTreeModel::Node
 {
     Node* parent = nullptr;
-    int row = 0;
-    qint64 id = 0;
-    QString text;
+    int row = 0;      // among its siblings
+    int dataRow = -1; // in the rows; -1 for the root
     bool hasChildren = false;
     bool populated = false;
-    std::vector<std::unique_ptr<Node>> children;
+    std::vector<Node> children;
 };
 
-ClassifierTreeModel::ClassifierTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
-{
-    m_root->populated = true;
-}
-
-ClassifierTreeModel::~ClassifierTreeModel() = default;
-
 namespace {
+
+const QString withdrawnMark = QStringLiteral(" (исключён)");
 
 // The rows leading from the top level down to a node.
 template<typename Node> std::vector<int> pathOf(const Node* node)
@@ -32,49 +29,89 @@ template<typename Node> std::vector<int> pathOf(const Node* node)
     return {path.rbegin(), path.rend()};
 }
 
+// Frees a tree without recursing per level: a chain of nodes may be many thousands deep.
+template<typename Node> void freeIteratively(std::vector<Node>&& nodes)
+{
+    std::vector<std::vector<Node>> pending;
+    pending.push_back(std::move(nodes));
+    while (!pending.empty()) {
+        std::vector<Node> level = std::move(pending.back());
+        pending.pop_back();
+        for (Node& node : level)
+            if (!node.children.empty())
+                pending.push_back(std::move(node.children));
+    }
+}
+
 } // namespace
+
+ClassifierTreeModel::ClassifierTreeModel(QObject* parent) : QAbstractItemModel(parent)
+{
+    resetNodes();
+}
+
+ClassifierTreeModel::~ClassifierTreeModel()
+{
+    freeIteratively(std::move(m_root->children));
+}
 
 void ClassifierTreeModel::resetNodes()
 {
+    if (m_root)
+        freeIteratively(std::move(m_root->children));
     m_root = std::make_unique<Node>();
     m_root->populated = true;
-    m_created.clear();
+    m_nodeOfRow.clear();
+    m_moreNodesOfRow.clear();
 }
 
-void ClassifierTreeModel::setResultSet(ResultSet rows)
+void ClassifierTreeModel::setRows(std::shared_ptr<const ClassifierRows> rows)
 {
     beginResetModel();
     resetNodes();
-    m_index.reset();
+    m_index = rows ? std::make_unique<ClassifierIndex>(std::move(rows)) : nullptr;
+    if (m_index) {
+        m_nodeOfRow.assign(std::size_t(m_index->rows().size()), nullptr);
+        appendChildren(*m_root, ClassifierIndex::startMasterValue);
+    }
+    endResetModel();
+}
+
+void ClassifierTreeModel::setResultSet(const ResultSet& rows)
+{
     try {
-        m_index = std::make_unique<ClassifierIndex>(std::move(rows));
-    } catch (...) {
-        endResetModel();
+        setRows(ClassifierLoader::fromResultSet(rows));
+    } catch (const BindingError&) {
+        clear();
         throw;
     }
-    appendChildren(*m_root, ClassifierIndex::startMasterValue);
-    endResetModel();
 }
 
 void ClassifierTreeModel::clear()
 {
-    beginResetModel();
-    resetNodes();
-    m_index.reset();
-    endResetModel();
+    setRows(nullptr);
+}
+
+std::shared_ptr<const ClassifierRows> ClassifierTreeModel::rows() const
+{
+    return m_index ? m_index->sharedRows() : nullptr;
 }
 
 void ClassifierTreeModel::appendChildren(Node& parent, qint64 parentId)
 {
-    for (int row : m_index->childRows(parentId)) {
-        auto node = std::make_unique<Node>();
-        node->parent = &parent;
-        node->row = int(parent.children.size());
-        node->id = m_index->id(row);
-        node->text = m_index->text(row);
-        node->hasChildren = m_index->hasChildren(node->id);
-        m_created[node->id].push_back(node.get());
-        parent.children.push_back(std::move(node));
+    const std::span<const int> rows = m_index->childRows(parentId);
+    parent.children.reserve(rows.size());
+    for (int dataRow : rows) {
+        Node& node = parent.children.emplace_back();
+        node.parent = &parent;
+        node.row = int(parent.children.size()) - 1;
+        node.dataRow = dataRow;
+        node.hasChildren = m_index->hasChildren(m_index->id(dataRow));
+        const Node*& first = m_nodeOfRow[std::size_t(dataRow)];
+        if (!first)
+            first = &node;
+        else
+            m_moreNodesOfRow[dataRow].push_back(&node);
     }
 }
 
@@ -92,7 +129,7 @@ QModelIndex ClassifierTreeModel::index(int row, int column, const QModelIndex& p
 {
     if (!hasIndex(row, column, parent))
         return {};
-    return indexOf(nodeOf(parent)->children[row].get());
+    return indexOf(&nodeOf(parent)->children[std::size_t(row)]);
 }
 
 QModelIndex ClassifierTreeModel::parent(const QModelIndex& child) const
@@ -119,11 +156,14 @@ QVariant ClassifierTreeModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const Node* node = nodeOf(index);
+    const bool withdrawn = m_index->rows().isWithdrawn(node->dataRow);
     switch (role) {
     case Qt::DisplayRole:
-        return node->text;
+        return withdrawn ? m_index->text(node->dataRow) + withdrawnMark : m_index->text(node->dataRow);
+    case Qt::ForegroundRole:
+        return withdrawn ? m_withdrawnForeground : QVariant();
     case RecordIdRole:
-        return node->id;
+        return m_index->id(node->dataRow);
     default:
         return {};
     }
@@ -147,32 +187,58 @@ void ClassifierTreeModel::fetchMore(const QModelIndex& parent)
     if (!m_index || node->populated || !node->hasChildren)
         return;
     node->populated = true;
-    const auto& rows = m_index->childRows(node->id);
-    if (rows.empty())
+    const qint64 id = m_index->id(node->dataRow);
+    const std::size_t count = m_index->childRows(id).size();
+    if (count == 0)
         return;
-    beginInsertRows(parent, 0, int(rows.size()) - 1);
-    appendChildren(*node, node->id);
+    beginInsertRows(parent, 0, int(count) - 1);
+    appendChildren(*node, id);
     endInsertRows();
+}
+
+void ClassifierTreeModel::fetchBranch(const QModelIndex& parent)
+{
+    if (!m_index)
+        return;
+    std::vector<Node*> pending{nodeOf(parent)};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (canFetchMore(indexOf(node)))
+            fetchMore(indexOf(node));
+        for (Node& child : node->children)
+            if (child.hasChildren)
+                pending.push_back(&child);
+    }
 }
 
 qint64 ClassifierTreeModel::recordId(const QModelIndex& index) const
 {
-    return index.isValid() ? nodeOf(index)->id : 0;
+    return index.isValid() ? m_index->id(nodeOf(index)->dataRow) : 0;
 }
 
 QString ClassifierTreeModel::text(const QModelIndex& index) const
 {
-    return index.isValid() ? nodeOf(index)->text : QString();
+    return index.isValid() ? m_index->text(nodeOf(index)->dataRow) : QString();
 }
 
 QModelIndex ClassifierTreeModel::findCreated(qint64 recordId) const
 {
-    const auto it = m_created.constFind(recordId);
-    if (it == m_created.cend())
+    if (!m_index)
+        return {};
+    std::vector<const Node*> created;
+    for (int dataRow : m_index->rowsWithId(recordId)) {
+        if (const Node* first = m_nodeOfRow[std::size_t(dataRow)])
+            created.push_back(first);
+        const auto more = m_moreNodesOfRow.constFind(dataRow);
+        if (more != m_moreNodesOfRow.cend())
+            created.insert(created.end(), more->begin(), more->end());
+    }
+    if (created.empty())
         return {};
     // Where ids repeat, the node that comes first in display order answers.
-    const Node* first = it->front();
-    for (const Node* node : *it)
+    const Node* first = created.front();
+    for (const Node* node : created)
         if (node != first && pathOf(node) < pathOf(first))
             first = node;
     return indexOf(first);
@@ -187,5 +253,5 @@ std::optional<qint64> ClassifierTreeModel::parentIdOf(qint64 recordId) const
 
 int ClassifierTreeModel::recordCount() const
 {
-    return m_index ? m_index->rows().rowCount() : 0;
+    return m_index ? m_index->rows().size() : 0;
 }

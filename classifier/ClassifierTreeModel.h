@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClassifierIndex.h"
+#include "ResultSet.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -9,8 +10,10 @@
 #include <optional>
 #include <vector>
 
-// The classification tree, built lazily from the result set: the top level when the result set
-// is set, a node's children the first time it opens. Loaded children stay when a node collapses.
+// The classification tree, built lazily over shared, read-only rows: the top level when the rows
+// are set, a node's children the first time it opens (one insertion for all of them). Loaded
+// children stay when a node collapses. A withdrawn entry shows " (исключён)" after its text, in
+// the colour set with setWithdrawnForeground().
 class ClassifierTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -20,11 +23,19 @@ public:
     explicit ClassifierTreeModel(QObject* parent = nullptr);
     ~ClassifierTreeModel() override;
 
-    // Rebuilds the top level from a result set. Throws BindingError for a result set that does
-    // not have the bound columns; the tree is then empty.
-    void setResultSet(ResultSet rows);
+    // Rebuilds the top level from rows in the order the tree lists siblings.
+    void setRows(std::shared_ptr<const ClassifierRows> rows);
+    // The same from a result set with the tree's columns. Throws BindingError for a result set
+    // that does not have them; the tree is then empty.
+    void setResultSet(const ResultSet& rows);
     void clear();
     bool isOpen() const { return m_index != nullptr; }
+    // The rows the tree shows; null while none are set.
+    std::shared_ptr<const ClassifierRows> rows() const;
+
+    // The Qt::ForegroundRole value of withdrawn entries (a QColor or QBrush; none by default, the
+    // model being free of the GUI module).
+    void setWithdrawnForeground(const QVariant& foreground) { m_withdrawnForeground = foreground; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -35,14 +46,19 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // Creates every node below parent that is not there yet: each node's children come in one
+    // insertion. The cost is linear in the number of nodes created.
+    void fetchBranch(const QModelIndex& parent);
+
     qint64 recordId(const QModelIndex& index) const;
+    // The entry's text without the blanks at its ends (no withdrawn mark).
     QString text(const QModelIndex& index) const;
 
     // The first created node with this record id, in display order (depth first, collapsed
     // branches included); invalid when none.
     QModelIndex findCreated(qint64 recordId) const;
 
-    // The parent id of a record, looked up in the result set; throws when no result set is open.
+    // The parent id of a record, looked up in the rows; throws when no rows are set.
     std::optional<qint64> parentIdOf(qint64 recordId) const;
     int recordCount() const;
 
@@ -55,7 +71,9 @@ private:
 
     std::unique_ptr<ClassifierIndex> m_index;
     std::unique_ptr<Node> m_root;
-    // Every created node by record id, so that revealing an entry deep in the tree costs one
-    // lookup a level instead of a walk over everything opened so far.
-    QHash<qint64, std::vector<const Node*>> m_created;
+    // The first node created for each row; more only where a parent id repeats. Revealing an
+    // entry deep in the tree costs one lookup a level instead of a walk over everything opened.
+    std::vector<const Node*> m_nodeOfRow;
+    QHash<int, std::vector<const Node*>> m_moreNodesOfRow;
+    QVariant m_withdrawnForeground;
 };

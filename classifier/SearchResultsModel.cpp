@@ -2,7 +2,6 @@
 
 #include "Schema.h"
 
-
 namespace {
 const QString title = QStringLiteral("Результаты поиска");
 const QString withdrawnMark = QStringLiteral(" (исключён)");
@@ -10,28 +9,47 @@ const QString withdrawnMark = QStringLiteral(" (исключён)");
 
 SearchResultsModel::SearchResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void SearchResultsModel::open(const ResultSet& rows)
+void SearchResultsModel::reset(std::vector<Entry> entries)
 {
     beginResetModel();
-    m_entries.clear();
+    m_entries = std::move(entries);
     m_open = true;
+    endResetModel();
+}
+
+void SearchResultsModel::open(const ResultSet& rows)
+{
+    std::vector<Entry> entries;
     const int textColumn = rows.columnIndex(QString::fromLatin1(Schema::text));
     const int idColumn = rows.columnIndex(QString::fromLatin1(Schema::recordId));
+    const int withdrawnColumn = rows.columnIndex(QString::fromLatin1(Schema::withdrawn));
     if (textColumn >= 0 && idColumn >= 0) {
-        m_entries.reserve(std::size_t(rows.rowCount()));
-        for (int row = 0; row < rows.rowCount(); ++row)
-            m_entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
-                                 SearchStage::Literal, false, {}});
+        entries.reserve(std::size_t(rows.rowCount()));
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const bool withdrawn = withdrawnColumn >= 0 && rows.value(row, withdrawnColumn).toLongLong() != 0;
+            entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
+                               SearchStage::Literal, withdrawn, {}});
+        }
     }
-    endResetModel();
+    reset(std::move(entries));
+}
+
+void SearchResultsModel::open(const std::shared_ptr<const ClassifierRows>& rows, const std::vector<int>& found)
+{
+    std::vector<Entry> entries;
+    if (rows) {
+        entries.reserve(found.size());
+        for (int row : found)
+            entries.push_back({rows->ids[std::size_t(row)], rows->texts[std::size_t(row)], SearchStage::Literal,
+                               rows->isWithdrawn(row), {}});
+    }
+    reset(std::move(entries));
 }
 
 void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& engine)
 {
-    beginResetModel();
-    m_entries.clear();
-    m_open = true;
-    m_entries.reserve(outcome.hits.size());
+    std::vector<Entry> entries;
+    entries.reserve(outcome.hits.size());
     const ClassifierRows& rows = engine.rows();
     for (const SearchHit& hit : outcome.hits) {
         const std::size_t row = std::size_t(hit.row);
@@ -44,9 +62,9 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         QList<HighlightRange> highlights;
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
-        m_entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights});
+        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights});
     }
-    endResetModel();
+    reset(std::move(entries));
 }
 
 void SearchResultsModel::close()
@@ -82,6 +100,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return entry.withdrawn ? entry.text + withdrawnMark : entry.text;
+    case Qt::ForegroundRole:
+        return entry.withdrawn ? m_withdrawnForeground : QVariant();
     case WithdrawnRole:
         return entry.withdrawn;
     case HighlightsRole:

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ClassifierRows.h"
 #include "ResultSet.h"
 #include "SearchEngine.h"
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <vector>
 
-// The search's result as the grid shows it: one column, "Результаты поиска", holding the
-// entries' texts. Withdrawn entries are grey and marked; each row carries how it was found and
-// the ranges of its text that matched, for the grid's delegate to show.
+// The search's result as the grid shows it: one column, "Результаты поиска", holding the entries'
+// texts as stored. A withdrawn entry shows " (исключён)" after its text, in the colour set with
+// setWithdrawnForeground(); each row carries how it was found and the ranges of its text that
+// matched, for the grid's delegate to show.
 class SearchResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -18,21 +21,27 @@ public:
     static constexpr int HighlightsRole = Qt::UserRole + 1;
     // The row's SearchStage, as an int.
     static constexpr int StageRole = Qt::UserRole + 2;
-    // Whether the entry is withdrawn from the classification (shown grey by the view).
+    // Whether the entry is withdrawn from the classification.
     static constexpr int WithdrawnRole = Qt::UserRole + 3;
 
     explicit SearchResultsModel(QObject* parent = nullptr);
 
     // Closed: no rows, and no current record to open in the tree.
     bool isOpen() const { return m_open; }
-    // The statement's rows alone, every one a literal hit.
+    // The search statement's result set (VALUES_UID, MKB_VALUES and, when present, WITHDRAWN),
+    // every row a literal hit.
     void open(const ResultSet& rows);
+    // Entries of the shared classification rows, by their row numbers there, in this order.
+    void open(const std::shared_ptr<const ClassifierRows>& rows, const std::vector<int>& found);
     // The engine's list.
     void open(const SearchOutcome& outcome, const SearchEngine& engine);
     void close();
 
     // VALUES_UID of a row as a 32-bit signed integer; 0 when there is no such row.
     qint32 recordId(int row) const;
+
+    // The Qt::ForegroundRole value of withdrawn entries (a QColor or QBrush; none by default).
+    void setWithdrawnForeground(const QVariant& foreground) { m_withdrawnForeground = foreground; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,8 +57,11 @@ private:
         bool withdrawn = false;
         QList<HighlightRange> highlights;
     };
+    void reset(std::vector<Entry> entries);
+
     std::vector<Entry> m_entries;
     bool m_open = false;
+    QVariant m_withdrawnForeground;
 };
 
 Q_DECLARE_METATYPE(HighlightRange)

@@ -20,13 +20,27 @@ void Database::connect()
     m_connection.emplace(Connection::attach(m_databaseName, m_params));
 }
 
-ResultSet Database::query(const QString& sql, const QVariantList& params)
+Transaction& Database::transaction()
 {
     connect();
     if (!m_transaction)
         m_transaction = std::make_unique<Transaction>(*m_connection);
-    Statement statement(*m_connection, *m_transaction, sql);
+    return *m_transaction;
+}
+
+ResultSet Database::query(const QString& sql, const QVariantList& params)
+{
+    Transaction& shared = transaction(); // connects first
+    Statement statement(*m_connection, shared, sql);
     return statement.query(params);
+}
+
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const FetchedRow&)>& onRow)
+{
+    Transaction& shared = transaction(); // connects first
+    Statement statement(*m_connection, shared, sql);
+    statement.forEach(params, onRow);
 }
 
 void Database::close()

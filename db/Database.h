@@ -5,9 +5,11 @@
 
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class FetchedRow;
 class Transaction;
 
 /// The program's one connection and its one transaction, which all reading shares: the
@@ -31,10 +33,16 @@ public:
     /// Runs a select in the shared transaction, connecting and starting it first when needed.
     ResultSet query(const QString& sql, const QVariantList& params = {});
 
+    /// The same, handing each row to onRow as it is fetched (see FetchedRow).
+    void forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const FetchedRow&)>& onRow);
+
     /// Commits the shared transaction and detaches.
     void close();
 
 private:
+    // The shared transaction, connecting and starting it first when needed.
+    Transaction& transaction();
+
     ConnectionParams m_params;
     QString m_databaseName;
     std::optional<Connection> m_connection;

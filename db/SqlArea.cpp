@@ -5,6 +5,30 @@
 
 #include <cstring>
 
+ColumnKind columnKind(const XSQLVAR& v)
+{
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return v.sqlscale == 0 ? ColumnKind::Integer : ColumnKind::Number;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ColumnKind::Number;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        // Character set OCTETS holds bytes, not text.
+        return (v.sqlsubtype & 0xff) == 1 ? ColumnKind::Binary : ColumnKind::Text;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+        return ColumnKind::DateTime;
+    default:
+        return ColumnKind::Binary;
+    }
+}
+
 SqlArea::SqlArea(int count)
 {
     resize(count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResultSet.h"
+
 #include <ibase.h>
 
 #include <QVariant>
@@ -41,3 +43,6 @@ private:
     std::vector<short> m_indicators;
     std::vector<int> m_textCapacity; // bytes a described text variable holds; -1 for other types
 };
+
+// What the program makes of a described variable.
+ColumnKind columnKind(const XSQLVAR& v);

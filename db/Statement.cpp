@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "FetchedRow.h"
 #include "FbStatus.h"
 #include "Transaction.h"
 #include "Win1251.h"
@@ -12,30 +13,6 @@
 #include <ctime>
 
 namespace {
-
-ColumnKind kindOf(const XSQLVAR& v)
-{
-    switch (v.sqltype & ~1) {
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-        return v.sqlscale == 0 ? ColumnKind::Integer : ColumnKind::Number;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return ColumnKind::Number;
-    case SQL_TEXT:
-    case SQL_VARYING:
-        // Character set OCTETS holds bytes, not text.
-        return (v.sqlsubtype & 0xff) == 1 ? ColumnKind::Binary : ColumnKind::Text;
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-        return ColumnKind::DateTime;
-    default:
-        return ColumnKind::Binary;
-    }
-}
 
 QVariant scaled(ISC_INT64 value, short scale)
 {
@@ -120,13 +97,28 @@ void Statement::execute(const QVariantList& params)
     m_cursorOpen = m_out.count() > 0;
 }
 
+void Statement::forEach(const QVariantList& params, const std::function<void(const FetchedRow&)>& onRow)
+{
+    execute(params);
+    if (!m_cursorOpen)
+        return;
+    const FetchedRow row(m_out);
+    ISC_STATUS_ARRAY status;
+    ISC_STATUS code;
+    while ((code = isc_dsql_fetch(status, &m_handle, 1, m_out.get())) == 0)
+        onRow(row);
+    if (code != 100)
+        Fb::check(status, "fetch");
+    closeCursor();
+}
+
 ResultSet Statement::query(const QVariantList& params)
 {
     execute(params);
     std::vector<Column> columns;
     for (int i = 0; i < m_out.count(); ++i) {
         const XSQLVAR& v = m_out.var(i);
-        columns.push_back({QString::fromUtf8(v.aliasname, v.aliasname_length), kindOf(v)});
+        columns.push_back({QString::fromUtf8(v.aliasname, v.aliasname_length), columnKind(v)});
     }
     ResultSet rows(std::move(columns));
     if (!m_cursorOpen)
@@ -162,11 +154,11 @@ QVariant Statement::cell(XSQLVAR& v) const
     case SQL_D_FLOAT:
         return *reinterpret_cast<const double*>(data);
     case SQL_TEXT:
-        if (kindOf(v) == ColumnKind::Binary)
+        if (columnKind(v) == ColumnKind::Binary)
             return {};
         return Win1251::decode(QByteArrayView(data, v.sqllen));
     case SQL_VARYING: {
-        if (kindOf(v) == ColumnKind::Binary)
+        if (columnKind(v) == ColumnKind::Binary)
             return {};
         const short length = *reinterpret_cast<const short*>(data);
         return Win1251::decode(QByteArrayView(data + sizeof(short), length));

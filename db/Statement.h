@@ -7,7 +7,10 @@
 
 #include <QVariantList>
 
+#include <functional>
+
 class Connection;
+class FetchedRow;
 class Transaction;
 
 /// One prepared statement. Prepared in the connection's dialect; freed when destroyed.
@@ -24,6 +27,9 @@ public:
 
     /// Runs a select and fetches every row.
     ResultSet query(const QVariantList& params = {});
+
+    /// Runs a select and hands each row to onRow as it is fetched, without copying its values.
+    void forEach(const QVariantList& params, const std::function<void(const FetchedRow&)>& onRow);
 
 private:
     void describe();

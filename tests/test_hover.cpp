@@ -66,6 +66,7 @@ void TestHover::init()
     m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
 }
 
 void TestHover::cleanup()

@@ -52,10 +52,12 @@ private slots:
     void fallbackThroughServerFillsTree();
     void productPageBesideExecutable();
     void splashClosedByTimer();
+    void failureReportedOnceSplashIsGone();
     void aboutBoxModalFromMenu();
     void aboutBoxFailureReported();
 
 private:
+    void collectReports();
     std::unique_ptr<MainWindow> openWindow(const QStringList& args, const QString& dir);
     template <typename T> T* part(const QString& name) const;
     ClassifierTreeView* treeView() const { return part<ClassifierTreeView>(MainWindowObjectNames::tree); }
@@ -70,6 +72,11 @@ void TestMainWindow::initTestCase()
 {
     ConnectionSettings::ensureLockDirectory();
     m_scratch = std::make_unique<ScratchDatabase>(treeFixtureRows());
+    collectReports();
+}
+
+void TestMainWindow::collectReports()
+{
     ErrorReporter::setPresenter([this](const QString& message) {
         m_reports << message;
         return ErrorReporter::Choice::Continue;
@@ -82,6 +89,8 @@ std::unique_ptr<MainWindow> TestMainWindow::openWindow(const QStringList& args, 
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("window not active");
+    if (!QTest::qWaitFor([&window] { return !window->isLoadingClassification(); }, 20000))
+        qWarning("classification still loading");
     return window;
 }
 
@@ -261,6 +270,34 @@ void TestMainWindow::splashClosedByTimer()
     QTRY_VERIFY(watch.isNull());
     tickNow(timer); // a splash already gone is left alone
     QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::failureReportedOnceSplashIsGone()
+{
+    m_window.reset();
+    m_reports.clear();
+    QTemporaryDir empty;
+    m_window = std::make_unique<MainWindow>(QStringList(), empty.path());
+    auto* splash = new QWidget;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> watch(splash);
+    splash->show();
+    m_window->setSplash(splash);
+    m_window->show();
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(m_reports.isEmpty()); // the splash would cover the box
+    QVERIFY(splash->isVisible());
+    bool splashGoneAtReport = false;
+    ErrorReporter::setPresenter([&](const QString& message) {
+        splashGoneAtReport = watch.isNull() || !watch->isVisible();
+        m_reports << message;
+        return ErrorReporter::Choice::Continue;
+    });
+    tickNow(part<QTimer>(MainWindowObjectNames::splashTimer));
+    collectReports();
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY(splashGoneAtReport);
+    QVERIFY(m_reports.first().contains(QStringLiteral("MKB10.GDB")) || m_reports.first().contains(QStringLiteral("network")));
 }
 
 void TestMainWindow::aboutBoxModalFromMenu()

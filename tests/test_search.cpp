@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -59,6 +60,7 @@ private slots:
     void enterKey_data();
     void enterKey();
     void enterIgnoredAfterFailedSetUp();
+    void searchBeforeRowsArrive();
     void doubleClickBeforeAnySearch();
     void doubleClickAfterEmptySearch();
     void doubleClickOpensResultInTree();
@@ -98,6 +100,7 @@ void TestSearch::init()
     m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
     m_messages.clear();
     m_reports.clear();
 }
@@ -206,6 +209,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QTemporaryDir empty;
     m_window = std::make_unique<MainWindow>(QStringList(), empty.path());
     m_window->show();
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
     QCOMPARE(m_reports.size(), 1); // the failed connection
     searchEdit()->setText(QStringLiteral("холера"));
     searchEdit()->setFocus();
@@ -217,6 +221,21 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QCOMPARE(m_reports.size(), 2);
     QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
     QCOMPARE(results()->rowCount(), 0);
+}
+
+void TestSearch::searchBeforeRowsArrive()
+{
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
+    m_window->show();
+    QVERIFY(m_window->isLoadingClassification()); // nothing has run the event loop yet
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Загрузка классификатора…"));
+    search(QStringLiteral("холера"));
+    QVERIFY(!results()->isOpen());
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QCOMPARE(resultIds(), (QList<qint32>{2, 3, 4}));
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QVERIFY(m_reports.isEmpty());
 }
 
 void TestSearch::doubleClickBeforeAnySearch()

@@ -6,6 +6,8 @@
 #include "TreeFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +31,8 @@ private slots:
     void revealUnreachable();
     void revealWithoutResultSetThrows();
     void missingColumnLeavesTreeEmpty();
+    void revealDeepChain();
+    void starKeyOpensWholeBranch();
 
 private:
     QStringList texts(const QModelIndex& parent) const;
@@ -205,6 +209,45 @@ void TestTree::missingColumnLeavesTreeEmpty()
     ResultSet binary({{QStringLiteral("VALUES_UID"), ColumnKind::Integer}, {QStringLiteral("TREE_ID"), ColumnKind::Integer},
                       {QStringLiteral("MKB_VALUES"), ColumnKind::Binary}});
     QVERIFY_THROWS_EXCEPTION(BindingError, m_model->setResultSet(binary));
+}
+
+void TestTree::revealDeepChain()
+{
+    // A chain of entries, each the only child of the one before: the view opens every level.
+    // QTreeView lays out expanded levels recursively, about 320 bytes of stack a level: 50,000
+    // levels overflow an 8 MB stack, 15,000 take under 5 MB.
+    constexpr int depth = 15000;
+    auto rows = std::make_shared<ClassifierRows>();
+    rows->reserve(depth);
+    for (int id = 1; id <= depth; ++id) {
+        rows->ids.push_back(id);
+        rows->parentIds.push_back(id - 1);
+        rows->texts.push_back(QStringLiteral("level %1").arg(id));
+    }
+    m_model->setRows(rows);
+    QElapsedTimer timer;
+    timer.start();
+    const QModelIndex found = m_view->revealRecord(depth);
+    QVERIFY(found.isValid());
+    QCOMPARE(m_model->recordId(found), depth);
+    QCOMPARE(m_view->selectedNode(), found);
+    QVERIFY(m_view->isExpanded(m_model->findCreated(depth / 2)));
+    QApplication::processEvents(); // laid out and painted
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+}
+
+void TestTree::starKeyOpensWholeBranch()
+{
+    const QModelIndex a = m_model->index(0, 0);
+    m_view->setCurrentIndex(a);
+    QTest::keyClick(m_view.get(), Qt::Key_Asterisk);
+    const QModelIndex deepest = m_model->findCreated(24);
+    QVERIFY(deepest.isValid()); // created although no one opened its parents
+    for (QModelIndex ancestor = deepest.parent(); ancestor.isValid(); ancestor = ancestor.parent())
+        QVERIFY(m_view->isExpanded(ancestor));
+    QVERIFY(!m_view->isExpanded(m_model->index(1, 0))); // B untouched
+    QApplication::processEvents();
+    QVERIFY(m_view->visualRect(deepest).isValid());
 }
 
 QTEST_MAIN(TestTree)

@@ -1,0 +1,189 @@
+// The classification as the program loads it: only the columns it uses, in classification order
+// when the table has one, withdrawn entries marked in the tree and in the results.
+#include "ClassifierIndex.h"
+#include "ClassifierLoader.h"
+#include "ClassifierTreeModel.h"
+#include "Connection.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "SearchResultsModel.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct FixtureRow
+{
+    int id;
+    int parent;
+    QString text;
+    int sortOrder;
+    int withdrawn;
+};
+
+// Classification order differs from text order: "Z" comes first, and an entry is withdrawn.
+const std::vector<FixtureRow> fixture = {
+    {1, 0, QStringLiteral("Z first class"), 1, 0},
+    {2, 0, QStringLiteral("A second class"), 3, 0},
+    {3, 1, QStringLiteral("Z1 in force"), 2, 0},
+    {4, 2, QStringLiteral("A1 withdrawn"), 4, 1},
+};
+
+// A table MKB10 with the given extra columns ("SORT_ORDER", "WITHDRAWN") besides the tree's.
+QString createDatabase(const QTemporaryDir& dir, const QString& name, const QStringList& extra, bool withParent = true)
+{
+    const QString path = dir.filePath(name);
+    const ConnectionParams params = ConnectionSettings::classifierParams();
+    Connection connection = Connection::create(path, params, CreateOptions{});
+    QString columns = QStringLiteral("VALUES_UID integer not null, MKB_VALUES varchar(512), MKB_CODE varchar(16)");
+    if (withParent)
+        columns += QStringLiteral(", TREE_ID integer");
+    for (const QString& column : extra)
+        columns += QStringLiteral(", %1 integer").arg(column);
+    {
+        Transaction ddl(connection);
+        Statement(connection, ddl, QStringLiteral("create table MKB10 (%1)").arg(columns)).execute();
+        ddl.commit();
+    }
+    Transaction insert(connection);
+    for (const FixtureRow& row : fixture) {
+        QStringList names{QStringLiteral("VALUES_UID"), QStringLiteral("MKB_VALUES")};
+        QVariantList values{row.id, row.text};
+        if (withParent) {
+            names << QStringLiteral("TREE_ID");
+            values << row.parent;
+        }
+        for (const QString& column : extra) {
+            names << column;
+            values << (column == QLatin1String("SORT_ORDER") ? row.sortOrder : row.withdrawn);
+        }
+        const QString marks = QStringList(qsizetype(names.size()), QStringLiteral("?")).join(u',');
+        Statement(connection, insert, QStringLiteral("insert into MKB10 (%1) values (%2)").arg(names.join(u','), marks))
+            .execute(values);
+    }
+    insert.commit();
+    connection.detach();
+    return path;
+}
+
+std::shared_ptr<const ClassifierRows> loadFrom(const QString& path)
+{
+    Database database(ConnectionSettings::classifierParams());
+    database.setDatabaseName(path);
+    return ClassifierLoader::load(database);
+}
+
+QStringList textsOf(const ClassifierRows& rows)
+{
+    return QStringList(rows.texts.begin(), rows.texts.end());
+}
+
+} // namespace
+
+class TestLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void order_data();
+    void order();
+    void missingColumnNamed();
+    void withdrawnMarkedInTree();
+    void withdrawnMarkedInResults();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestLoader::initTestCase()
+{
+    ConnectionSettings::ensureLockDirectory();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestLoader::order_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("withdrawn");
+    QTest::newRow("classification order, withdrawn flags")
+        << QStringList{"SORT_ORDER", "WITHDRAWN"}
+        << QStringList{"Z first class", "Z1 in force", "A second class", "A1 withdrawn"}
+        << QList<bool>{false, false, false, true};
+    QTest::newRow("no order column, text order")
+        << QStringList{"WITHDRAWN"} << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force"}
+        << QList<bool>{false, true, false, false};
+    QTest::newRow("neither column") << QStringList{}
+                                    << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force"}
+                                    << QList<bool>{false, false, false, false};
+}
+
+void TestLoader::order()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, withdrawn);
+    const auto rows = loadFrom(createDatabase(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + ".gdb", extra));
+    QCOMPARE(textsOf(*rows), texts);
+    QList<bool> flags;
+    for (int row = 0; row < rows->size(); ++row)
+        flags << rows->isWithdrawn(row);
+    QCOMPARE(flags, withdrawn);
+    QCOMPARE(rows->withdrawn.empty(), !extra.contains("WITHDRAWN"));
+    // Parent ids come along with their rows.
+    const ClassifierIndex index(rows);
+    QCOMPARE(index.childRows(1).size(), std::size_t(1));
+    QCOMPARE(index.text(index.childRows(1).front()), QStringLiteral("Z1 in force"));
+}
+
+void TestLoader::missingColumnNamed()
+{
+    const QString path = createDatabase(m_dir, QStringLiteral("noparent.gdb"), {}, false);
+    try {
+        loadFrom(path);
+        QFAIL("no error");
+    } catch (const BindingError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("DetailField")), e.what());
+    }
+}
+
+void TestLoader::withdrawnMarkedInTree()
+{
+    ClassifierTreeModel model;
+    model.setWithdrawnForeground(QStringLiteral("grey"));
+    model.setRows(loadFrom(createDatabase(m_dir, QStringLiteral("tree.gdb"), {"SORT_ORDER", "WITHDRAWN"})));
+    const QModelIndex second = model.index(1, 0);
+    model.fetchMore(second);
+    const QModelIndex withdrawn = model.index(0, 0, second);
+    QCOMPARE(withdrawn.data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
+    QCOMPARE(withdrawn.data(Qt::ForegroundRole).toString(), QStringLiteral("grey"));
+    QCOMPARE(model.text(withdrawn), QStringLiteral("A1 withdrawn")); // what copying takes
+    QCOMPARE(second.data().toString(), QStringLiteral("A second class"));
+    QVERIFY(!second.data(Qt::ForegroundRole).isValid());
+}
+
+void TestLoader::withdrawnMarkedInResults()
+{
+    const auto rows = loadFrom(createDatabase(m_dir, QStringLiteral("results.gdb"), {"SORT_ORDER", "WITHDRAWN"}));
+    SearchResultsModel results;
+    results.setWithdrawnForeground(QStringLiteral("grey"));
+    results.open(rows, {3, 1});
+    QCOMPARE(results.rowCount(), 2);
+    QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
+    QCOMPARE(results.index(0, 0).data(Qt::ForegroundRole).toString(), QStringLiteral("grey"));
+    QCOMPARE(results.recordId(0), 4);
+    QCOMPARE(results.index(1, 0).data().toString(), QStringLiteral("Z1 in force"));
+    QVERIFY(!results.index(1, 0).data(Qt::ForegroundRole).isValid());
+
+    // The search statement's own result set carries the flag too.
+    Database database(ConnectionSettings::classifierParams());
+    database.setDatabaseName(m_dir.filePath(QStringLiteral("results.gdb")));
+    results.open(database.query(QStringLiteral("select * from MKB10 where VALUES_UID = 4")));
+    QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
+}
+
+QTEST_MAIN(TestLoader)
+#include "test_loader.moc"
