@@ -12,7 +12,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-protected:
+    // The cell's style as painted: the view's font, in italics beyond the literal fragment.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

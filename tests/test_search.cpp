@@ -38,13 +38,6 @@ std::vector<ClassifierRow> searchFixture()
     };
 }
 
-// Shows what the grid's delegate makes of a cell's style.
-class DelegateProbe : public SearchResultDelegate
-{
-public:
-    using SearchResultDelegate::initStyleOption;
-};
-
 } // namespace
 
 class TestSearch : public QObject
@@ -324,7 +317,7 @@ void TestSearch::beyondLiteral()
     QStyleOptionViewItem option;
     option.initFrom(grid());
     option.font = grid()->font(); // as the view hands it to its delegate
-    auto* delegate = static_cast<DelegateProbe*>(qobject_cast<SearchResultDelegate*>(grid()->itemDelegate()));
+    auto* delegate = qobject_cast<SearchResultDelegate*>(grid()->itemDelegate());
     QVERIFY(delegate);
     delegate->initStyleOption(&option, first);
     QCOMPARE(option.font.italic(), italic);

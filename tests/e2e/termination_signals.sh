@@ -2,6 +2,10 @@
 # SIGTERM, SIGINT and SIGHUP end the program as closing its window does: within 2 seconds, with
 # exit code 0 and the window's new placement stored, also while a modal box is open.
 source "$(dirname "$0")/lib.sh"
+# Under the sanitizers, the leak check at exit stops every thread and now and then crashes doing so
+# while the database client's threads are still winding down; it would turn a clean exit into code 1.
+# Memory errors are still caught; leaks are checked by the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 e2e_start_x
 e2e_layout "${MKB10_DEMO_CSV:?}"
