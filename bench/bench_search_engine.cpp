@@ -5,8 +5,7 @@
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
-#include "RowsFromResultSet.h"
-#include "Schema.h"
+#include "ClassifierLoader.h"
 #include "SearchEngine.h"
 #include "SearchText.h"
 
@@ -57,7 +56,7 @@ const Fixture* fixture()
         auto f = std::make_unique<Fixture>();
         Database db(ConnectionSettings::classifierParams());
         db.setDatabaseName(layout.database());
-        f->rows = rowsFromResultSet(db.query(QString::fromLatin1(Schema::treeQuery)));
+        f->rows = *ClassifierLoader::load(db);
         f->abbreviations = AbbreviationDictionary::load(
             AbbreviationDictionary::defaultPath(QString::fromUtf8(MKB10_BUILD_DIR)));
         f->queries = queries();

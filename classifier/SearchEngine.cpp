@@ -3,6 +3,7 @@
 #include "CodeQuery.h"
 #include "KeyboardLayout.h"
 #include "RussianStemmer.h"
+#include "Schema.h"
 #include "SearchFolding.h"
 #include "SearchText.h"
 #include "TextHelpers.h"
@@ -212,7 +213,7 @@ SearchEngine::~SearchEngine() = default;
 std::vector<qint64> SearchEngine::idsOf(const ResultSet& statementResult)
 {
     std::vector<qint64> ids;
-    const int column = statementResult.columnIndex(QStringLiteral("VALUES_UID"));
+    const int column = statementResult.columnIndex(QString::fromLatin1(Schema::recordId));
     if (column < 0)
         return ids;
     ids.reserve(std::size_t(statementResult.rowCount()));

@@ -3,8 +3,7 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "Importer.h"
-#include "RowsFromResultSet.h"
-#include "Schema.h"
+#include "ClassifierLoader.h"
 #include "SearchEngine.h"
 #include "SearchText.h"
 #include "TestEnvironment.h"
@@ -55,7 +54,7 @@ void TestSearchNatural::initTestCase()
     importClassification(csv, file);
     m_db = std::make_unique<Database>(ConnectionSettings::classifierParams());
     m_db->setDatabaseName(file);
-    m_rows = rowsFromResultSet(m_db->query(QString::fromLatin1(Schema::treeQuery)));
+    m_rows = *ClassifierLoader::load(*m_db);
     // The dictionary the program reads, beside the executable in the build tree.
     const AbbreviationDictionary abbreviations =
         AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(QStringLiteral(MKB10_BUILD_DIR)));

@@ -1,13 +1,12 @@
 // Searches the classification from the command line the way the program's search box does.
 #include "AbbreviationDictionary.h"
 #include "ClassifierConnection.h"
+#include "ClassifierLoader.h"
 #include "ClassifierIndex.h"
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
-#include "RowsFromResultSet.h"
-#include "Schema.h"
 #include "SearchEngine.h"
 #include "SearchText.h"
 
@@ -141,12 +140,12 @@ int main(int argc, char* argv[])
     }
 
     try {
-        const ClassifierRows rows = rowsFromResultSet(database.query(QString::fromLatin1(Schema::treeQuery)));
+        const std::shared_ptr<const ClassifierRows> rows = ClassifierLoader::load(database);
         const AbbreviationDictionary abbreviations =
             AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(executableDir));
         for (const QString& warning : abbreviations.warnings())
             print(stderr, QStringLiteral("mkb10-search: warning: ") + warning);
-        const SearchEngine engine(rows, abbreviations);
+        const SearchEngine engine(*rows, abbreviations);
         const SearchOutcome outcome =
             engine.search(options->query, SearchEngine::idsOf(ClassifierSearch::run(database, cleaned)));
         const std::size_t shown =
