@@ -3,8 +3,9 @@
 # X11 platform: frames, placement and mapping as a desktop does them. Exit code 77 (skipped) when
 # Xvfb or openbox is missing.
 set -euo pipefail
+source "$(dirname "$0")/x-server.sh"
 
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb xdpyinfo openbox xprop; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -12,16 +13,12 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    x_server_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-display=""
-read -r -t 20 display <&"$fd" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
+x_server_start || exit 1
 export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$work/config}" XDG_CACHE_HOME="$work/cache"
 
 openbox --sm-disable >/dev/null 2>&1 &

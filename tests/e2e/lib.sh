@@ -1,6 +1,7 @@
 # Shared steps of the end-to-end tests: a private X server, a copy of the program's layout in a
 # temporary directory, and waiting for windows. Sourced by the test scripts.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../x-server.sh"
 
 SKIP=77
 e2e_build=${MKB10_BUILD_DIR:?MKB10_BUILD_DIR not set}
@@ -19,6 +20,7 @@ e2e_pids=()
 
 e2e_cleanup() {
     for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    x_server_stop
     rm -rf "$e2e_work"
 }
 trap e2e_cleanup EXIT
@@ -31,14 +33,9 @@ e2e_require() {
 
 # Starts Xvfb on a free display and exports DISPLAY; its process id goes to e2e_xvfb.
 e2e_start_x() {
-    e2e_require Xvfb xdotool xclip
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    e2e_xvfb=$!
-    e2e_pids+=($e2e_xvfb)
-    local display=""
-    read -r -t 20 display <&"$fd" || { echo "Xvfb did not start"; exit 1; }
-    export DISPLAY=":$display"
+    e2e_require Xvfb xdpyinfo xdotool xclip
+    x_server_start || exit 1
+    e2e_xvfb=$x_server_pid
     unset QT_QPA_PLATFORM
 }
 
