@@ -16,9 +16,8 @@ sleep 3.5 # the splash stays on top for its first 3 seconds
 
 xdotool mousemove --window "$window" 200 200
 xdotool key Down ctrl+c
-sleep 0.5
-copied=$(e2e_clipboard)
 expected="A00-B99 НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ (класс I)"
+copied=$(e2e_wait_clipboard "$expected")
 if [ "$copied" != "$expected" ]; then
     echo "clipboard holds '$copied', expected '$expected'"
     exit 1

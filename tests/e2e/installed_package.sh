@@ -53,8 +53,7 @@ sleep 1
 xdotool mousemove --window "$window" 560 33 click --repeat 2 --delay 80 1
 sleep 0.5
 xdotool key ctrl+c
-sleep 0.5
-copied=$(e2e_clipboard)
+copied=$(e2e_wait_clipboard "A00 Холера")
 [ "$copied" = "A00 Холера" ] || { echo "clipboard holds '$copied'"; exit 1; }
 
 e2e_close_from_menu "$window"

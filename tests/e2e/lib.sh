@@ -93,6 +93,17 @@ e2e_clipboard() {
     xclip -o -selection clipboard 2>/dev/null || true
 }
 
+# Waits up to 5 seconds for the clipboard to hold $1; prints what it holds in the end.
+e2e_wait_clipboard() {
+    local copied=""
+    for _ in $(seq 25); do
+        copied=$(e2e_clipboard)
+        [ "$copied" = "$1" ] && break
+        sleep 0.2
+    done
+    echo "$copied"
+}
+
 # Starts the program of the layout; its process id goes to e2e_pid and its main window's id to
 # e2e_window once the splash has gone.
 e2e_start_program() {
