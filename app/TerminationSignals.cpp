@@ -13,9 +13,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-const int TerminationSignals::handledSignals[3] = {SIGTERM, SIGINT, SIGHUP};
-
 namespace {
+
+const int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Both ends stay open for the whole life of the process: the handler may run at any moment, also
 // after the application object is gone.

@@ -25,8 +25,6 @@ public:
     // Forgets a signal that has been handled; until then every message loop that runs is ended. For tests that run
     // the loop again.
     static void clearRequest();
-    // The signals that are handled.
-    static const int handledSignals[3];
 
 private:
     explicit TerminationSignals(int readEnd);

@@ -81,9 +81,13 @@ qint64 TestImport::deadPid()
 {
     QProcess process;
     process.start(QStringLiteral("true"), {});
-    if (!process.waitForFinished(10000))
+    if (!process.waitForStarted(10000))
         qFatal("cannot run true");
-    return process.processId() ? process.processId() : 0;
+    // Qt forgets the id once the process has ended.
+    const qint64 pid = process.processId();
+    if (!process.waitForFinished(10000))
+        qFatal("true did not end");
+    return pid;
 }
 
 void TestImport::badInput_data()
@@ -351,7 +355,7 @@ void TestImport::partialFilesOfOthers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("a live process's") << QStringLiteral(".out.gdb.1.partial");
-    QTest::newRow("this process's own name, another output") << QStringLiteral(".other.gdb.%1.partial").arg(deadPid());
+    QTest::newRow("a dead importer's, another output") << QStringLiteral(".other.gdb.%1.partial").arg(deadPid());
     QTest::newRow("output name as a prefix") << QStringLiteral(".out.gdb.x.%1.partial").arg(deadPid());
     QTest::newRow("not a process id") << QStringLiteral(".out.gdb.abc.partial");
 }

@@ -42,6 +42,19 @@ bool waitUntilServing(const QString& name)
     return QTest::qWaitFor([&] { return bool(InstanceSocket::connectTo(name, 0)); });
 }
 
+// Clients that connect and wait, until the listener's queue refuses one (at most 100).
+std::vector<InstanceSocket::Fd> fillQueue(const QString& name)
+{
+    std::vector<InstanceSocket::Fd> queued;
+    while (queued.size() < 100) {
+        InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
+        if (!socket)
+            break;
+        queued.push_back(std::move(socket));
+    }
+    return queued;
+}
+
 qsizetype openDescriptors()
 {
     return QDir(QStringLiteral("/proc/self/fd"))
@@ -335,13 +348,7 @@ void TestInstanceServer::busyServerIsWaitedForOnce()
     // No events are processed until the end: the server reads "first" and waits for its notification to run.
     QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("first")), 5);
     QThread::msleep(300);
-    std::vector<InstanceSocket::Fd> queued;
-    while (queued.size() < 100) {
-        InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
-        if (!socket)
-            break;
-        queued.push_back(std::move(socket));
-    }
+    std::vector<InstanceSocket::Fd> queued = fillQueue(name);
     QVERIFY2(queued.size() < 100, "the queue of waiting clients is not bounded");
 
     QElapsedTimer timer;
@@ -387,18 +394,15 @@ void TestInstanceServer::stopReturns()
         server->start();
     if (situation >= Idle)
         QVERIFY(waitUntilServing(name));
-    if (situation == SilentClient)
+    if (situation == SilentClient) {
         clients.push_back(InstanceSocket::connectTo(name, 2000));
+        QVERIFY(clients.back());
+    }
     if (situation >= NotificationPending)
         QCOMPARE(InstanceServer::sendMessage(name, QStringLiteral("test")), 4);
     if (situation == FullQueue) {
         QThread::msleep(100);
-        while (clients.size() < 100) {
-            InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
-            if (!socket)
-                break;
-            clients.push_back(std::move(socket));
-        }
+        clients = fillQueue(name);
     }
     if (situation != JustStarted)
         QThread::msleep(100);
@@ -514,12 +518,8 @@ void TestInstanceServer::guard()
         // Bound and listening, never accepting: a copy stopped with SIGSTOP looks the same.
         held = InstanceSocket::Fd(InstanceServer::listenOn(name));
         QVERIFY(held);
-        while (holder == SilentCopyWithFullQueue && queued.size() < 100) {
-            InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 0);
-            if (!socket)
-                break;
-            queued.push_back(std::move(socket));
-        }
+        if (holder == SilentCopyWithFullQueue)
+            queued = fillQueue(name);
         break;
     case OldSharedName: {
         const RawAddress raw = rawAddress(name, false);
@@ -549,7 +549,6 @@ void TestInstanceServer::guard()
         if (otherUser > 0) {
             // The squatter goes: the program's server takes its own name.
             endChild(otherUser);
-            QTRY_VERIFY(InstanceServer::isServerRunning(name));
             QTRY_VERIFY(!InstanceSocket::heldByAnotherUser(name));
         }
         QTRY_VERIFY(InstanceServer::isServerRunning(name));

@@ -42,6 +42,12 @@ private:
 
 namespace {
 constexpr int shownLines = 10;
+
+// Whether an entry at this rank (-1: not found) is among the lines a user sees first.
+bool inShown(int rank)
+{
+    return rank >= 0 && rank < shownLines;
+}
 }
 
 void TestSearchNatural::initTestCase()
@@ -110,18 +116,19 @@ void TestSearchNatural::recall()
         std::vector<int> rows;
         for (const SearchHit& hit : outcome.hits)
             rows.push_back(hit.row);
-        const int rank = rankOf(rows, q.code);
-        const int literalRank = rankOf(literalRows, q.code);
-        if (rank >= 0 && rank < shownLines) {
+        const bool shown = inShown(rankOf(rows, q.code));
+        const bool shownByFragment = inShown(rankOf(literalRows, q.code));
+        if (shown) {
             ++found;
         } else {
+            const int rank = rankOf(rows, q.code);
             qInfo().noquote() << QStringLiteral("miss (%1): \"%2\" -> %3 at %4; %5")
                                      .arg(q.kind, q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
                                           outcome.description);
         }
-        if (literalRank >= 0 && literalRank < shownLines)
+        if (shownByFragment)
             ++foundByFragment;
-        if (literalRank >= 0 && literalRank < shownLines && !(rank >= 0 && rank < shownLines))
+        if (shownByFragment && !shown)
             lost << QStringLiteral("\"%1\" -> %2").arg(q.text, q.code);
     }
     qInfo().noquote() << QStringLiteral("recall in the first %1 lines: %2 of %3 (%4%)")
@@ -133,6 +140,8 @@ void TestSearchNatural::recall()
                              .arg(foundByFragment)
                              .arg(queries.size());
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("found by the fragment alone, then lost: ") + lost.join(u", ")));
+    // The figure the README gives; a change that finds less must say so there.
+    QVERIFY2(found >= 98, qPrintable(QStringLiteral("only %1 of %2 found in the first lines").arg(found).arg(queries.size())));
 }
 
 QTEST_GUILESS_MAIN(TestSearchNatural)

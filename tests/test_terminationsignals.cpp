@@ -70,7 +70,7 @@ void TestTerminationSignals::endsTheLoop_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<int>("box");
-    for (const int signalNumber : TerminationSignals::handledSignals) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         const QByteArray name = ::sigabbrev_np(signalNumber);
         QTest::newRow(name + " in the main loop") << signalNumber << int(NoBox);
         QTest::newRow(name + " with a modal box") << signalNumber << int(ModalDialog);

@@ -58,7 +58,7 @@ QFont designFont()
 
 } // namespace
 
-class TestFormStorage : public QObject
+class TestWindowSettings : public QObject
 {
     Q_OBJECT
 private slots:
@@ -106,38 +106,38 @@ private:
     QString m_path;
 };
 
-void TestFormStorage::init()
+void TestWindowSettings::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("MKB10.ini"));
 }
 
-std::unique_ptr<QWidget> TestFormStorage::designWindow() const
+std::unique_ptr<QWidget> TestWindowSettings::designWindow() const
 {
     auto window = std::make_unique<QWidget>();
     window->setGeometry(centredGeometry(DesignSize));
     return window;
 }
 
-std::unique_ptr<WindowSettings> TestFormStorage::storage(QWidget* window) const
+std::unique_ptr<WindowSettings> TestWindowSettings::storage(QWidget* window) const
 {
     return std::make_unique<WindowSettings>(window, SettingsStore::openFile(m_path));
 }
 
-void TestFormStorage::writeStore(const QByteArray& content) const
+void TestWindowSettings::writeStore(const QByteArray& content) const
 {
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
 
-QVariant TestFormStorage::stored(const QString& name) const
+QVariant TestWindowSettings::stored(const QString& name) const
 {
     return QSettings(m_path, QSettings::IniFormat).value(QStringLiteral("Form1Placement/") + name);
 }
 
-std::unique_ptr<QWidget> TestFormStorage::restoredWindow(StoredFont& font, std::unique_ptr<WindowSettings>& storage) const
+std::unique_ptr<QWidget> TestWindowSettings::restoredWindow(StoredFont& font, std::unique_ptr<WindowSettings>& storage) const
 {
     auto window = designWindow();
     storage = this->storage(window.get());
@@ -145,7 +145,7 @@ std::unique_ptr<QWidget> TestFormStorage::restoredWindow(StoredFont& font, std::
     return window;
 }
 
-void TestFormStorage::integerText_data()
+void TestWindowSettings::integerText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<int>>("value");
@@ -160,14 +160,14 @@ void TestFormStorage::integerText_data()
     QTest::newRow("trailing letters") << QStringLiteral("12pt") << std::optional<int>();
 }
 
-void TestFormStorage::integerText()
+void TestWindowSettings::integerText()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<int>, value);
     QCOMPARE(integerFromText(text), value);
 }
 
-void TestFormStorage::booleanText_data()
+void TestWindowSettings::booleanText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<bool>>("value");
@@ -184,7 +184,7 @@ void TestFormStorage::booleanText_data()
     QTest::newRow("empty") << QStringLiteral("") << std::optional<bool>();
 }
 
-void TestFormStorage::booleanText()
+void TestWindowSettings::booleanText()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<bool>, value);
@@ -193,7 +193,7 @@ void TestFormStorage::booleanText()
         QCOMPARE(booleanFromText(::booleanText(*value)), value);
 }
 
-void TestFormStorage::normPos_data()
+void TestWindowSettings::normPos_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("edges"); // left, top, right, bottom
@@ -208,7 +208,7 @@ void TestFormStorage::normPos_data()
     QTest::newRow("too big") << QStringLiteral("100,80,99999999999,500") << QList<int>{100, 80, 0, 500};
 }
 
-void TestFormStorage::normPos()
+void TestWindowSettings::normPos()
 {
     QFETCH(QString, text);
     QFETCH(QList<int>, edges);
@@ -220,7 +220,7 @@ void TestFormStorage::normPos()
         QCOMPARE(formatNormPos(placement), QStringLiteral("100,80,700,500"));
 }
 
-void TestFormStorage::minMaxPos_data()
+void TestWindowSettings::minMaxPos_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("minPosition");
@@ -231,7 +231,7 @@ void TestFormStorage::minMaxPos_data()
     QTest::newRow("fields missing") << QStringLiteral("3") << QPoint(3, 0) << QPoint(0, 0);
 }
 
-void TestFormStorage::minMaxPos()
+void TestWindowSettings::minMaxPos()
 {
     QFETCH(QString, text);
     QFETCH(QPoint, minPosition);
@@ -244,7 +244,7 @@ void TestFormStorage::minMaxPos()
     QCOMPARE(placement.maxPosition, maxPosition);
 }
 
-void TestFormStorage::userStoreLocation()
+void TestWindowSettings::userStoreLocation()
 {
     QStandardPaths::setTestModeEnabled(true);
     const auto settings = SettingsStore::openUserSettings();
@@ -252,7 +252,7 @@ void TestFormStorage::userStoreLocation()
     QStandardPaths::setTestModeEnabled(false);
 }
 
-void TestFormStorage::firstStartWritesEverything()
+void TestWindowSettings::firstStartWritesEverything()
 {
     StoredFont font{designFont(), QColor()};
     std::unique_ptr<WindowSettings> storage;
@@ -308,7 +308,7 @@ void TestFormStorage::firstStartWritesEverything()
     QCOMPARE(saved.value("Style/fsBold").toString(), "FALSE");
 }
 
-void TestFormStorage::normalPlacementRoundTrip()
+void TestWindowSettings::normalPlacementRoundTrip()
 {
     StoredFont font{designFont(), QColor()};
     {
@@ -330,7 +330,7 @@ void TestFormStorage::normalPlacementRoundTrip()
     QVERIFY(!window->isMinimized());
 }
 
-void TestFormStorage::maximizedRoundTrip()
+void TestWindowSettings::maximizedRoundTrip()
 {
     StoredFont font{designFont(), QColor()};
     {
@@ -353,15 +353,16 @@ void TestFormStorage::maximizedRoundTrip()
     QCOMPARE(window->geometry(), QRect(100, 80, 600, 420));
 }
 
-void TestFormStorage::minimizedRoundTrip_data()
+void TestWindowSettings::minimizedRoundTrip_data()
 {
     QTest::addColumn<bool>("fromMaximized");
     QTest::addColumn<QString>("flags");
     QTest::newRow("from normal") << false << "0";
+    // Minimized from maximized: restoring brings the maximized window back.
     QTest::newRow("from maximized") << true << "2";
 }
 
-void TestFormStorage::minimizedRoundTrip()
+void TestWindowSettings::minimizedRoundTrip()
 {
     QFETCH(bool, fromMaximized);
     QFETCH(QString, flags);
@@ -377,7 +378,6 @@ void TestFormStorage::minimizedRoundTrip()
         QVERIFY(storage->savePlacement(font));
     }
     QCOMPARE(stored("ShowCmd").toString(), "2");
-    // Minimized from maximized: restoring brings the maximized window back.
     QCOMPARE(stored("Flags").toString(), flags);
     QCOMPARE(stored("NormPos").toString(), "100,80,700,500");
 
@@ -405,7 +405,7 @@ void TestFormStorage::minimizedRoundTrip()
         QTRY_COMPARE(window->geometry(), QRect(100, 80, 600, 420));
 }
 
-void TestFormStorage::boldFontRoundTrip()
+void TestWindowSettings::boldFontRoundTrip()
 {
     StoredFont chosen{designFont(), QColor()};
     chosen.font.setPointSize(12);
@@ -433,7 +433,7 @@ void TestFormStorage::boldFontRoundTrip()
     QCOMPARE(font.font.family(), chosen.font.family());
 }
 
-void TestFormStorage::colorRoundTrip()
+void TestWindowSettings::colorRoundTrip()
 {
     const auto saveAndRestore = [this](const QColor& color) {
         {
@@ -455,7 +455,7 @@ void TestFormStorage::colorRoundTrip()
     QCOMPARE(stored("JvDBTreeView1_Font/Color").toString(), QString::number(0x563412));
 }
 
-void TestFormStorage::savedStoreRestoresEverything()
+void TestWindowSettings::savedStoreRestoresEverything()
 {
     writeStore(SavedStore);
     StoredFont font{designFont(), QColor()};
@@ -474,7 +474,7 @@ void TestFormStorage::savedStoreRestoresEverything()
     QVERIFY(!font.color.isValid());
 }
 
-void TestFormStorage::desktopSizeVariant_data()
+void TestWindowSettings::desktopSizeVariant_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QRect>("geometry");
@@ -489,7 +489,7 @@ void TestFormStorage::desktopSizeVariant_data()
         << QRect(19, 145, 762, 509);
 }
 
-void TestFormStorage::desktopSizeVariant()
+void TestWindowSettings::desktopSizeVariant()
 {
     QFETCH(QByteArray, content);
     QFETCH(QRect, geometry);
@@ -500,7 +500,7 @@ void TestFormStorage::desktopSizeVariant()
     QCOMPARE(window->geometry(), geometry);
 }
 
-void TestFormStorage::placementNotApplied_data()
+void TestWindowSettings::placementNotApplied_data()
 {
     QTest::addColumn<QByteArray>("content");
     const QByteArray norm = "NormPos=\"100,80,700,500\"\n";
@@ -522,7 +522,7 @@ void TestFormStorage::placementNotApplied_data()
         replaced(SavedStore, norm, "NormPos=\"-2147483648,-2147483648,2147483647,2147483647\"\n"), sized, "");
 }
 
-void TestFormStorage::placementNotApplied()
+void TestWindowSettings::placementNotApplied()
 {
     QFETCH(QByteArray, content);
     writeStore(content);
@@ -536,14 +536,14 @@ void TestFormStorage::placementNotApplied()
     QVERIFY(font.font.bold());
 }
 
-void TestFormStorage::negativeVersionRestoresNothing_data()
+void TestWindowSettings::negativeVersionRestoresNothing_data()
 {
     QTest::addColumn<QByteArray>("version");
     QTest::newRow("minus one") << QByteArray("-1");
     QTest::newRow("as unsigned 32-bit") << QByteArray("4294967295");
 }
 
-void TestFormStorage::negativeVersionRestoresNothing()
+void TestWindowSettings::negativeVersionRestoresNothing()
 {
     QFETCH(QByteArray, version);
     writeStore(replaced(SavedStore, "FormVersion=0", "FormVersion=" + version));
@@ -561,7 +561,7 @@ void TestFormStorage::negativeVersionRestoresNothing()
     QCOMPARE(stored("JvDBTreeView1_Font/Size").toString(), "8");
 }
 
-void TestFormStorage::unreadableFontValueStops_data()
+void TestWindowSettings::unreadableFontValueStops_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("by");
@@ -605,7 +605,7 @@ void TestFormStorage::unreadableFontValueStops_data()
         << QByteArray("fsItalic=TRUE") << QByteArray("fsItalic=1") << serif << 14 << true << true << true << true;
 }
 
-void TestFormStorage::unreadableFontValueStops()
+void TestWindowSettings::unreadableFontValueStops()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, by);
@@ -630,7 +630,7 @@ void TestFormStorage::unreadableFontValueStops()
     QCOMPARE(window->geometry(), QRect(100, 80, 600, 420));
 }
 
-void TestFormStorage::withoutRestoreOnlyVersionIsWritten()
+void TestWindowSettings::withoutRestoreOnlyVersionIsWritten()
 {
     writeStore(replaced(SavedStore, "FormVersion=0", "FormVersion=-5"));
     auto window = designWindow();
@@ -642,7 +642,7 @@ void TestFormStorage::withoutRestoreOnlyVersionIsWritten()
     QCOMPARE(stored("JvDBTreeView1_Font/Size").toString(), "14");
 }
 
-void TestFormStorage::damagedStoreOpensCentred_data()
+void TestWindowSettings::damagedStoreOpensCentred_data()
 {
     QTest::addColumn<QByteArray>("content");
     QByteArray binary;
@@ -676,7 +676,7 @@ void TestFormStorage::damagedStoreOpensCentred_data()
                                                          "JvDBTreeView1_Font\\Name=12\n");
 }
 
-void TestFormStorage::damagedStoreOpensCentred()
+void TestWindowSettings::damagedStoreOpensCentred()
 {
     QFETCH(QByteArray, content);
     writeStore(content);
@@ -697,5 +697,5 @@ void TestFormStorage::damagedStoreOpensCentred()
     QCOMPARE(window->geometry(), QRect(19, 145, 762, 509));
 }
 
-QTEST_MAIN(TestFormStorage)
+QTEST_MAIN(TestWindowSettings)
 #include "test_windowsettings.moc"

@@ -8,13 +8,9 @@ csv=${MKB10_OFFICIAL_CSV:-}
 e2e_start_x
 e2e_layout "$csv"
 
-"$e2e_work/prog/ZemrionMkb10" &
-pid=$!
-e2e_pids+=($pid)
-window=$(e2e_wait_window "Земрион Международный классификатор болезней")
-sleep 3.5 # the splash stays on top for its first 3 seconds
+e2e_start_program
 
-xdotool mousemove --window "$window" 200 200
+xdotool mousemove --window "$e2e_window" 200 200
 xdotool key Down ctrl+c
 expected="A00-B99 НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ (класс I)"
 copied=$(e2e_wait_clipboard "$expected")
@@ -23,7 +19,7 @@ if [ "$copied" != "$expected" ]; then
     exit 1
 fi
 
-e2e_close_from_menu "$window"
-e2e_wait_exit "$pid" 20
+e2e_close_from_menu "$e2e_window"
+e2e_wait_exit "$e2e_pid" 20
 [ "$e2e_exit_code" = 0 ] || { echo "exit code $e2e_exit_code"; exit 1; }
 echo "PASS"

@@ -9,7 +9,7 @@ e2e_start_program
 e2e_place_window "$e2e_window" 143 67
 sleep 1
 
-kill "$e2e_xvfb"
+kill "$x_server_pid"
 e2e_wait_exit "$e2e_pid" 5 || exit 1
 echo "ended with exit code $e2e_exit_code"
 e2e_expect_placement 143 67

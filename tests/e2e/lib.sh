@@ -31,11 +31,10 @@ e2e_require() {
     done
 }
 
-# Starts Xvfb on a free display and exports DISPLAY; its process id goes to e2e_xvfb.
+# Starts Xvfb on a free display and exports DISPLAY; its process id goes to x_server_pid.
 e2e_start_x() {
     e2e_require Xvfb xdpyinfo xdotool xclip
     x_server_start || exit 1
-    e2e_xvfb=$x_server_pid
     unset QT_QPA_PLATFORM
 }
 

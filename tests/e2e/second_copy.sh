@@ -8,11 +8,11 @@ e2e_start_x
 e2e_layout "${MKB10_DEMO_CSV:?}"
 prog="$e2e_work/prog/ZemrionMkb10"
 
-# Answers the notice shown by process $1 with Enter; then process $2 must end with exit code 0.
+# Answers the notice shown by process $1 with Enter; then the process must end with exit code 0.
 answer_notice() {
-    local shown_by=$1 pid=$2 who=$3 dialog=""
+    local pid=$1 who=$2 dialog=""
     for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --pid "$shown_by" 2>/dev/null | head -n 1 || true)
+        dialog=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
         [ -n "$dialog" ] && break
         sleep 0.2
     done
@@ -34,7 +34,7 @@ sleep 1 # the guard has started the server; the splash is up for 3 seconds
 "$prog" &
 second=$!
 e2e_pids+=($second)
-answer_notice "$second" "$second" "second copy"
+answer_notice "$second" "second copy"
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
 # A first copy that cannot answer (stopped) still holds the channel: the notice, not a second copy.
@@ -42,7 +42,7 @@ kill -STOP "$first"
 "$prog" &
 third=$!
 e2e_pids+=($third)
-answer_notice "$third" "$third" "copy beside a stopped one"
+answer_notice "$third" "copy beside a stopped one"
 kill -CONT "$first"
 
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
