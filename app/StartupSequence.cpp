@@ -3,7 +3,6 @@
 #include "AboutDialog.h"
 #include "ConnectionSettings.h"
 #include "ErrorReporter.h"
-#include "InstanceGuard.h"
 #include "InterfaceStrings.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"
@@ -13,64 +12,86 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
-#include <QPointer>
-
-#include <memory>
 
 int runProgram(QApplication& app)
 {
     ErrorReporter::setScrubber(ConnectionSettings::withoutPassword);
+    if (!startModules())
+        return 0;
+    const int code = runStartupSequence(app);
+    stopModules();
+    return code;
+}
+
+bool startModules()
+{
     try {
         if (!loadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), showPlainMessage))
-            return 0;
+            return false;
     } catch (const std::exception& e) {
         // A language file that exists but cannot be read: said like a missing one.
         showPlainMessage(QString::fromUtf8(e.what()));
-        return 0;
+        return false;
     }
     installQtTranslations(InterfaceStrings::languageCode());
     createMessageDialog();
-    const int code = runStartupSequence(app);
+    return true;
+}
+
+void stopModules()
+{
     freeMessageDialog();
     freeInterfaceStrings();
-    return code;
+}
+
+// The main window first (it stores its settings), the about box, then the splash if it is still
+// there. The channel has gone before, after the message loop.
+ProgramWindows::~ProgramWindows()
+{
+    mainWindow.reset();
+    aboutBox.reset();
+    delete splash.data();
+}
+
+std::unique_ptr<ProgramWindows> openProgramWindows(const QStringList& arguments, const QString& executableDir,
+                                                   const QString& channelName)
+{
+    auto windows = std::make_unique<ProgramWindows>();
+    // Another copy running: its notice, and the end, before any window of ours exists.
+    windows->instanceServer = runInstanceGuard(interfaceString, showMessageDialog, channelName);
+    if (!windows->instanceServer)
+        return nullptr;
+
+    ConnectionSettings::ensureLockDirectory();
+
+    // Closed by the main window's first timer tick, which frees it.
+    windows->splash = showSplash();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    windows->mainWindow = std::make_unique<MainWindow>(arguments, executableDir);
+    // The database client sets its own handlers while it attaches, on the loading thread: ours go
+    // back on top once the classification is in (or has failed to load).
+    QObject::connect(windows->mainWindow.get(), &MainWindow::classificationLoaded, [] { TerminationSignals::install(); });
+    windows->mainWindow->setSplash(windows->splash);
+    windows->aboutBox = std::make_unique<AboutDialog>();
+    windows->mainWindow->setAboutBox([about = windows->aboutBox.get()] { about->showModal(); });
+    windows->mainWindow->show();
+    return windows;
 }
 
 int runStartupSequence(QApplication& app)
 {
     TerminationSignals::install();
-    // Another copy running: its notice, and the end, before any window of ours exists.
-    std::unique_ptr<InstanceServer> instanceServer = runInstanceGuard(interfaceString, showMessageDialog);
-    if (!instanceServer)
+    const std::unique_ptr<ProgramWindows> windows =
+        openProgramWindows(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    if (!windows)
         return 0;
-
-    ConnectionSettings::ensureLockDirectory();
-
-    // Closed by the main window's first timer tick, which frees it.
-    const QPointer<SplashWindow> splash = showSplash();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    auto mainWindow =
-        std::make_unique<MainWindow>(QApplication::arguments().mid(1), QApplication::applicationDirPath());
-    // The database client sets its own handlers while it attaches, on the loading thread: ours go
-    // back on top once the classification is in (or has failed to load).
-    QObject::connect(mainWindow.get(), &MainWindow::classificationLoaded, [] { TerminationSignals::install(); });
-    mainWindow->setSplash(splash);
-    auto aboutBox = std::make_unique<AboutDialog>();
-    mainWindow->setAboutBox([about = aboutBox.get()] { about->showModal(); });
-    mainWindow->show();
 
     app.exec();
 
     // The channel goes before the windows: their settings are stored after it is gone.
-    instanceServer.reset();
+    windows->instanceServer.reset();
     if (ErrorReporter::restartRequested())
         ErrorReporter::startReplacement();
-
-    // The main window first (it stores its settings), the about box, then the splash if it is still
-    // there.
-    mainWindow.reset();
-    aboutBox.reset();
-    delete splash.data();
     return 0;
 }

@@ -4,7 +4,10 @@
 #include "Importer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 QString officialCsvPath()
 {
@@ -20,6 +23,15 @@ OfficialLayout::OfficialLayout()
     QDir(m_temporary.path()).mkpath(QStringLiteral("DB"));
     importClassification(officialCsvPath(), m_temporary.path() + QStringLiteral("/DB/MKB10.GDB"));
     m_dir = m_temporary.path();
+}
+
+std::size_t residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? std::size_t(fields[1].toULongLong()) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
 const QStringList& searchFragments()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstddef>
+
 // The published classification imported once per benchmark process into a program layout
 // (<dir>/DB/MKB10.GDB); empty when the CSV is not available.
 class OfficialLayout
@@ -19,6 +21,9 @@ private:
 };
 
 QString officialCsvPath();
+
+// Resident memory of the process in bytes; 0 when it cannot be read.
+std::size_t residentBytes();
 
 // Fragments users look for, from codes to words in both cases.
 const QStringList& searchFragments();

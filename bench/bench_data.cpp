@@ -1,12 +1,12 @@
 // Import of the published classification and the tree query over it.
 // Run through bench/run-benchmarks.sh, which also times isql-fb on the same statement.
+#include "BenchData.h"
 #include "ConnectionSettings.h"
 #include "Schema.h"
 #include "Database.h"
 #include "Importer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -15,19 +15,13 @@ namespace {
 
 const QString treeQuery = QString::fromLatin1(Schema::treeQuery);
 
-QString officialCsv()
-{
-    const QString path = qEnvironmentVariable("MKB10_OFFICIAL_CSV", QString::fromUtf8(MKB10_OFFICIAL_CSV_DEFAULT));
-    return QFileInfo::exists(path) ? path : QString();
-}
-
 // One imported database shared by the query benchmarks.
 const QString& sharedDatabase()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString file = dir.filePath(QStringLiteral("MKB10.GDB"));
-        importClassification(officialCsv(), file);
+        importClassification(officialCsvPath(), file);
         return file;
     }();
     return path;
@@ -35,7 +29,7 @@ const QString& sharedDatabase()
 
 void BM_ImportOfficial(benchmark::State& state)
 {
-    if (officialCsv().isEmpty()) {
+    if (officialCsvPath().isEmpty()) {
         state.SkipWithError("published classification not found (MKB10_OFFICIAL_CSV)");
         return;
     }
@@ -43,7 +37,7 @@ void BM_ImportOfficial(benchmark::State& state)
     QTemporaryDir dir;
     for (auto _ : state) {
         const QString file = dir.filePath(QStringLiteral("import-%1.gdb").arg(round++));
-        const Classification result = importClassification(officialCsv(), file);
+        const Classification result = importClassification(officialCsvPath(), file);
         benchmark::DoNotOptimize(result.rows.size());
     }
 }
@@ -51,7 +45,7 @@ BENCHMARK(BM_ImportOfficial)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_TreeQueryFetchAll(benchmark::State& state)
 {
-    if (officialCsv().isEmpty()) {
+    if (officialCsvPath().isEmpty()) {
         state.SkipWithError("published classification not found (MKB10_OFFICIAL_CSV)");
         return;
     }
@@ -71,7 +65,7 @@ BENCHMARK(BM_TreeQueryFetchAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Attach, query, fetch, detach: comparable to one isql-fb run, minus its process start.
 void BM_TreeQueryWithAttach(benchmark::State& state)
 {
-    if (officialCsv().isEmpty()) {
+    if (officialCsvPath().isEmpty()) {
         state.SkipWithError("published classification not found (MKB10_OFFICIAL_CSV)");
         return;
     }

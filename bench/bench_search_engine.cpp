@@ -10,14 +10,12 @@
 #include "SearchText.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -35,16 +33,6 @@ QStringList queries()
     return searchFragments() + QStringList{"ы42ю3", "S 423", "A00-A09", "rfhbtc", "[jkthf", "перелом плечевой кости",
                                            "диабет сахарный 2 типа", "инфаркт миокарда острый", "ОНМК", "свинка",
                                            "неуточнённая холера", "ыршпуддф"};
-}
-
-// Resident memory of the process in bytes.
-std::size_t residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? std::size_t(fields[1].toULongLong()) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 const Fixture* fixture()

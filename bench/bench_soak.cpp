@@ -15,7 +15,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,7 +23,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <unistd.h>
 
 namespace {
 
@@ -37,12 +35,7 @@ struct Usage
 Usage currentUsage()
 {
     Usage usage;
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (statm.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = statm.readAll().split(' ');
-        if (fields.size() > 1)
-            usage.residentMb = fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    }
+    usage.residentMb = double(residentBytes()) / (1024.0 * 1024.0);
     usage.descriptors =
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     return usage;

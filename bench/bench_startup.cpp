@@ -16,11 +16,8 @@
 #include "PlainMessage.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
-#include "InstanceGuard.h"
-#include "SplashWindow.h"
-#include "AboutDialog.h"
-#include "MessageDialog.h"
-#include "InterfaceStrings.h"
+#include "StartupSequence.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +25,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -171,20 +167,18 @@ enum class Stop { WindowPainted, TreePainted, OpenAll, ExpandClass };
 // tree; then, as asked, more work in the started program.
 int runProgram(const QString& dir, Stop stop)
 {
-    if (!loadInterfaceStrings(QApplication::arguments(), QApplication::applicationDirPath(), showPlainMessage))
+    if (!startModules())
         return 1;
-    createMessageDialog();
-    auto instanceServer = runInstanceGuard(interfaceString, showMessageDialog,
-                                           QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
-    ConnectionSettings::ensureLockDirectory();
-    const QPointer<SplashWindow> splash = showSplash();
-    MainWindow window({}, dir);
-    window.setSplash(splash);
-    AboutDialog about;
+    TerminationSignals::install();
+    const std::unique_ptr<ProgramWindows> windows =
+        openProgramWindows({}, dir, QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
+    if (!windows)
+        return 1;
+    MainWindow& window = *windows->mainWindow;
     ClassifierTreeView* tree = treeOf(window);
     const bool windowOnly = stop == Stop::WindowPainted;
+    // Shown, not yet painted: that happens in the loop.
     QuitOnPaint quit(tree->viewport(), [tree, windowOnly] { return windowOnly || tree->model()->rowCount() > 0; });
-    window.show();
     QApplication::exec();
     const double painted = sinceStart();
     switch (stop) {
