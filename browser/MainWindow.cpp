@@ -13,7 +13,6 @@
 #include "SettingsStore.h"
 #include "SearchResultsModel.h"
 #include "SearchResultDelegate.h"
-#include "AbbreviationDictionary.h"
 #include "SearchEngine.h"
 #include "TextHelpers.h"
 
@@ -22,7 +21,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QSettings>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -233,9 +232,6 @@ void MainWindow::connectCommands()
 
 void MainWindow::openClassification()
 {
-    // The dictionary is small and read here, so that a broken file shows up at start-up.
-    m_abbreviations = std::make_unique<AbbreviationDictionary>(
-        AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(m_executableDir)));
     QFont treeFont = m_tree->font();
     m_windowSettings->restorePlacement(treeFont);
     m_tree->setFont(treeFont);
@@ -255,10 +251,8 @@ void MainWindow::classificationArrived()
     statusBar()->clearMessage();
     statusBar()->hide();
     m_loadFailure = result.error;
-    if (result.rows) {
-        m_searchEngine.reset();
+    if (result.rows)
         m_treeModel->setRows(std::move(result.rows));
-    }
     // A table without the tree's columns leaves the tree empty; the search still works.
     bool searchable = !m_loadFailure;
     try {

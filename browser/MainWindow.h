@@ -25,10 +25,8 @@ class ClassifierLoadJob;
 class ClassifierTreeModel;
 struct ClassifierRows;
 class ClassifierTreeView;
-class AbbreviationDictionary;
 class Database;
 class SearchEngine;
-struct ClassifierRows;
 class SearchResultsModel;
 class WindowSettings;
 
@@ -140,7 +138,6 @@ private:
 
     // The search beyond the literal fragment works over the tree's rows; the engine is prepared
     // on the first search, the dictionary read at start-up.
-    std::unique_ptr<AbbreviationDictionary> m_abbreviations;
     std::shared_ptr<const ClassifierRows> m_engineRows;
     std::unique_ptr<SearchEngine> m_searchEngine;
     const SearchEngine* searchEngine();

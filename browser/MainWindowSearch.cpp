@@ -2,6 +2,7 @@
 // the tree, and the hints over the results.
 #include "MainWindow.h"
 
+#include "AbbreviationDictionary.h"
 #include "ClassifierSearch.h"
 #include "ClassifierTreeView.h"
 #include "Database.h"
@@ -51,7 +52,7 @@ const SearchEngine* MainWindow::searchEngine()
         if (!m_engineRows || m_engineRows->size() == 0)
             return nullptr;
         m_searchEngine = std::make_unique<SearchEngine>(
-            *m_engineRows, m_abbreviations ? std::move(*m_abbreviations) : AbbreviationDictionary());
+            *m_engineRows, AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(m_executableDir)));
     }
     return m_searchEngine.get();
 }

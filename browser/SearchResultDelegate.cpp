@@ -42,10 +42,8 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     layout.endLayout();
 
     const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    QColor pen = (opt.state & QStyle::State_Selected) ? opt.palette.color(group, QPalette::HighlightedText)
+    const QColor pen = (opt.state & QStyle::State_Selected) ? opt.palette.color(group, QPalette::HighlightedText)
                                                       : opt.palette.color(group, QPalette::Text);
-    if (index.data(SearchResultsModel::WithdrawnRole).toBool() && !(opt.state & QStyle::State_Selected))
-        pen = opt.palette.color(QPalette::Disabled, QPalette::Text);
     painter->save();
     painter->setClipRect(textRect);
     painter->setPen(pen);

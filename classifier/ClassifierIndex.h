@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ClassifierRows.h"
-#include "Schema.h"
 
 #include <QString>
 

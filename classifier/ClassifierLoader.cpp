@@ -140,10 +140,7 @@ void ClassifierLoadJob::start()
         return;
     m_thread = QThread::create([this] { run(); });
     // Queued to this object's thread: the result is complete and the worker gone by then.
-    connect(m_thread, &QThread::finished, this, [this] {
-        m_done = true;
-        emit finished();
-    });
+    connect(m_thread, &QThread::finished, this, &ClassifierLoadJob::finished);
     m_thread->start();
 }
 

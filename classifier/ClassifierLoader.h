@@ -48,7 +48,6 @@ public:
     ~ClassifierLoadJob() override;
 
     void start();
-    bool isRunning() const { return m_thread != nullptr && !m_done; }
     // The outcome, once finished() has been emitted; empty afterwards.
     Result takeResult() { return std::move(m_result); }
 
@@ -63,5 +62,4 @@ private:
     QString m_executableDir;
     QThread* m_thread = nullptr;
     Result m_result;
-    bool m_done = false;
 };

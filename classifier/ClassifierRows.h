@@ -19,6 +19,8 @@ struct ClassifierRows
 
     int size() const { return int(ids.size()); }
     bool isWithdrawn(int row) const { return !withdrawn.empty() && withdrawn[std::size_t(row)]; }
+    // What the tree and the search results show after a withdrawn entry's text.
+    static QString withdrawnMark() { return QStringLiteral(" (исключён)"); }
     void reserve(std::size_t count)
     {
         ids.reserve(count);

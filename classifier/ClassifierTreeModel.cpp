@@ -18,8 +18,6 @@ struct ClassifierTreeModel::Node
 
 namespace {
 
-const QString withdrawnMark = QStringLiteral(" (исключён)");
-
 // The rows leading from the top level down to a node.
 template<typename Node> std::vector<int> pathOf(const Node* node)
 {
@@ -159,11 +157,9 @@ QVariant ClassifierTreeModel::data(const QModelIndex& index, int role) const
     const bool withdrawn = m_index->rows().isWithdrawn(node->dataRow);
     switch (role) {
     case Qt::DisplayRole:
-        return withdrawn ? m_index->text(node->dataRow) + withdrawnMark : m_index->text(node->dataRow);
+        return withdrawn ? m_index->text(node->dataRow) + ClassifierRows::withdrawnMark() : m_index->text(node->dataRow);
     case Qt::ForegroundRole:
         return withdrawn ? m_withdrawnForeground : QVariant();
-    case RecordIdRole:
-        return m_index->id(node->dataRow);
     default:
         return {};
     }

@@ -18,8 +18,6 @@ class ClassifierTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    static constexpr int RecordIdRole = Qt::UserRole + 1;
-
     explicit ClassifierTreeModel(QObject* parent = nullptr);
     ~ClassifierTreeModel() override;
 

@@ -146,6 +146,18 @@ SearchEngine::SearchEngine(const ClassifierRows& rows, AbbreviationDictionary ab
         total += text.size() + 1;
     m_folded.reserve(total);
 
+    // Texts repeat their words a great deal: each distinct word is stemmed once.
+    QHash<QString, int> stemIdOfWord;
+    const auto stemIdOf = [this](const QString& stem) {
+        if (stem.size() < minimumStem)
+            return -1;
+        const auto it = m_stemIds.constFind(stem);
+        if (it != m_stemIds.cend())
+            return *it;
+        const int id = int(m_stemIds.size());
+        m_stemIds.insert(stem, id);
+        return id;
+    };
     for (int row = 0; row < count; ++row) {
         const QString& text = rows.texts[std::size_t(row)];
         const QStringView shown = blanksTrimmed(text);
@@ -167,15 +179,11 @@ SearchEngine::SearchEngine(const ClassifierRows& rows, AbbreviationDictionary ab
 
         m_firstWord.push_back(int(m_words.size()));
         SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
-            const QString stem = m_stemmer->stem(folded.mid(at, length));
-            int stemId = -1;
-            if (stem.size() >= minimumStem) {
-                const auto it = m_stemIds.constFind(stem);
-                stemId = it != m_stemIds.cend() ? *it : int(m_stemIds.size());
-                if (it == m_stemIds.cend())
-                    m_stemIds.insert(stem, stemId);
-            }
-            m_words.push_back({start + int(at), int(length), stemId});
+            const QString word = folded.mid(at, length).toString();
+            auto known = stemIdOfWord.constFind(word);
+            if (known == stemIdOfWord.cend())
+                known = stemIdOfWord.insert(word, stemIdOf(m_stemmer->stem(word)));
+            m_words.push_back({start + int(at), int(length), *known});
         });
         if (!m_rowOfId.contains(rows.ids[std::size_t(row)]))
             m_rowOfId.insert(rows.ids[std::size_t(row)], row);
@@ -399,14 +407,11 @@ void SearchEngine::abbreviationStage(const QString& folded, Collector& found) co
     if (m_abbreviations.isEmpty())
         return;
     const std::vector<QueryWord> words = queryWords(folded);
-    // The whole query first (a term of several words), then each word in turn.
-    std::vector<std::pair<qsizetype, qsizetype>> spans{{-1, -1}};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        spans.emplace_back(qsizetype(i), qsizetype(i));
-    for (const auto& [from, to] : spans) {
+    // The whole query first (-1: a term of several words), then each word in turn when there are
+    // several (one word is the whole query).
+    const qsizetype lastWord = words.size() > 1 ? qsizetype(words.size()) : 0;
+    for (qsizetype from = -1; from < lastWord; ++from) {
         const QString term = from < 0 ? trimBlanks(folded) : words[std::size_t(from)].text;
-        if (from >= 0 && words.size() == 1)
-            continue; // the same as the whole query
         for (const AbbreviationDictionary::Entry& entry : m_abbreviations.lookup(term)) {
             const auto before = found.mark();
             const QStringList codes = CodeQuery::candidates(entry.expansion);

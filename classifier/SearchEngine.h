@@ -76,7 +76,8 @@ public:
     static std::vector<qint64> idsOf(const ResultSet& statementResult);
 
     const ClassifierRows& rows() const { return *m_rows; }
-    const AbbreviationDictionary& abbreviations() const { return m_abbreviations; }
+    // Where the shown text starts in the stored one: the blanks left out before it.
+    int shownStart(int row) const { return m_trimStart[std::size_t(row)]; }
     // The row of the first entry with this id, -1 when there is none.
     int rowOfId(qint64 id) const { return m_rowOfId.value(id, -1); }
     // The entry's text as the tree shows it: blanks and control characters at the ends left out.

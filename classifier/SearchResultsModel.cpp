@@ -4,7 +4,6 @@
 
 namespace {
 const QString title = QStringLiteral("Результаты поиска");
-const QString withdrawnMark = QStringLiteral(" (исключён)");
 } // namespace
 
 SearchResultsModel::SearchResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -56,9 +55,7 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         // The grid shows the text as stored, as the statement returns it; the engine's ranges
         // count from the first character that is not a blank.
         const QString& stored = rows.texts[row];
-        int lead = 0;
-        while (lead < stored.size() && stored.at(lead) <= u' ')
-            ++lead;
+        const int lead = engine.shownStart(hit.row);
         QList<HighlightRange> highlights;
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
@@ -99,11 +96,9 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
     const Entry& entry = m_entries[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.withdrawn ? entry.text + withdrawnMark : entry.text;
+        return entry.withdrawn ? entry.text + ClassifierRows::withdrawnMark() : entry.text;
     case Qt::ForegroundRole:
         return entry.withdrawn ? m_withdrawnForeground : QVariant();
-    case WithdrawnRole:
-        return entry.withdrawn;
     case HighlightsRole:
         return QVariant::fromValue(entry.highlights);
     case StageRole:

@@ -21,8 +21,6 @@ public:
     static constexpr int HighlightsRole = Qt::UserRole + 1;
     // The row's SearchStage, as an int.
     static constexpr int StageRole = Qt::UserRole + 2;
-    // Whether the entry is withdrawn from the classification.
-    static constexpr int WithdrawnRole = Qt::UserRole + 3;
 
     explicit SearchResultsModel(QObject* parent = nullptr);
 

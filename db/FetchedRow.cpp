@@ -3,24 +3,7 @@
 #include "SqlArea.h"
 #include "Win1251.h"
 
-#include <array>
-#include <cmath>
-
 namespace {
-
-const std::array<char16_t, 256>& win1251Table()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int byte = 0; byte < 256; ++byte) {
-            const char one = char(byte);
-            const QString decoded = Win1251::decode(QByteArrayView(&one, 1));
-            t[std::size_t(byte)] = decoded.size() == 1 ? decoded[0].unicode() : char16_t(0xfffd);
-        }
-        return t;
-    }();
-    return table;
-}
 
 std::pair<const char*, qsizetype> textBytes(const XSQLVAR& v)
 {
@@ -30,25 +13,6 @@ std::pair<const char*, qsizetype> textBytes(const XSQLVAR& v)
 }
 
 } // namespace
-
-namespace Win1251Table {
-
-QString decode(const char* bytes, qsizetype length)
-{
-    const auto& table = win1251Table();
-    QString out(length, Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < length; ++i)
-        to[i] = table[static_cast<unsigned char>(bytes[i])];
-    return out;
-}
-
-} // namespace Win1251Table
-
-int FetchedRow::columnCount() const
-{
-    return m_area.count();
-}
 
 ColumnKind FetchedRow::kind(int column) const
 {
@@ -100,7 +64,7 @@ QString FetchedRow::text(int column) const
     switch (kind(column)) {
     case ColumnKind::Text: {
         const auto [bytes, length] = textBytes(m_area.var(column));
-        return Win1251Table::decode(bytes, length);
+        return Win1251::decode(QByteArrayView(bytes, length));
     }
     case ColumnKind::Integer:
         return QString::number(integer(column));

@@ -13,7 +13,6 @@ class FetchedRow
 public:
     explicit FetchedRow(SqlArea& area) : m_area(area) {}
 
-    int columnCount() const;
     ColumnKind kind(int column) const;
     bool isNull(int column) const;
     /// An integer or number column's value (a scaled number rounded towards zero), a text's
@@ -26,8 +25,3 @@ public:
 private:
     SqlArea& m_area;
 };
-
-namespace Win1251Table {
-/// WIN1251 bytes to UTF-16 through a table built once from the code page itself.
-QString decode(const char* bytes, qsizetype length);
-} // namespace Win1251Table

@@ -114,25 +114,16 @@ void Statement::forEach(const QVariantList& params, const std::function<void(con
 
 ResultSet Statement::query(const QVariantList& params)
 {
-    execute(params);
     std::vector<Column> columns;
     for (int i = 0; i < m_out.count(); ++i) {
         const XSQLVAR& v = m_out.var(i);
         columns.push_back({QString::fromUtf8(v.aliasname, v.aliasname_length), columnKind(v)});
     }
     ResultSet rows(std::move(columns));
-    if (!m_cursorOpen)
-        return rows;
-
-    ISC_STATUS_ARRAY status;
-    ISC_STATUS code;
-    while ((code = isc_dsql_fetch(status, &m_handle, 1, m_out.get())) == 0) {
+    forEach(params, [&](const FetchedRow&) {
         for (int i = 0; i < m_out.count(); ++i)
             rows.appendCell(cell(m_out.var(i)));
-    }
-    if (code != 100)
-        Fb::check(status, "fetch");
-    closeCursor();
+    });
     return rows;
 }
 

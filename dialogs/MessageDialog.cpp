@@ -153,8 +153,7 @@ void MessageDialog::prepareWindow()
     // The outer size counts the frame; with the native window made now, the frame is known from the
     // first showing wherever the platform can tell it before the window is mapped.
     create();
-    m_knownFrame = currentFrame();
-    m_frame = m_knownFrame;
+    m_frame = currentFrame();
     m_outerHeight = frameGeometry().height();
 }
 
@@ -417,9 +416,9 @@ int MessageDialog::outerHeight() const
 void MessageDialog::setOuterHeight(int height)
 {
     m_outerHeight = height;
+    // The last frame the platform reported stays while it reports none.
     if (const QMargins frame = currentFrame(); !frame.isNull())
-        m_knownFrame = frame;
-    m_frame = m_knownFrame;
+        m_frame = frame;
     setFixedHeight(height - m_frame.top() - m_frame.bottom());
 }
 

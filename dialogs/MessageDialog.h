@@ -86,8 +86,7 @@ private:
     int m_outerHeight = 0;
     int m_centringHeight = 0; // the outer height before the check box is added
     QPoint m_centre;
-    QMargins m_frame;      // the frame the size and place were worked out with
-    QMargins m_knownFrame; // the last one the platform reported
+    QMargins m_frame; // the frame the size and place were worked out with: the last one reported
 
     QString m_text; // as given: the clipboard block repeats it unchanged
     int m_modalResult = 0;

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+
 namespace Win1251 {
 
 namespace {
@@ -21,10 +23,24 @@ bool charEncodes(QChar c)
 
 QString decode(QByteArrayView bytes)
 {
-    // Opening a converter costs far more than decoding one entry's text: keep one per thread.
-    thread_local QStringDecoder decoder(codecName);
-    decoder.resetState();
-    return decoder.decode(bytes);
+    // A single-byte page: a table built once from the converter decodes far faster than the
+    // converter itself does entry by entry.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QStringDecoder decoder(codecName);
+        for (int byte = 0; byte < 256; ++byte) {
+            const char one = char(byte);
+            decoder.resetState();
+            const QString decoded = decoder.decode(QByteArrayView(&one, 1));
+            t[std::size_t(byte)] = decoded.size() == 1 ? decoded[0].unicode() : char16_t(0xfffd);
+        }
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        to[i] = table[static_cast<unsigned char>(bytes[i])];
+    return out;
 }
 
 QByteArray encode(QStringView text)
