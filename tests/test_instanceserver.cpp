@@ -128,11 +128,15 @@ bool bindRaw(const RawAddress& raw)
     return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&raw.addr), raw.length) == 0 && ::listen(fd, 8) == 0;
 }
 
+// Connected is enough: the server may hang up on the stranger before the text
+// is sent, and a send that fails then is the server doing its job.
 bool sendIntruder(const RawAddress& raw)
 {
     const int fd = rawSocket();
-    return fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&raw.addr), raw.length) == 0 &&
-           ::send(fd, "intruder", 8, MSG_NOSIGNAL) == 8;
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&raw.addr), raw.length) != 0)
+        return false;
+    [[maybe_unused]] const ssize_t sent = ::send(fd, "intruder", 8, MSG_NOSIGNAL);
+    return true;
 }
 
 // The stop never waits for a client; this leaves room for a loaded machine.
@@ -325,7 +329,8 @@ void TestInstanceServer::dropped()
         const InstanceSocket::Fd socket = InstanceSocket::connectTo(name, 2000);
         QVERIFY(socket);
         QCOMPARE(::send(socket.get(), "one", 3, MSG_NOSIGNAL), ssize_t(3));
-        QCOMPARE(::send(socket.get(), "two", 3, MSG_NOSIGNAL), ssize_t(3));
+        // The server may already have hung up after the first; then this send fails.
+        [[maybe_unused]] const ssize_t second = ::send(socket.get(), "two", 3, MSG_NOSIGNAL);
         break;
     }
     }
