@@ -40,7 +40,7 @@ cp "$e2e_work/prog/DB/MKB10.GDB" "$other_home/"
 chown -R nobody "$other_home"
 runuser -u nobody -- env -u FIREBIRD_LOCK -u XDG_RUNTIME_DIR HOME="$other_home" \
     XDG_CONFIG_HOME="$other_home/config" XDG_DATA_HOME="$other_home/data" XDG_CACHE_HOME="$other_home/cache" \
-    DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     "$e2e_work/prog/ZemrionMkb10" "$other_home/MKB10.GDB" &
 other=$!
 e2e_pids+=($other)
