@@ -1,16 +1,34 @@
 #include "WindowSettings.h"
 
+#include "MinimizeWhenShown.h"
 #include "WindowPlacement.h"
 #include "WindowPlacementScreen.h"
 #include "SettingsStore.h"
 
 #include <QSettings>
-#include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 WindowSettings::WindowSettings(QWidget* form, std::unique_ptr<QSettings> settings, QObject* parent)
     : QObject(parent), m_form(form), m_store(std::make_unique<SettingsStore>(std::move(settings)))
 {
+    m_form->installEventFilter(this);
+}
+
+bool WindowSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form && event->type() == QEvent::WindowStateChange) {
+        constexpr Qt::WindowStates wide = Qt::WindowMaximized | Qt::WindowFullScreen;
+        const Qt::WindowStates state = m_form->windowState();
+        const Qt::WindowStates old = static_cast<const QWindowStateChangeEvent*>(event)->oldState();
+        if (state & wide)
+            m_restoreToMaximized = true;
+        else if (!(state & Qt::WindowMinimized) && !(old & Qt::WindowMinimized))
+            m_restoreToMaximized = false;
+        // Otherwise the window is minimized or coming back from it: the window manager brings it
+        // back as it was, and the states reported meanwhile may pass through normal.
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 WindowSettings::~WindowSettings() = default;
@@ -73,9 +91,7 @@ void WindowSettings::applyShowState(int showCmd, int flags)
     case ShowState::Minimized: {
         // Minimizing keeps the maximized state, so that the window comes back maximized.
         m_form->setWindowState((flags & WindowPlacement::RestoreToMaximized) ? normal | Qt::WindowMaximized : normal);
-        // Minimizing a window that is not shown yet would not stick on every window system: wait
-        // until the event loop runs, by which time the main sequence has shown the window.
-        QTimer::singleShot(0, m_form, [form = m_form] { form->showMinimized(); });
+        MinimizeWhenShown::queue(m_form);
         m_minimizeQueued = true;
         break;
     }
@@ -98,7 +114,9 @@ bool WindowSettings::savePlacement(const StoredFont& treeFont)
 {
     m_store->writeInteger(valuePath(QStringLiteral("FormVersion")), m_version);
     if (m_restored) {
-        const WindowPlacement placement = readWindowPlacement(*m_form);
+        WindowPlacement placement = readWindowPlacement(*m_form);
+        if (placement.showCmd == WindowPlacement::ShowMinimized && m_restoreToMaximized)
+            placement.flags |= WindowPlacement::RestoreToMaximized;
         const int pixelsPerInch = screenPixelsPerInch();
         const QString suffix = desktopSizeSuffix(desktopSize());
         m_store->writeInteger(valuePath(QStringLiteral("ShowCmd")), placement.showCmd);

@@ -32,8 +32,8 @@ public:
     // screens (otherwise the window keeps the geometry it has, which should be its centred design
     // placement), the stored show state, and the stored font on top of treeFont. A stored
     // minimized state leaves the window normal, or maximized when the stored flags say it goes
-    // back maximized, and queues a request that minimizes it as soon as the event loop runs; the
-    // window then comes back from minimized in that state. Marks the settings as restored.
+    // back maximized, and minimizes it once it is on screen; the window then comes back from
+    // minimized in that state. Marks the settings as restored.
     void restorePlacement(StoredFont& treeFont);
     // Always writes "FormVersion"; the placement and the font only after a restore in this run.
     // False when the store could not be written.
@@ -49,6 +49,9 @@ public:
     // Whether the last restore queued minimizing the program.
     bool minimizeQueued() const { return m_minimizeQueued; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString valuePath(const QString& name) const { return m_appStoragePath + u'/' + name; }
     // The value named for the current desktop size if it exists, else the plain one.
@@ -62,4 +65,8 @@ private:
     bool m_restored = false;
     bool m_placementApplied = false;
     bool m_minimizeQueued = false;
+    // Whether the window goes back maximized when it is brought back from minimized. Its own state
+    // cannot always say: once the window manager has iconified a maximized window, the X11
+    // platform reports it as minimized only, while the manager keeps it maximized.
+    bool m_restoreToMaximized = false;
 };

@@ -5,11 +5,14 @@
 #include "SettingsValues.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -17,6 +20,11 @@
 namespace {
 
 const QSize DesignSize(762, 509);
+
+bool isOffscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
 
 // A settings file as a previous run would have left it; the screen of the offscreen platform is
 // 800 x 800 at 96 pixels per inch.
@@ -79,6 +87,7 @@ private slots:
     void maximizedRoundTrip();
     void minimizedRoundTrip_data();
     void minimizedRoundTrip();
+    void minimizedReportedWithoutMaximized();
     void boldFontRoundTrip();
     void colorRoundTrip();
     void savedStoreRestoresEverything();
@@ -388,21 +397,53 @@ void TestWindowSettings::minimizedRoundTrip()
     QCOMPARE(window->isMaximized(), fromMaximized);
     window->show();
     QTRY_VERIFY(window->isMinimized());
-    QCOMPARE(window->isMaximized(), fromMaximized);
 
     // Closed again while minimized: the next run still knows where the window goes back to.
     QVERIFY(storage->savePlacement(font));
     QCOMPARE(stored("ShowCmd").toString(), "2");
     QCOMPARE(stored("Flags").toString(), flags);
 
-    // Brought back from the taskbar: the platform clears the minimized state only.
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    QCOMPARE(window->isMaximized(), fromMaximized);
+    // Brought back from the taskbar.
+    if (isOffscreen()) {
+        // No window manager: the platform clears the minimized state only.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    } else {
+        // Once the window manager has iconified the window, it maps it again, as a taskbar asks.
+        QTRY_VERIFY(!window->windowHandle()->isExposed());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("windowactivate"), QString::number(window->winId())}),
+                 0);
+    }
+    QTRY_VERIFY(!window->isMinimized());
+    QTRY_COMPARE(window->isMaximized(), fromMaximized);
     window->showNormal();
     // The offscreen platform forgets the normal rectangle of a window minimized while maximized; a
     // window manager keeps it (test_windowsettings_wm).
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (!isOffscreen())
         QTRY_COMPARE(window->geometry(), QRect(100, 80, 600, 420));
+}
+
+void TestWindowSettings::minimizedReportedWithoutMaximized()
+{
+    StoredFont font{designFont(), QColor()};
+    std::unique_ptr<WindowSettings> storage;
+    auto window = restoredWindow(font, storage);
+    window->showMaximized();
+    window->showMinimized();
+    // What the X11 platform reports once the window manager has iconified a maximized window: the
+    // manager keeps it maximized and brings it back so.
+    window->setWindowState(Qt::WindowMinimized);
+    QVERIFY(storage->savePlacement(font));
+    QCOMPARE(stored("ShowCmd").toString(), "2");
+    QCOMPARE(stored("Flags").toString(), "2");
+
+    // Brought back maximized, made normal, then minimized from there: nothing left of the
+    // maximized state.
+    window->showMaximized();
+    window->showNormal();
+    window->showMinimized();
+    QVERIFY(storage->savePlacement(font));
+    QCOMPARE(stored("Flags").toString(), "0");
 }
 
 void TestWindowSettings::boldFontRoundTrip()

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/x-server.sh"
 
-for tool in Xvfb xdpyinfo openbox xprop; do
+for tool in Xvfb xdpyinfo openbox xprop xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
