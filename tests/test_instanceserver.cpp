@@ -42,6 +42,30 @@ bool waitUntilServing(const QString& name)
     return QTest::qWaitFor([&] { return bool(InstanceSocket::connectTo(name, 0)); });
 }
 
+// Logs every notification the server makes.
+void record(InstanceServer& server, std::vector<Received>& log)
+{
+    QObject::connect(&server, &InstanceServer::messageReceived, &server, [&server, &log](const QString& text) {
+        log.push_back({text, server.lastMessageBytes(),
+                       QThread::currentThread() == QCoreApplication::instance()->thread(),
+                       text == server.lastMessage()});
+    });
+}
+
+// A server on a name of its own, recorded and started.
+struct RecordingServer
+{
+    QString name = uniqueName();
+    std::vector<Received> log;
+    InstanceServer server{name, InstanceServer::Start::Later};
+
+    RecordingServer()
+    {
+        record(server, log);
+        server.start();
+    }
+};
+
 // Clients that connect and wait, until the listener's queue refuses one (at most 100).
 std::vector<InstanceSocket::Fd> fillQueue(const QString& name)
 {
@@ -169,19 +193,7 @@ private slots:
     void guard_data();
     void guard();
     void otherUsersMessageDropped();
-
-private:
-    static void record(InstanceServer& server, std::vector<Received>& log);
 };
-
-void TestInstanceServer::record(InstanceServer& server, std::vector<Received>& log)
-{
-    QObject::connect(&server, &InstanceServer::messageReceived, &server, [&server, &log](const QString& text) {
-        log.push_back({text, server.lastMessageBytes(),
-                       QThread::currentThread() == QCoreApplication::instance()->thread(),
-                       text == server.lastMessage()});
-    });
-}
 
 void TestInstanceServer::wireFormat_data()
 {
@@ -235,11 +247,8 @@ void TestInstanceServer::receives()
     QFETCH(quint32, length);
     QFETCH(QByteArray, bytesHex);
 
-    const QString name = uniqueName();
-    std::vector<Received> log;
-    InstanceServer server(name, InstanceServer::Start::Later);
-    record(server, log);
-    server.start();
+    RecordingServer recording;
+    auto& [name, log, server] = recording;
     QVERIFY(waitUntilServing(name));
 
     for (qsizetype i = 0; i < messages.size(); ++i) {
@@ -300,11 +309,8 @@ void TestInstanceServer::dropped()
     QFETCH(int, client);
     QFETCH(QStringList, notified);
 
-    const QString name = uniqueName();
-    std::vector<Received> log;
-    InstanceServer server(name, InstanceServer::Start::Later);
-    record(server, log);
-    server.start();
+    RecordingServer recording;
+    auto& [name, log, server] = recording;
     QVERIFY(waitUntilServing(name));
 
     InstanceSocket::Fd silent;
@@ -343,11 +349,8 @@ void TestInstanceServer::dropped()
 
 void TestInstanceServer::busyServerIsWaitedForOnce()
 {
-    const QString name = uniqueName();
-    std::vector<Received> log;
-    InstanceServer server(name, InstanceServer::Start::Later);
-    record(server, log);
-    server.start();
+    RecordingServer recording;
+    auto& [name, log, server] = recording;
     QVERIFY(waitUntilServing(name));
 
     // No events are processed until the end: the server reads "first" and waits for its notification to run.
@@ -426,11 +429,8 @@ void TestInstanceServer::stopReturns()
 
 void TestInstanceServer::floodLeavesNothingBehind()
 {
-    const QString name = uniqueName();
-    std::vector<Received> log;
-    InstanceServer server(name, InstanceServer::Start::Later);
-    record(server, log);
-    server.start();
+    RecordingServer recording;
+    auto& [name, log, server] = recording;
     QVERIFY(waitUntilServing(name));
     const qsizetype before = openDescriptors();
 
@@ -563,11 +563,8 @@ void TestInstanceServer::guard()
 
 void TestInstanceServer::otherUsersMessageDropped()
 {
-    const QString name = uniqueName();
-    std::vector<Received> log;
-    InstanceServer server(name, InstanceServer::Start::Later);
-    record(server, log);
-    server.start();
+    RecordingServer recording;
+    auto& [name, log, server] = recording;
     QVERIFY(waitUntilServing(name));
 
     const pid_t intruder = startAsNobody(rawAddress(name, true), sendIntruder);
