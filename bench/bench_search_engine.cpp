@@ -1,15 +1,18 @@
-// The search engine's stages in memory over the published classification: the time of one search
-// (the search statement's own result given) and the memory the engine holds.
-#include "AbbreviationDictionary.h"
+// The search engine's stages in memory over the published classification, with the terms index:
+// the time of one search (the search statement's own result given), and the time and memory the
+// engine takes to build.
 #include "BenchData.h"
+#include "ClassifierIndex.h"
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "ClassifierLoader.h"
 #include "SearchEngine.h"
 #include "SearchText.h"
+#include "TermsIndex.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -21,18 +24,22 @@ namespace {
 
 struct Fixture
 {
-    ClassifierRows rows;
-    AbbreviationDictionary abbreviations;
+    std::shared_ptr<const ClassifierIndex> index;
+    TermsIndex terms;
     QStringList queries;
     std::vector<std::vector<qint64>> literalIds; // per query
 };
 
-// Beyond the fragments: queries for the stages after the literal one.
+// The fragments, and the diagnoses as doctors write them that the natural-query test uses.
 QStringList queries()
 {
-    return searchFragments() + QStringList{"ы42ю3", "S 423", "A00-A09", "rfhbtc", "[jkthf", "перелом плечевой кости",
-                                           "диабет сахарный 2 типа", "инфаркт миокарда острый", "ОНМК", "свинка",
-                                           "неуточнённая холера", "ыршпуддф"};
+    QStringList out = searchFragments();
+    QFile file(QStringLiteral(MKB10_NATURAL_QUERIES));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
+                out << line.section(u'\t', 0, 0);
+    return out;
 }
 
 const Fixture* fixture()
@@ -44,9 +51,8 @@ const Fixture* fixture()
         auto f = std::make_unique<Fixture>();
         Database db(ConnectionSettings::classifierParams());
         db.setDatabaseName(layout.database());
-        f->rows = *ClassifierLoader::load(db);
-        f->abbreviations = AbbreviationDictionary::load(
-            AbbreviationDictionary::defaultPath(QString::fromUtf8(MKB10_BUILD_DIR)));
+        f->index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(db));
+        f->terms = TermsIndex::load(TermsIndex::defaultPath(QString::fromUtf8(MKB10_BUILD_DIR)));
         f->queries = queries();
         for (const QString& q : f->queries) {
             const QString cleaned = SearchText::clean(q);
@@ -72,7 +78,7 @@ bool skipWithoutData(benchmark::State& state)
 
 const SearchEngine& engine()
 {
-    static const SearchEngine instance(fixture()->rows, fixture()->abbreviations);
+    static const SearchEngine instance(fixture()->index, fixture()->terms);
     return instance;
 }
 
@@ -81,17 +87,15 @@ void BM_EngineConstruction(benchmark::State& state)
     if (skipWithoutData(state))
         return;
     std::size_t grown = 0;
-    std::size_t held = 0;
     for (auto _ : state) {
         const std::size_t before = residentBytes();
-        auto built = std::make_unique<SearchEngine>(fixture()->rows, fixture()->abbreviations);
+        auto built = std::make_unique<SearchEngine>(fixture()->index, fixture()->terms);
         grown = residentBytes() - before;
-        held = built->memoryUsage();
         benchmark::DoNotOptimize(built);
     }
     state.counters["rss_growth_MB"] = double(grown) / (1024.0 * 1024.0);
-    state.counters["held_MB"] = double(held) / (1024.0 * 1024.0);
-    state.counters["rows"] = fixture()->rows.size();
+    state.counters["rows"] = fixture()->index->rows().size();
+    state.counters["terms"] = fixture()->terms.size();
 }
 BENCHMARK(BM_EngineConstruction)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -131,6 +135,7 @@ void BM_EngineMedian(benchmark::State& state)
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
     state.counters["max_ms"] = times.back();
     state.counters["queries"] = double(times.size());
 }

@@ -13,7 +13,7 @@
 #include "SettingsStore.h"
 #include "SearchResultsModel.h"
 #include "SearchResultDelegate.h"
-#include "SearchEngine.h"
+#include "SearchService.h"
 #include "TextHelpers.h"
 
 #include <QAction>
@@ -39,7 +39,8 @@
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* parent)
-    : QMainWindow(parent), m_arguments(std::move(arguments)), m_executableDir(std::move(executableDir))
+    : QMainWindow(parent), m_searchService(std::make_unique<SearchService>()), m_arguments(std::move(arguments)),
+      m_executableDir(std::move(executableDir))
 {
     setWindowTitle(QStringLiteral("Земрион Международный классификатор болезней v 1.4"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -251,8 +252,9 @@ void MainWindow::classificationArrived()
     statusBar()->clearMessage();
     statusBar()->hide();
     m_loadFailure = result.error;
-    if (result.rows)
-        m_treeModel->setRows(std::move(result.rows));
+    if (result.index)
+        m_treeModel->setIndex(std::move(result.index));
+    m_searchService->setEngine(std::move(result.engine));
     // A table without the tree's columns leaves the tree empty; the search still works.
     bool searchable = !m_loadFailure;
     try {

@@ -26,8 +26,8 @@ class ClassifierTreeModel;
 struct ClassifierRows;
 class ClassifierTreeView;
 class Database;
-class SearchEngine;
 class SearchResultsModel;
+class SearchService;
 class WindowSettings;
 
 // The main window: menu bar, classification tree, search results and search box. Its parts carry
@@ -136,11 +136,9 @@ private:
     std::pair<double, double> m_loadTimes;
     QLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
-    // The search beyond the literal fragment works over the tree's rows; the engine is prepared
-    // on the first search, the dictionary read at start-up.
-    std::shared_ptr<const ClassifierRows> m_engineRows;
-    std::unique_ptr<SearchEngine> m_searchEngine;
-    const SearchEngine* searchEngine();
+    // The statement and the engine over the tree's rows; the engine arrives with the rows,
+    // prepared on the loading thread.
+    std::unique_ptr<SearchService> m_searchService;
 
     QStringList m_arguments;
     QString m_executableDir;

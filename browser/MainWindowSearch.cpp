@@ -2,12 +2,10 @@
 // the tree, and the hints over the results.
 #include "MainWindow.h"
 
-#include "AbbreviationDictionary.h"
-#include "ClassifierSearch.h"
 #include "ClassifierTreeView.h"
 #include "Database.h"
 #include "PlainMessage.h"
-#include "SearchEngine.h"
+#include "SearchService.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
 #include "TextHelpers.h"
@@ -26,35 +24,23 @@ void MainWindow::search()
         m_searchPending = true;
         return;
     }
-    const QString text = SearchText::clean(m_searchEdit->text());
-    if (!SearchText::isSpecificEnough(text)) {
+    const QString boxText = m_searchEdit->text();
+    if (!SearchService::accepts(boxText)) {
         PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
         return;
     }
+    // A statement that fails leaves the list closed: the previous result is gone already.
     m_resultsModel->close();
-    const ResultSet literal = ClassifierSearch::run(*m_database, text);
-    if (const SearchEngine* engine = searchEngine()) {
-        const SearchOutcome outcome = engine->search(m_searchEdit->text(), SearchEngine::idsOf(literal));
-        m_resultsModel->open(outcome, *engine);
-        m_searchStatus->setText(outcome.description);
+    const SearchService::Result result = m_searchService->run(*m_database, boxText);
+    if (const SearchEngine* engine = m_searchService->engine()) {
+        m_resultsModel->open(result.outcome, *engine);
+        m_searchStatus->setText(result.outcome.description);
     } else {
-        m_resultsModel->open(literal);
+        m_resultsModel->open(result.literal);
         m_searchStatus->setText(QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
     }
     if (m_resultsModel->rowCount() == 0)
         PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
-}
-
-const SearchEngine* MainWindow::searchEngine()
-{
-    if (!m_searchEngine) {
-        m_engineRows = classifierRows();
-        if (!m_engineRows || m_engineRows->size() == 0)
-            return nullptr;
-        m_searchEngine = std::make_unique<SearchEngine>(
-            *m_engineRows, AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(m_executableDir)));
-    }
-    return m_searchEngine.get();
 }
 
 void MainWindow::searchOnEnter(int key)
@@ -79,13 +65,16 @@ bool MainWindow::showResultsHint(QWidget* area, const QPoint& pos, const QPoint&
         const QModelIndex index = m_resultsView->indexAt(pos);
         if (!index.isValid())
             return false;
-        hint = index.data().toString();
+        hint = trimBlanks(index.data().toString());
+        const QString note = index.data(SearchResultsModel::NoteRole).toString();
+        if (!note.isEmpty())
+            hint += u'\n' + note;
     } else {
         const int section = m_resultsView->horizontalHeader()->logicalIndexAt(pos);
         if (section < 0)
             return false;
-        hint = m_resultsModel->headerData(section, Qt::Horizontal).toString();
+        hint = trimBlanks(m_resultsModel->headerData(section, Qt::Horizontal).toString());
     }
-    QToolTip::showText(globalPos, trimBlanks(hint), area);
+    QToolTip::showText(globalPos, hint, area);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "FetchedRow.h"
 #include "Schema.h"
+#include "SearchEngine.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -155,8 +156,15 @@ void ClassifierLoadJob::run()
         timer.restart();
         m_result.rows = ClassifierLoader::load(*database);
         m_result.fetchMs = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        m_result.index = std::make_shared<const ClassifierIndex>(m_result.rows);
+        m_result.engine = std::make_shared<const SearchEngine>(
+            m_result.index, TermsIndex::load(TermsIndex::defaultPath(m_executableDir)));
+        m_result.engineMs = timer.nsecsElapsed() / 1e6;
     } catch (...) {
         m_result.rows.reset();
+        m_result.index.reset();
+        m_result.engine.reset();
         m_result.error = std::current_exception();
     }
     m_result.database = std::move(database);

@@ -10,7 +10,9 @@
 #include <exception>
 #include <memory>
 
+class ClassifierIndex;
 class QThread;
+class SearchEngine;
 
 namespace ClassifierLoader {
 
@@ -27,7 +29,8 @@ std::shared_ptr<const ClassifierRows> fromResultSet(const ResultSet& rows);
 } // namespace ClassifierLoader
 
 // Connects and loads the classification on a thread of its own, so that the windows need not
-// wait for the engine. The database object is created and used on that thread only and handed
+// wait for the engine; then indexes the rows and prepares the search over them there too, with
+// the terms index beside the executable, so that the first search is as quick as the next. The database object is created and used on that thread only and handed
 // over whole, with the rows, once the thread has ended: it has one owner at a time.
 class ClassifierLoadJob : public QObject
 {
@@ -37,9 +40,12 @@ public:
     {
         std::unique_ptr<Database> database; // connected unless connecting failed
         std::shared_ptr<const ClassifierRows> rows; // null when loading failed
+        std::shared_ptr<const ClassifierIndex> index; // over rows
+        std::shared_ptr<const SearchEngine> engine;   // over index, with the terms index
         std::exception_ptr error; // what failed: DbError, BindingError
         double attachMs = 0; // connecting, the engine's loading included
         double fetchMs = 0;  // the query, fetched and decoded
+        double engineMs = 0; // the index of records and the search engine built
     };
 
     // arguments and executableDir name the database as ClassifierConnection::connect takes them.

@@ -65,9 +65,14 @@ void ClassifierTreeModel::resetNodes()
 
 void ClassifierTreeModel::setRows(std::shared_ptr<const ClassifierRows> rows)
 {
+    setIndex(rows ? std::make_shared<const ClassifierIndex>(std::move(rows)) : nullptr);
+}
+
+void ClassifierTreeModel::setIndex(std::shared_ptr<const ClassifierIndex> index)
+{
     beginResetModel();
     resetNodes();
-    m_index = rows ? std::make_unique<ClassifierIndex>(std::move(rows)) : nullptr;
+    m_index = std::move(index);
     if (m_index) {
         m_nodeOfRow.assign(std::size_t(m_index->rows().size()), nullptr);
         appendChildren(*m_root, ClassifierIndex::startMasterValue);

@@ -23,6 +23,8 @@ public:
 
     // Rebuilds the top level from rows in the order the tree lists siblings.
     void setRows(std::shared_ptr<const ClassifierRows> rows);
+    // The same from rows already indexed (shared with the search).
+    void setIndex(std::shared_ptr<const ClassifierIndex> index);
     // The same from a result set with the tree's columns. Throws BindingError for a result set
     // that does not have them; the tree is then empty.
     void setResultSet(const ResultSet& rows);
@@ -67,7 +69,7 @@ private:
     void appendChildren(Node& parent, qint64 parentId);
     void resetNodes();
 
-    std::unique_ptr<ClassifierIndex> m_index;
+    std::shared_ptr<const ClassifierIndex> m_index;
     std::unique_ptr<Node> m_root;
     // The first node created for each row; more only where a parent id repeats. Revealing an
     // entry deep in the tree costs one lookup a level instead of a walk over everything opened.

@@ -2,37 +2,29 @@
 
 #include "CodeQuery.h"
 #include "KeyboardLayout.h"
-#include "RussianStemmer.h"
+#include "QueryAnalyzer.h"
 #include "Schema.h"
+#include "SearchCorpus.h"
 #include "SearchFolding.h"
+#include "SearchRanking.h"
 #include "SearchText.h"
 #include "TextHelpers.h"
 #include "Win1251.h"
+#include "WordMatcher.h"
 
 #include <algorithm>
-#include <tuple>
+#include <deque>
+#include <optional>
 
 namespace {
 
-// A stem shorter than this says too little: "осы" and "оси" share the stem "ос".
-constexpr int minimumStem = 3;
-// A stem at least this long also matches the words it starts ("перелом" of "переломы" starts
-// "перелом", whose own stem is "перел").
-constexpr int minimumStemPrefix = 4;
-// A shorter query word matches only a whole word.
-constexpr int minimumPrefix = 3;
 constexpr QChar separator = u'\n';
-
-enum Match { NoMatch, StemMatch, PrefixMatch };
-
-// Words a query needs no entry to contain, unless it has nothing else.
-bool isStopWord(QStringView word)
-{
-    static constexpr QStringView words[] = {u"в",  u"во", u"с",  u"со", u"и",   u"или", u"на", u"по",
-                                            u"при", u"без", u"для", u"от", u"до", u"из", u"к",  u"у",
-                                            u"о",   u"об", u"не", u"а",  u"но"};
-    return std::find(std::begin(words), std::end(words), word) != std::end(words);
-}
+// When no entry matches every word: the entries matching at least this share of the best one's
+// weight, at most this many.
+constexpr double partialShareOfBest = 0.5;
+constexpr std::size_t partialLimit = 100;
+// Index terms named in the status line.
+constexpr int termsNoted = 3;
 
 // Every occurrence of pattern in text; '_' in the pattern stands for any character when wildcard.
 std::vector<HighlightRange> findAll(QStringView text, QStringView pattern, bool wildcard)
@@ -54,169 +46,385 @@ std::vector<HighlightRange> findAll(QStringView text, QStringView pattern, bool 
     return out;
 }
 
-void mergeRanges(std::vector<HighlightRange>& ranges)
-{
-    std::sort(ranges.begin(), ranges.end(), [](const HighlightRange& a, const HighlightRange& b) {
-        return a.start < b.start;
-    });
-    std::vector<HighlightRange> merged;
-    for (const HighlightRange& r : ranges) {
-        if (!merged.empty() && r.start <= merged.back().start + merged.back().length)
-            merged.back().length = std::max(merged.back().length, r.start + r.length - merged.back().start);
-        else
-            merged.push_back(r);
-    }
-    ranges = std::move(merged);
-}
-
-bool looksLikeCode(QStringView word)
-{
-    return word.size() >= 3 && word.size() <= 255 && word[0].isLetter() && word[1].isDigit();
-}
-
 } // namespace
 
-struct SearchEngine::QueryWord
+QString stageName(SearchStage stage)
 {
-    QString text; // folded
-    QString stem;
-    int stemId = -1;
-    bool required = true;
-};
+    switch (stage) {
+    case SearchStage::Literal:
+        return QStringLiteral("literal");
+    case SearchStage::Yo:
+        return QStringLiteral("yo");
+    case SearchStage::Code:
+        return QStringLiteral("code");
+    case SearchStage::Words:
+        return QStringLiteral("words");
+    case SearchStage::Layout:
+        return QStringLiteral("layout");
+    case SearchStage::TermsIndex:
+        return QStringLiteral("index");
+    case SearchStage::Typo:
+        return QStringLiteral("typo");
+    }
+    return {};
+}
 
-// The entries found so far, each once.
-class SearchEngine::Collector
+// One search: the candidates each stage finds, their features, and the list they make.
+class SearchEngine::Run
 {
 public:
-    struct Found
-    {
-        SearchHit hit;
-        int tier; // 0 the exact code, 1 every word at a word start, 2 the rest
-    };
+    Run(const SearchCorpus& corpus, const QString& boxText) : m_corpus(corpus), m_boxText(boxText),
+        m_query(QueryAnalyzer::analyse(boxText, corpus)), m_candidateOf(std::size_t(corpus.rowCount()), -1) {}
 
-    Collector(const ClassifierRows& rows) : m_rows(rows), m_taken(std::size_t(rows.size()), false) {}
+    void addLiteral(const std::vector<qint64>& ids);
+    void addFragment(const QString& folded, SearchStage stage);
+    void addCodes();
+    void addWords(const QueryVariant& variant);
+    void addPartial();
+    void addOtherLayout();
+    SearchOutcome outcome();
 
-    bool isTaken(int row) const { return m_taken[std::size_t(row)]; }
-    void addLiteral(int row, std::vector<HighlightRange> highlights)
-    {
-        m_taken[std::size_t(row)] = true;
-        literal.push_back({row, SearchStage::Literal, std::move(highlights)});
-    }
-    void add(int row, SearchStage stage, int tier, std::vector<HighlightRange> highlights)
-    {
-        m_taken[std::size_t(row)] = true;
-        (m_rows.isWithdrawn(row) ? withdrawn : further).push_back({{row, stage, std::move(highlights)}, tier});
-    }
-    // Where the lists stand, to tell afterwards whether a stage added to them.
-    std::pair<std::size_t, std::size_t> mark() const { return {further.size(), withdrawn.size()}; }
-    void noteIfAdded(std::pair<std::size_t, std::size_t> before, const QString& note)
-    {
-        if (further.size() > before.first || withdrawn.size() > before.second)
-            notes.push_back({note, further.size() > before.first, withdrawn.size() > before.second});
-    }
-    bool foundInForce() const { return !literal.empty() || !further.empty(); }
-
-    std::vector<SearchHit> literal;
-    std::vector<Found> further;
-    std::vector<Found> withdrawn;
-    struct Note
-    {
-        QString text;
-        bool inForce;   // the stage added entries in force
-        bool withdrawn; // the stage added withdrawn entries
-    };
-    std::vector<Note> notes;
+    const SearchQuery& query() const { return m_query; }
 
 private:
-    const ClassifierRows& m_rows;
-    std::vector<bool> m_taken;
+    struct Candidate
+    {
+        int row = -1;
+        SearchStage stage = SearchStage::Words;
+        int code = 0; // as SearchRanking::Features::code
+        int codeReading = 0;
+        const WordMatcher* matcher = nullptr;
+        WordMatcher::RowMatch match;
+        double relevance = 0;
+        std::vector<HighlightRange> fragment; // the fragment's occurrences, for the literal stages
+        bool partial = false;
+    };
+    Candidate& candidate(int row, SearchStage stage);
+    bool isCandidate(int row) const { return m_candidateOf[std::size_t(row)] >= 0; }
+    bool foundInForce() const;
+    double relevanceOf(const Candidate& c) const;
+    SearchStage stageOf(const WordMatcher::RowMatch& m, const WordMatcher& matcher) const;
+    void attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m);
+    std::vector<HighlightRange> highlightsOf(const Candidate& c) const;
+    QStringList notes(const std::vector<const Candidate*>& listed) const;
+
+    const SearchCorpus& m_corpus;
+    QString m_boxText;
+    SearchQuery m_query;
+    std::vector<int> m_candidateOf; // row -> index in m_candidates, -1 when none
+    std::vector<Candidate> m_candidates;
+    std::deque<QueryVariant> m_extraVariants;
+    std::deque<WordMatcher> m_matchers;
+    std::vector<std::pair<const WordMatcher*, WordMatcher::RowMatch>> m_partial;
+    bool m_complete = false; // some entry matched every word
+    bool m_partialListed = false;
 };
 
-SearchEngine::SearchEngine(const ClassifierRows& rows, AbbreviationDictionary abbreviations)
-    : m_rows(&rows), m_abbreviations(std::move(abbreviations)), m_stemmer(std::make_unique<RussianStemmer>())
+SearchEngine::Run::Candidate& SearchEngine::Run::candidate(int row, SearchStage stage)
 {
-    const int count = rows.size();
-    m_rowStart.reserve(std::size_t(count) + 1);
-    m_trimStart.reserve(std::size_t(count));
-    m_firstWord.reserve(std::size_t(count) + 1);
-    m_codeLength.reserve(std::size_t(count));
-    m_rowOfId.reserve(count);
-    qsizetype total = 0;
-    for (const QString& text : rows.texts)
-        total += text.size() + 1;
-    m_folded.reserve(total);
-
-    // Texts repeat their words a great deal: each distinct word is stemmed once.
-    QHash<QString, int> stemIdOfWord;
-    const auto stemIdOf = [this](const QString& stem) {
-        if (stem.size() < minimumStem)
-            return -1;
-        const auto it = m_stemIds.constFind(stem);
-        if (it != m_stemIds.cend())
-            return *it;
-        const int id = int(m_stemIds.size());
-        m_stemIds.insert(stem, id);
-        return id;
-    };
-    for (int row = 0; row < count; ++row) {
-        const QString& text = rows.texts[std::size_t(row)];
-        const QStringView shown = blanksTrimmed(text);
-        const int start = int(m_folded.size());
-        m_rowStart.push_back(start);
-        m_trimStart.push_back(int(shown.data() - text.data()));
-        for (QChar c : shown)
-            m_folded += SearchFolding::foldChar(c);
-        m_folded += separator;
-
-        const QStringView folded = QStringView(m_folded).mid(start, shown.size());
-        qsizetype codeEnd = 0;
-        while (codeEnd < folded.size() && folded[codeEnd].unicode() > 0x20)
-            ++codeEnd;
-        const QStringView code = folded.left(codeEnd);
-        m_codeLength.push_back(looksLikeCode(code) ? quint8(code.size()) : 0);
-        if (m_codeLength.back() && !m_rowOfCode.contains(code.toString()))
-            m_rowOfCode.insert(code.toString(), row);
-
-        m_firstWord.push_back(int(m_words.size()));
-        SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
-            const QString word = folded.mid(at, length).toString();
-            auto known = stemIdOfWord.constFind(word);
-            if (known == stemIdOfWord.cend())
-                known = stemIdOfWord.insert(word, stemIdOf(m_stemmer->stem(word)));
-            m_words.push_back({start + int(at), int(length), *known});
-        });
-        if (!m_rowOfId.contains(rows.ids[std::size_t(row)]))
-            m_rowOfId.insert(rows.ids[std::size_t(row)], row);
+    int& index = m_candidateOf[std::size_t(row)];
+    if (index < 0) {
+        index = int(m_candidates.size());
+        Candidate& c = m_candidates.emplace_back();
+        c.row = row;
+        c.stage = stage;
     }
-    m_rowStart.push_back(int(m_folded.size()));
-    m_firstWord.push_back(int(m_words.size()));
-    m_words.shrink_to_fit();
+    return m_candidates[std::size_t(index)];
+}
 
-    // Depth by walking up to the nearest row whose depth is known; a loop of parents counts as top.
-    std::vector<int> depth(std::size_t(count), -1);
-    std::vector<int> chain;
-    for (int row = 0; row < count; ++row) {
-        chain.clear();
-        int base = 0;
-        for (int r = row; r >= 0;) {
-            if (depth[std::size_t(r)] >= 0) {
-                base = depth[std::size_t(r)] + 1;
-                break;
+bool SearchEngine::Run::foundInForce() const
+{
+    return std::any_of(m_candidates.begin(), m_candidates.end(), [this](const Candidate& c) {
+        return c.stage == SearchStage::Literal || !m_corpus.rows().isWithdrawn(c.row);
+    });
+}
+
+void SearchEngine::Run::addLiteral(const std::vector<qint64>& ids)
+{
+    // The statement compared the fragment as the database stores text; the highlight does too.
+    const QString pattern = SearchFolding::fold(Win1251::fold(m_query.cleaned));
+    for (qint64 id : ids) {
+        const int row = m_corpus.rowOfId(id);
+        if (row >= 0 && !isCandidate(row))
+            candidate(row, SearchStage::Literal).fragment = findAll(m_corpus.foldedRow(row), pattern, true);
+    }
+}
+
+void SearchEngine::Run::addFragment(const QString& folded, SearchStage stage)
+{
+    if (folded.isEmpty() || folded.contains(separator))
+        return;
+    const QString& text = m_corpus.folded();
+    qsizetype from = 0;
+    while ((from = text.indexOf(folded, from)) >= 0) {
+        const int row = m_corpus.rowAt(from);
+        if (!isCandidate(row))
+            candidate(row, stage).fragment = findAll(m_corpus.foldedRow(row), folded, false);
+        from = m_corpus.rowStart(row + 1);
+    }
+}
+
+void SearchEngine::Run::addCodes()
+{
+    std::vector<int> exact;
+    for (int reading = 0; reading < m_query.codes.size(); ++reading) {
+        const int row = m_corpus.rowOfCode(SearchFolding::fold(m_query.codes[reading]));
+        if (row < 0)
+            continue;
+        exact.push_back(row);
+        Candidate& c = candidate(row, SearchStage::Code);
+        c.code = 2;
+        c.codeReading = int(exact.size()) - 1;
+        c.fragment = {{0, m_corpus.codeLength(row)}};
+    }
+    // No entry has any of the codes: the entries whose code begins with one.
+    if (exact.empty()) {
+        for (const QString& code : m_query.codes) {
+            const QString key = SearchFolding::fold(code);
+            for (int r = 0; r < m_corpus.rowCount(); ++r) {
+                if (m_corpus.codeLength(r) >= key.size() && m_corpus.foldedRow(r).startsWith(key)) {
+                    Candidate& c = candidate(r, SearchStage::Code);
+                    c.code = std::max(c.code, 1);
+                    c.fragment = {{0, int(key.size())}};
+                }
             }
-            if (std::find(chain.begin(), chain.end(), r) != chain.end())
-                break;
-            chain.push_back(r);
-            r = parentRow(r);
         }
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            depth[std::size_t(*it)] = base++;
     }
-    m_depth.reserve(std::size_t(count));
-    for (int d : depth)
-        m_depth.push_back(quint8(std::min(d, 255)));
+    for (int parent : exact) {
+        for (int child : m_corpus.childRows(parent)) {
+            Candidate& c = candidate(child, SearchStage::Code);
+            c.code = std::max(c.code, 1);
+        }
+    }
+}
+
+SearchStage SearchEngine::Run::stageOf(const WordMatcher::RowMatch& m, const WordMatcher& matcher) const
+{
+    if (matcher.variant().retyped)
+        return SearchStage::Layout;
+    if (m.indexLevel > 0 && m.indexNeeded)
+        return SearchStage::TermsIndex;
+    if (m.corrected)
+        return SearchStage::Typo;
+    return SearchStage::Words;
+}
+
+double SearchEngine::Run::relevanceOf(const Candidate& c) const
+{
+    SearchRanking::Features f;
+    f.code = c.code;
+    f.codeReading = c.codeReading;
+    f.depth = m_corpus.depth(c.row);
+    if (c.matcher) {
+        const WordMatcher::RowMatch& m = c.match;
+        f.matchedWeight = m.matchedWeight;
+        f.complete = m.complete;
+        f.nameEqualsQuery = m.nameEqualsQuery;
+        f.indexLevel = m.indexLevel;
+        f.indexCodeRank = m.indexCodeRank;
+        f.inOrder = m.inOrder;
+        f.extraWords = m.extraWords;
+    }
+    return SearchRanking::relevance(f);
+}
+
+void SearchEngine::Run::attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m)
+{
+    Candidate trial = c;
+    trial.matcher = &matcher;
+    trial.match = m;
+    if (!c.matcher || relevanceOf(trial) > relevanceOf(c)) {
+        c.matcher = &matcher;
+        c.match = m;
+    }
+}
+
+void SearchEngine::Run::addWords(const QueryVariant& variant)
+{
+    const WordMatcher& matcher = m_matchers.emplace_back(m_corpus, variant);
+    if (variant.retyped)
+        addFragment(variant.folded, SearchStage::Layout);
+    for (const WordMatcher::RowMatch& m : matcher.matchAll()) {
+        if (isCandidate(m.row)) {
+            attach(m_candidates[std::size_t(m_candidateOf[std::size_t(m.row)])], matcher, m);
+        } else if (m.complete || m.indexLevel > 0) {
+            attach(candidate(m.row, stageOf(m, matcher)), matcher, m);
+        } else if (m.matchedWeight > 0 && std::any_of(m.matches.begin(), m.matches.end(), [](SearchRanking::WordMatch w) {
+                       return w >= SearchRanking::WordMatch::CorrectedTypo;
+                   })) {
+            m_partial.emplace_back(&matcher, m);
+        }
+        m_complete = m_complete || m.complete;
+    }
+}
+
+void SearchEngine::Run::addPartial()
+{
+    if (m_complete || m_partial.empty())
+        return;
+    double best = 0;
+    for (const auto& [matcher, m] : m_partial)
+        best = std::max(best, m.matchedWeight);
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t i = 0; i < m_partial.size(); ++i) {
+        if (m_partial[i].second.matchedWeight < partialShareOfBest * best)
+            continue;
+        Candidate trial;
+        trial.row = m_partial[i].second.row;
+        trial.matcher = m_partial[i].first;
+        trial.match = m_partial[i].second;
+        order.emplace_back(-relevanceOf(trial), i);
+    }
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 0; k < order.size() && k < partialLimit; ++k) {
+        const auto& [matcher, m] = m_partial[order[k].second];
+        if (isCandidate(m.row))
+            continue;
+        Candidate& c = candidate(m.row, stageOf(m, *matcher));
+        attach(c, *matcher, m);
+        c.partial = true;
+        m_partialListed = true;
+    }
+}
+
+void SearchEngine::Run::addOtherLayout()
+{
+    // Cyrillic letters meant as Latin ones only when the text finds nothing as it is.
+    const QString typed = trimBlanks(m_boxText);
+    if (foundInForce() || !KeyboardLayout::hasCyrillicLetter(typed) || KeyboardLayout::hasLatinLetter(typed))
+        return;
+    const QueryVariant& variant =
+        m_extraVariants.emplace_back(QueryAnalyzer::variant(KeyboardLayout::russianToLatin(m_query.cleaned), true, m_corpus));
+    addWords(variant);
+}
+
+std::vector<HighlightRange> SearchEngine::Run::highlightsOf(const Candidate& c) const
+{
+    if (c.stage == SearchStage::Literal || c.stage == SearchStage::Yo || c.stage == SearchStage::Code ||
+        !c.fragment.empty() || !c.matcher)
+        return c.fragment;
+    return c.matcher->highlights(c.match);
+}
+
+QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed) const
+{
+    const auto has = [&listed](SearchStage stage) {
+        return std::any_of(listed.begin(), listed.end(), [stage](const Candidate* c) { return c->stage == stage; });
+    };
+    QStringList out;
+    if (has(SearchStage::Yo))
+        out << QStringLiteral("найдено без различия е и ё");
+    if (has(SearchStage::Code)) {
+        QStringList existing;
+        for (const QString& code : m_query.codes)
+            if (m_corpus.rowOfCode(SearchFolding::fold(code)) >= 0)
+                existing << code;
+        out << QStringLiteral("найдено по коду %1").arg((existing.isEmpty() ? m_query.codes : existing).join(u", "));
+    }
+    const bool partial = std::any_of(listed.begin(), listed.end(), [](const Candidate* c) { return c->partial; });
+    if (has(SearchStage::Words))
+        out << (partial ? QStringLiteral("найдено по части слов") : QStringLiteral("найдено по словам в любом порядке"));
+    if (has(SearchStage::Layout)) {
+        for (const WordMatcher& matcher : m_matchers)
+            if (matcher.variant().retyped)
+                out << QStringLiteral("раскладка исправлена: %1").arg(matcher.variant().text);
+    }
+    QStringList terms;
+    for (const Candidate* c : listed)
+        if (c->stage == SearchStage::TermsIndex && terms.size() < termsNoted) {
+            const QString term = m_corpus.terms().entries()[std::size_t(c->match.term)].term;
+            if (!terms.contains(term))
+                terms << term;
+        }
+    for (const QString& term : terms)
+        out << QStringLiteral("по указателю: %1").arg(term);
+    QStringList corrections;
+    for (const Candidate* c : listed)
+        if (c->matcher && c->match.corrected)
+            for (const QString& correction : c->matcher->corrections())
+                if (!corrections.contains(correction))
+                    corrections << correction;
+    for (const QString& correction : corrections)
+        out << QStringLiteral("исправлено: %1").arg(correction);
+    // The words of the reading that found the first entry.
+    for (const Candidate* c : listed) {
+        if (!c->matcher)
+            continue;
+        const QStringList unmatched = c->matcher->unmatchedWords();
+        if (!unmatched.isEmpty())
+            out << QStringLiteral("не найдено: %1").arg(unmatched.join(u", "));
+        break;
+    }
+    return out;
+}
+
+SearchOutcome SearchEngine::Run::outcome()
+{
+    SearchOutcome out;
+    for (Candidate& c : m_candidates)
+        c.relevance = relevanceOf(c);
+    std::vector<const Candidate*> inForce;
+    std::vector<const Candidate*> withdrawn;
+    for (const Candidate& c : m_candidates)
+        (c.stage != SearchStage::Literal && m_corpus.rows().isWithdrawn(c.row) ? withdrawn : inForce).push_back(&c);
+    std::vector<const Candidate*>& listed = inForce.empty() ? withdrawn : inForce;
+    out.withdrawnOnly = inForce.empty() && !withdrawn.empty();
+    std::sort(listed.begin(), listed.end(), [](const Candidate* a, const Candidate* b) {
+        return a->relevance != b->relevance ? a->relevance > b->relevance : a->row < b->row;
+    });
+    out.hits.reserve(listed.size());
+    for (const Candidate* c : listed) {
+        SearchHit hit;
+        hit.row = c->row;
+        hit.stage = c->stage;
+        hit.highlights = highlightsOf(*c);
+        hit.relevance = c->relevance;
+        if (c->matcher)
+            hit.matchedWords = c->matcher->matchedWords(c->match);
+        if (c->stage == SearchStage::TermsIndex)
+            hit.note = QStringLiteral("по указателю: %1").arg(m_corpus.terms().entries()[std::size_t(c->match.term)].term);
+        out.hits.push_back(std::move(hit));
+    }
+    if (out.hits.empty()) {
+        out.description = QStringLiteral("Ничего не найдено");
+        return out;
+    }
+    out.notes = notes(listed);
+    if (out.withdrawnOnly)
+        out.notes << QStringLiteral("только записи, исключённые из классификации");
+    out.description = QStringLiteral("Найдено: %1").arg(out.hits.size());
+    for (const QString& note : out.notes)
+        out.description += QStringLiteral("; ") + note;
+    return out;
+}
+
+SearchEngine::SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms)
+    : m_corpus(std::make_unique<SearchCorpus>(std::move(index), std::move(terms)))
+{
 }
 
 SearchEngine::~SearchEngine() = default;
+
+SearchQuery SearchEngine::analyse(const QString& boxText) const
+{
+    return QueryAnalyzer::analyse(boxText, *m_corpus);
+}
+
+SearchOutcome SearchEngine::search(const QString& boxText, const std::vector<qint64>& literalIds) const
+{
+    Run run(*m_corpus, boxText);
+    run.addLiteral(literalIds);
+    run.addFragment(run.query().folded, SearchStage::Yo);
+    if (!run.query().codes.isEmpty()) {
+        run.addCodes();
+    } else {
+        for (const QueryVariant& variant : run.query().variants)
+            run.addWords(variant);
+        run.addOtherLayout();
+        run.addPartial();
+    }
+    return run.outcome();
+}
 
 std::vector<qint64> SearchEngine::idsOf(const ResultSet& statementResult)
 {
@@ -230,284 +438,11 @@ std::vector<qint64> SearchEngine::idsOf(const ResultSet& statementResult)
     return ids;
 }
 
-QString SearchEngine::shownText(int row) const
-{
-    const std::size_t r = std::size_t(row);
-    return m_rows->texts[r].mid(m_trimStart[r], m_rowStart[r + 1] - m_rowStart[r] - 1);
-}
-
-QStringView SearchEngine::foldedRow(int row) const
-{
-    const std::size_t r = std::size_t(row);
-    return QStringView(m_folded).mid(m_rowStart[r], m_rowStart[r + 1] - m_rowStart[r] - 1);
-}
-
-int SearchEngine::parentRow(int row) const
-{
-    const qint64 parent = m_rows->parentIds[std::size_t(row)];
-    if (parent == 0 || parent == ClassifierRows::noParent)
-        return -1;
-    return rowOfId(parent);
-}
-
-std::size_t SearchEngine::memoryUsage() const
-{
-    std::size_t bytes = std::size_t(m_folded.capacity()) * sizeof(QChar);
-    bytes += (m_rowStart.capacity() + m_trimStart.capacity() + m_firstWord.capacity()) * sizeof(int);
-    bytes += m_words.capacity() * sizeof(Word) + m_codeLength.capacity() + m_depth.capacity();
-    // A hash node: the key's header and characters, the value, and the bucket's share.
-    for (auto it = m_stemIds.cbegin(); it != m_stemIds.cend(); ++it)
-        bytes += 48 + std::size_t(it.key().capacity()) * sizeof(QChar);
-    for (auto it = m_rowOfCode.cbegin(); it != m_rowOfCode.cend(); ++it)
-        bytes += 48 + std::size_t(it.key().capacity()) * sizeof(QChar);
-    bytes += std::size_t(m_rowOfId.size()) * 24;
-    return bytes;
-}
-
-std::vector<SearchEngine::QueryWord> SearchEngine::queryWords(const QString& folded) const
-{
-    std::vector<QueryWord> words;
-    SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
-        QueryWord word;
-        word.text = folded.mid(at, length);
-        word.stem = m_stemmer->stem(word.text);
-        if (word.stem.size() >= minimumStem)
-            word.stemId = m_stemIds.value(word.stem, -1);
-        word.required = !isStopWord(word.text);
-        words.push_back(std::move(word));
-    });
-    if (std::none_of(words.begin(), words.end(), [](const QueryWord& w) { return w.required; }))
-        for (QueryWord& w : words)
-            w.required = true;
-    return words;
-}
-
-int SearchEngine::matchWord(const Word& word, const QueryWord& query) const
-{
-    const QChar* text = m_folded.constData() + word.start;
-    const qsizetype length = query.text.size();
-    if (word.length >= length && text[0] == query.text[0] &&
-        (length >= minimumPrefix || word.length == length) && QStringView(text, length) == query.text)
-        return PrefixMatch;
-    if (query.stemId >= 0 && word.stem == query.stemId)
-        return StemMatch;
-    if (query.stem.size() >= minimumStemPrefix && word.length >= query.stem.size() && text[0] == query.stem[0] &&
-        QStringView(text, query.stem.size()) == query.stem)
-        return StemMatch;
-    return NoMatch;
-}
-
-std::vector<HighlightRange> SearchEngine::wordHighlights(int row, const std::vector<QueryWord>& words) const
-{
-    std::vector<HighlightRange> out;
-    const int rowStart = m_rowStart[std::size_t(row)];
-    for (int w = m_firstWord[std::size_t(row)]; w < m_firstWord[std::size_t(row) + 1]; ++w) {
-        const Word& word = m_words[std::size_t(w)];
-        for (const QueryWord& q : words) {
-            const int match = matchWord(word, q);
-            if (match == PrefixMatch)
-                out.push_back({word.start - rowStart, int(q.text.size())});
-            else if (match == StemMatch)
-                out.push_back({word.start - rowStart, word.length});
-            if (match != NoMatch)
-                break;
-        }
-    }
-    mergeRanges(out);
-    return out;
-}
-
-bool SearchEngine::allWordStarts(int row, const std::vector<QueryWord>& words) const
-{
-    for (const QueryWord& q : words) {
-        if (!q.required)
-            continue;
-        bool found = false;
-        for (int w = m_firstWord[std::size_t(row)]; !found && w < m_firstWord[std::size_t(row) + 1]; ++w)
-            found = matchWord(m_words[std::size_t(w)], q) == PrefixMatch;
-        if (!found)
-            return false;
-    }
-    return !words.empty();
-}
-
-void SearchEngine::substringStage(const QString& folded, SearchStage stage, bool rank, Collector& found) const
-{
-    if (folded.isEmpty() || folded.contains(separator))
-        return;
-    const std::vector<QueryWord> words = rank ? queryWords(folded) : std::vector<QueryWord>{};
-    qsizetype from = 0;
-    while ((from = m_folded.indexOf(folded, from)) >= 0) {
-        const int row = int(std::upper_bound(m_rowStart.begin(), m_rowStart.end(), int(from)) - m_rowStart.begin()) - 1;
-        if (!found.isTaken(row)) {
-            const int tier = rank && allWordStarts(row, words) ? 1 : 2;
-            found.add(row, stage, tier, findAll(foldedRow(row), folded, false));
-        }
-        from = m_rowStart[std::size_t(row) + 1];
-    }
-}
-
-void SearchEngine::codeStage(const QStringList& codes, SearchStage stage, Collector& found) const
-{
-    std::vector<int> exact;
-    for (const QString& code : codes) {
-        const int row = m_rowOfCode.value(SearchFolding::fold(code), -1);
-        if (row < 0)
-            continue;
-        exact.push_back(row);
-        if (!found.isTaken(row))
-            found.add(row, stage, 0, {{0, m_codeLength[std::size_t(row)]}});
-    }
-    // No entry has any of the codes: the entries whose code begins with one.
-    for (const QString& code : exact.empty() ? codes : QStringList()) {
-        const QString key = SearchFolding::fold(code);
-        for (int r = 0; r < m_rows->size(); ++r)
-            if (m_codeLength[std::size_t(r)] >= key.size() && !found.isTaken(r) && foldedRow(r).startsWith(key))
-                found.add(r, stage, 2, {{0, int(key.size())}});
-    }
-    for (int parent : exact) {
-        const qint64 id = m_rows->ids[std::size_t(parent)];
-        for (int r = 0; r < m_rows->size(); ++r)
-            if (m_rows->parentIds[std::size_t(r)] == id && !found.isTaken(r))
-                found.add(r, stage, 2, {});
-    }
-}
-
-void SearchEngine::wordStage(const std::vector<QueryWord>& words, SearchStage stage, Collector& found) const
-{
-    if (words.empty())
-        return;
-    const int count = m_rows->size();
-    for (int row = 0; row < count; ++row) {
-        if (found.isTaken(row))
-            continue;
-        const int first = m_firstWord[std::size_t(row)];
-        const int last = m_firstWord[std::size_t(row) + 1];
-        bool all = true;
-        bool allPrefix = true;
-        for (const QueryWord& q : words) {
-            if (!q.required)
-                continue;
-            int best = NoMatch;
-            for (int w = first; w < last && best != PrefixMatch; ++w)
-                best = std::max(best, matchWord(m_words[std::size_t(w)], q));
-            if (best == NoMatch) {
-                all = false;
-                break;
-            }
-            allPrefix = allPrefix && best == PrefixMatch;
-        }
-        if (all)
-            found.add(row, stage, allPrefix ? 1 : 2, wordHighlights(row, words));
-    }
-}
-
-void SearchEngine::abbreviationStage(const QString& folded, Collector& found) const
-{
-    if (m_abbreviations.isEmpty())
-        return;
-    const std::vector<QueryWord> words = queryWords(folded);
-    // The whole query first (-1: a term of several words), then each word in turn when there are
-    // several (one word is the whole query).
-    const qsizetype lastWord = words.size() > 1 ? qsizetype(words.size()) : 0;
-    for (qsizetype from = -1; from < lastWord; ++from) {
-        const QString term = from < 0 ? trimBlanks(folded) : words[std::size_t(from)].text;
-        for (const AbbreviationDictionary::Entry& entry : m_abbreviations.lookup(term)) {
-            const auto before = found.mark();
-            const QStringList codes = CodeQuery::candidates(entry.expansion);
-            if (!codes.isEmpty()) {
-                codeStage(codes, SearchStage::Abbreviation, found);
-            } else {
-                QString expanded = SearchFolding::fold(entry.expansion);
-                for (std::size_t i = 0; from >= 0 && i < words.size(); ++i)
-                    if (qsizetype(i) != from)
-                        expanded += u' ' + words[i].text;
-                wordStage(queryWords(expanded), SearchStage::Abbreviation, found);
-            }
-            found.noteIfAdded(before, QStringLiteral("найдено по сокращению: %1 — %2").arg(entry.term, entry.expansion));
-        }
-    }
-}
-
-SearchOutcome SearchEngine::search(const QString& boxText, const std::vector<qint64>& literalIds) const
-{
-    Collector found(*m_rows);
-    const QString cleaned = SearchText::clean(boxText);
-    const QString folded = SearchFolding::fold(cleaned);
-
-    // The statement compared the fragment as the database stores text; the highlight does too.
-    const QString literalPattern = SearchFolding::fold(Win1251::fold(cleaned));
-    for (qint64 id : literalIds) {
-        const int row = rowOfId(id);
-        if (row >= 0 && !found.isTaken(row))
-            found.addLiteral(row, findAll(foldedRow(row), literalPattern, true));
-    }
-
-    const QStringList codes = CodeQuery::candidates(cleaned);
-    auto before = found.mark();
-    substringStage(folded, SearchStage::Yo, codes.isEmpty(), found);
-    found.noteIfAdded(before, QStringLiteral("найдено без различия е и ё"));
-    if (!codes.isEmpty()) {
-        before = found.mark();
-        codeStage(codes, SearchStage::Code, found);
-        QStringList existing;
-        for (const QString& code : codes)
-            if (m_rowOfCode.contains(SearchFolding::fold(code)))
-                existing << code;
-        found.noteIfAdded(before, QStringLiteral("найдено по коду %1").arg((existing.isEmpty() ? codes : existing).join(u", ")));
-    } else {
-        before = found.mark();
-        wordStage(queryWords(folded), SearchStage::Words, found);
-        found.noteIfAdded(before, QStringLiteral("найдено по словам в любом порядке"));
-
-        const QString typed = trimBlanks(boxText);
-        const bool latinOnly = KeyboardLayout::hasLatinLetter(typed) && !KeyboardLayout::hasCyrillicLetter(typed);
-        const auto retyped = [&](const QString& corrected) {
-            before = found.mark();
-            const QString correctedFolded = SearchFolding::fold(corrected);
-            substringStage(correctedFolded, SearchStage::Layout, true, found);
-            wordStage(queryWords(correctedFolded), SearchStage::Layout, found);
-            found.noteIfAdded(before, QStringLiteral("раскладка исправлена: %1").arg(corrected));
-        };
-        if (latinOnly)
-            retyped(SearchText::clean(KeyboardLayout::latinToRussian(typed)));
-
-        abbreviationStage(folded, found);
-
-        // Cyrillic letters meant as Latin ones only when the text finds nothing as it is.
-        const bool cyrillicOnly = KeyboardLayout::hasCyrillicLetter(typed) && !KeyboardLayout::hasLatinLetter(typed);
-        if (cyrillicOnly && !found.foundInForce())
-            retyped(KeyboardLayout::russianToLatin(cleaned));
-    }
-
-    SearchOutcome outcome;
-    std::vector<Collector::Found>& further = found.further.empty() && found.literal.empty() ? found.withdrawn : found.further;
-    outcome.withdrawnOnly = &further == &found.withdrawn && !further.empty();
-    std::stable_sort(further.begin(), further.end(), [this](const Collector::Found& a, const Collector::Found& b) {
-        const auto key = [this](const Collector::Found& f) {
-            return std::tuple(f.tier, int(f.hit.stage), depth(f.hit.row), f.hit.row);
-        };
-        return key(a) < key(b);
-    });
-    // The statement returns its rows in no particular order: the list shows them as the tree does.
-    std::stable_sort(found.literal.begin(), found.literal.end(),
-                     [](const SearchHit& a, const SearchHit& b) { return a.row < b.row; });
-    outcome.hits = std::move(found.literal);
-    outcome.hits.reserve(outcome.hits.size() + further.size());
-    for (Collector::Found& f : further)
-        outcome.hits.push_back(std::move(f.hit));
-    for (const Collector::Note& note : found.notes)
-        if (outcome.withdrawnOnly ? note.withdrawn : note.inForce)
-            outcome.notes.push_back(note.text);
-    if (outcome.withdrawnOnly)
-        outcome.notes.push_back(QStringLiteral("только записи, исключённые из классификации"));
-    if (outcome.hits.empty()) {
-        outcome.notes.clear();
-        outcome.description = QStringLiteral("Ничего не найдено");
-    } else {
-        outcome.description = QStringLiteral("Найдено: %1").arg(outcome.hits.size());
-        for (const QString& note : outcome.notes)
-            outcome.description += QStringLiteral("; ") + note;
-    }
-    return outcome;
-}
+const ClassifierIndex& SearchEngine::index() const { return m_corpus->index(); }
+const ClassifierRows& SearchEngine::rows() const { return m_corpus->rows(); }
+const TermsIndex& SearchEngine::terms() const { return m_corpus->terms(); }
+int SearchEngine::shownStart(int row) const { return m_corpus->shownStart(row); }
+int SearchEngine::rowOfId(qint64 id) const { return m_corpus->rowOfId(id); }
+QString SearchEngine::shownText(int row) const { return m_corpus->shownText(row); }
+int SearchEngine::depth(int row) const { return m_corpus->depth(row); }
+bool SearchEngine::hasChildren(int row) const { return !m_corpus->childRows(row).empty(); }

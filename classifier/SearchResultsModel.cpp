@@ -27,20 +27,8 @@ void SearchResultsModel::open(const ResultSet& rows)
         for (int row = 0; row < rows.rowCount(); ++row) {
             const bool withdrawn = withdrawnColumn >= 0 && rows.value(row, withdrawnColumn).toLongLong() != 0;
             entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
-                               SearchStage::Literal, withdrawn, {}});
+                               SearchStage::Literal, withdrawn, {}, {}});
         }
-    }
-    reset(std::move(entries));
-}
-
-void SearchResultsModel::open(const std::shared_ptr<const ClassifierRows>& rows, const std::vector<int>& found)
-{
-    std::vector<Entry> entries;
-    if (rows) {
-        entries.reserve(found.size());
-        for (int row : found)
-            entries.push_back({rows->ids[std::size_t(row)], rows->texts[std::size_t(row)], SearchStage::Literal,
-                               rows->isWithdrawn(row), {}});
     }
     reset(std::move(entries));
 }
@@ -59,7 +47,7 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         QList<HighlightRange> highlights;
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
-        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights});
+        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, hit.note});
     }
     reset(std::move(entries));
 }
@@ -103,6 +91,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(entry.highlights);
     case StageRole:
         return int(entry.stage);
+    case NoteRole:
+        return entry.note;
     default:
         return {};
     }

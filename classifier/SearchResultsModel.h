@@ -21,6 +21,8 @@ public:
     static constexpr int HighlightsRole = Qt::UserRole + 1;
     // The row's SearchStage, as an int.
     static constexpr int StageRole = Qt::UserRole + 2;
+    // How the entry was found when it says more than the stage ("по указателю: аднексит").
+    static constexpr int NoteRole = Qt::UserRole + 3;
 
     explicit SearchResultsModel(QObject* parent = nullptr);
 
@@ -29,8 +31,6 @@ public:
     // The search statement's result set (VALUES_UID, MKB_VALUES and, when present, WITHDRAWN),
     // every row a literal hit.
     void open(const ResultSet& rows);
-    // Entries of the shared classification rows, by their row numbers there, in this order.
-    void open(const std::shared_ptr<const ClassifierRows>& rows, const std::vector<int>& found);
     // The engine's list.
     void open(const SearchOutcome& outcome, const SearchEngine& engine);
     void close();
@@ -54,6 +54,7 @@ private:
         SearchStage stage = SearchStage::Literal;
         bool withdrawn = false;
         QList<HighlightRange> highlights;
+        QString note;
     };
     void reset(std::vector<Entry> entries);
 

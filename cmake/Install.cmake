@@ -11,7 +11,7 @@ install(FILES
     DESTINATION "${MKB10_PROGRAM_DIR}")
 install(FILES "${CMAKE_BINARY_DIR}/html/index.html" "${CMAKE_BINARY_DIR}/html/help.html"
     DESTINATION "${MKB10_PROGRAM_DIR}/html")
-install(FILES "${CMAKE_BINARY_DIR}/data/abbreviations.tsv" DESTINATION "${MKB10_PROGRAM_DIR}/data")
+install(FILES "${CMAKE_BINARY_DIR}/data/terms.tsv" DESTINATION "${MKB10_PROGRAM_DIR}/data")
 # Owned by root and in read-only mode: the program only reads it.
 install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DIR}/DB"
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

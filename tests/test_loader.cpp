@@ -170,7 +170,10 @@ void TestLoader::withdrawnMarkedInResults()
     const auto rows = loadFrom(createDatabase(m_dir, QStringLiteral("results.gdb"), {"SORT_ORDER", "WITHDRAWN"}));
     SearchResultsModel results;
     results.setWithdrawnForeground(QStringLiteral("grey"));
-    results.open(rows, {3, 1});
+    const SearchEngine engine(std::make_shared<const ClassifierIndex>(rows));
+    SearchOutcome outcome;
+    outcome.hits = {SearchHit{3}, SearchHit{1}};
+    results.open(outcome, engine);
     QCOMPARE(results.rowCount(), 2);
     QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
     QCOMPARE(results.index(0, 0).data(Qt::ForegroundRole).toString(), QStringLiteral("grey"));

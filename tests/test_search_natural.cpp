@@ -1,26 +1,32 @@
-#include "AbbreviationDictionary.h"
+#include "ClassifierIndex.h"
+#include "ClassifierLoader.h"
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "Importer.h"
-#include "ClassifierLoader.h"
 #include "SearchEngine.h"
+#include "SearchFolding.h"
 #include "SearchText.h"
+#include "TermsIndex.h"
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-// Queries people type, run through the search statement and the engine on the published
-// classification: how often the entry they look for is among the first lines.
+// Diagnoses written the way doctors write them, run through the search statement and the engine
+// on the published classification: how often the entry a coder looks for is on the first line and
+// among the first ten; and the terms index checked against the classification.
 class TestSearchNatural : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void termsIndexNamesEntriesInForce();
     void recall();
 
 private:
@@ -30,25 +36,34 @@ private:
         QString text;
         QString code;
         QString kind;
+        bool mustBeFirst;
     };
     static std::vector<Query> readQueries(const QString& path);
     int rankOf(const std::vector<int>& rows, const QString& code) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
-    ClassifierRows m_rows;
+    TermsIndex m_terms;
     std::unique_ptr<SearchEngine> m_engine;
 };
 
 namespace {
 constexpr int shownLines = 10;
 
-// Whether an entry at this rank (-1: not found) is among the lines a user sees first.
+// The share of the phrases whose entry is among the first ten lines, as the README gives it; a
+// change that finds less must say so there.
+constexpr double topTenFloor = 0.965;
+
 bool inShown(int rank)
 {
     return rank >= 0 && rank < shownLines;
 }
+
+QString percent(int part, int whole)
+{
+    return QString::number(100.0 * part / double(whole), 'f', 1) + u'%';
 }
+} // namespace
 
 void TestSearchNatural::initTestCase()
 {
@@ -60,13 +75,26 @@ void TestSearchNatural::initTestCase()
     importClassification(csv, file);
     m_db = std::make_unique<Database>(ConnectionSettings::classifierParams());
     m_db->setDatabaseName(file);
-    m_rows = *ClassifierLoader::load(*m_db);
-    // The dictionary the program reads, beside the executable in the build tree.
-    const AbbreviationDictionary abbreviations =
-        AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(QStringLiteral(MKB10_BUILD_DIR)));
-    QVERIFY2(abbreviations.warnings().isEmpty(), qPrintable(abbreviations.warnings().join(u'\n')));
-    QVERIFY(!abbreviations.isEmpty());
-    m_engine = std::make_unique<SearchEngine>(m_rows, abbreviations);
+    // The index the program reads, beside the executable in the build tree.
+    m_terms = TermsIndex::load(TermsIndex::defaultPath(QStringLiteral(MKB10_BUILD_DIR)));
+    QVERIFY2(m_terms.warnings().isEmpty(), qPrintable(m_terms.warnings().join(u'\n')));
+    QVERIFY(!m_terms.isEmpty());
+    m_engine = std::make_unique<SearchEngine>(std::make_shared<const ClassifierIndex>(ClassifierLoader::load(*m_db)), m_terms);
+}
+
+// Every code of the index is an entry in force (the importer leaves withdrawn ones out).
+void TestSearchNatural::termsIndexNamesEntriesInForce()
+{
+    QSet<QString> codes;
+    const ClassifierRows& rows = m_engine->rows();
+    for (int row = 0; row < rows.size(); ++row)
+        codes.insert(m_engine->shownText(row).section(u' ', 0, 0));
+    QStringList missing;
+    for (const TermsIndex::Entry& entry : m_terms.entries())
+        for (const QString& code : entry.codes)
+            if (!codes.contains(code))
+                missing << QStringLiteral("%1 (%2)").arg(code, entry.term);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("codes not in the classification: ") + missing.join(u", ")));
 }
 
 std::vector<TestSearchNatural::Query> TestSearchNatural::readQueries(const QString& path)
@@ -81,7 +109,8 @@ std::vector<TestSearchNatural::Query> TestSearchNatural::readQueries(const QStri
         if (text.trimmed().isEmpty() || text.startsWith(u'#'))
             continue;
         const QStringList fields = text.split(u'\t');
-        queries.push_back({line, fields.value(0), fields.value(1).trimmed(), fields.value(2).trimmed()});
+        queries.push_back({line, fields.value(0), fields.value(1).trimmed(), fields.value(2).trimmed(),
+                           fields.value(3).trimmed() == u"first"});
     }
     return queries;
 }
@@ -99,8 +128,11 @@ void TestSearchNatural::recall()
 {
     const std::vector<Query> queries = readQueries(QStringLiteral(MKB10_NATURAL_QUERIES));
     QVERIFY2(!queries.empty(), MKB10_NATURAL_QUERIES);
-    int found = 0;
-    int foundByFragment = 0;
+    int first = 0;
+    int shown = 0;
+    int shownByFragment = 0;
+    QMap<QString, std::pair<int, int>> byKind; // kind -> (in the first ten, of)
+    QStringList notFirst;
     QStringList lost;
     for (const Query& q : queries) {
         QVERIFY2(!q.code.isEmpty(), qPrintable(QStringLiteral("line %1: no expected code").arg(q.line)));
@@ -116,32 +148,33 @@ void TestSearchNatural::recall()
         std::vector<int> rows;
         for (const SearchHit& hit : outcome.hits)
             rows.push_back(hit.row);
-        const bool shown = inShown(rankOf(rows, q.code));
-        const bool shownByFragment = inShown(rankOf(literalRows, q.code));
-        if (shown) {
-            ++found;
-        } else {
-            const int rank = rankOf(rows, q.code);
-            qInfo().noquote() << QStringLiteral("miss (%1): \"%2\" -> %3 at %4; %5")
-                                     .arg(q.kind, q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
-                                          outcome.description);
-        }
-        if (shownByFragment)
-            ++foundByFragment;
-        if (shownByFragment && !shown)
+        const int rank = rankOf(rows, q.code);
+        first += rank == 0 ? 1 : 0;
+        shown += inShown(rank) ? 1 : 0;
+        byKind[q.kind].first += inShown(rank) ? 1 : 0;
+        ++byKind[q.kind].second;
+        const QString where = QStringLiteral("\"%1\" -> %2 at %3 (first: %4); %5")
+                                  .arg(q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
+                                       rows.empty() ? QStringLiteral("none") : m_engine->shownText(rows.front()), outcome.description);
+        if (!inShown(rank))
+            qInfo().noquote() << QStringLiteral("miss (%1): ").arg(q.kind) + where;
+        if (q.mustBeFirst && rank != 0)
+            notFirst << where;
+        const bool fragmentShown = inShown(rankOf(literalRows, q.code));
+        shownByFragment += fragmentShown ? 1 : 0;
+        if (fragmentShown && !inShown(rank))
             lost << QStringLiteral("\"%1\" -> %2").arg(q.text, q.code);
     }
-    qInfo().noquote() << QStringLiteral("recall in the first %1 lines: %2 of %3 (%4%)")
-                             .arg(shownLines)
-                             .arg(found)
-                             .arg(queries.size())
-                             .arg(100.0 * found / double(queries.size()), 0, 'f', 1);
-    qInfo().noquote() << QStringLiteral("the fragment alone, as the statement returns it: %1 of %2")
-                             .arg(foundByFragment)
-                             .arg(queries.size());
+    const int total = int(queries.size());
+    qInfo().noquote() << QStringLiteral("first line: %1 of %2 (%3); first %4 lines: %5 (%6); the fragment alone: %7 (%8)")
+                             .arg(first).arg(total).arg(percent(first, total)).arg(shownLines).arg(shown)
+                             .arg(percent(shown, total)).arg(shownByFragment).arg(percent(shownByFragment, total));
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
+        qInfo().noquote() << QStringLiteral("  %1: %2 of %3").arg(it.key()).arg(it->first).arg(it->second);
+    QVERIFY2(notFirst.isEmpty(), qPrintable(QStringLiteral("must be first, but is not:\n") + notFirst.join(u'\n')));
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("found by the fragment alone, then lost: ") + lost.join(u", ")));
-    // The figure the README gives; a change that finds less must say so there.
-    QVERIFY2(found >= 98, qPrintable(QStringLiteral("only %1 of %2 found in the first lines").arg(found).arg(queries.size())));
+    QVERIFY2(shown >= topTenFloor * total,
+             qPrintable(QStringLiteral("only %1 of %2 in the first lines").arg(shown).arg(total)));
 }
 
 QTEST_GUILESS_MAIN(TestSearchNatural)

@@ -1,8 +1,8 @@
-#include "AbbreviationDictionary.h"
 #include "CodeQuery.h"
 #include "KeyboardLayout.h"
 #include "SearchEngine.h"
 #include "SearchText.h"
+#include "TermsIndex.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +22,8 @@ private slots:
     void dictionaryFile();
     void stages_data();
     void stages();
+    void ranking_data();
+    void ranking();
     void highlights_data();
     void highlights();
     void literalInClassificationOrder();
@@ -74,12 +76,35 @@ const FixtureRow fixture[] = {
     {26, 23, "S42.4 Переломы нижнего конца плечевой кости"},
     {27, 21, "T63.4 Яд членистоногих: укус осы"},
     {28, 21, "T92.1 Последствия перелома руки (S42.3)"},
+    {29, 17, "K81 Холецистит"},
+    {30, 29, "K81.0 Острый холецистит"},
+    {31, 0, "N00-N99 БОЛЕЗНИ МОЧЕПОЛОВОЙ СИСТЕМЫ (класс XIV)"},
+    {32, 31, "N30 Цистит"},
+    {33, 32, "N30.9 Цистит неуточненный"},
+    {34, 31, "N70 Сальпингит и оофорит"},
+    {35, 34, "N70.1 Хронический сальпингит и оофорит"},
+    {36, 0, "J00-J99 БОЛЕЗНИ ОРГАНОВ ДЫХАНИЯ (класс X)"},
+    {37, 36, "J18 Пневмония без уточнения возбудителя"},
+    {38, 37, "J18.9 Пневмония неуточненная"},
+    {39, 36, "J20 Острый бронхит"},
+    {40, 36, "J32 Хронический синусит"},
+    {41, 12, "H66.9 Средний отит неуточненный"},
+    {42, 14, "I10 Эссенциальная [первичная] гипертензия"},
+    {43, 0, "F00-F99 ПСИХИЧЕСКИЕ РАССТРОЙСТВА (класс V)"},
+    {44, 43, "F10 Расстройства, вызванные употреблением алкоголя"},
+    {45, 21, "S80.0 Ушиб коленного сустава"},
+    {46, 21, "S52.5 Перелом нижнего конца лучевой кости"},
+    {47, 21, "S52.3 Перелом тела лучевой кости"},
+    {48, 31, "N39.4 Недержание мочи тяжелой степени"},
 };
 
-const char dictionary[] = "# test dictionary\n"
-                          "ОНМК\tинсульт\n"
-                          "свинка\tэпидемический паротит\r\n"
-                          "ЖКБ\tK80\n";
+const char dictionary[] = "# test terms\n"
+                          "ОНМК\tI64\n"
+                          "свинка\tB26\r\n"
+                          "ЖКБ\tK80\n"
+                          "аднексит\tN70, N70.1\n"
+                          "перелом лучевой кости в типичном месте\tS52.5\n"
+                          "пневмонит\tJ18\n";
 
 QString code(const QString& shownText)
 {
@@ -96,9 +121,9 @@ void TestSearchEngine::initTestCase()
         m_rows.texts.push_back(QString::fromUtf8(row.text));
         m_rows.withdrawn.push_back(row.withdrawn);
     }
-    const AbbreviationDictionary abbreviations = AbbreviationDictionary::fromText(QString::fromUtf8(dictionary));
-    QVERIFY(abbreviations.warnings().isEmpty());
-    m_engine = std::make_unique<SearchEngine>(m_rows, abbreviations);
+    const TermsIndex terms = TermsIndex::fromText(QString::fromUtf8(dictionary));
+    QVERIFY(terms.warnings().isEmpty());
+    m_engine = std::make_unique<SearchEngine>(std::make_shared<const ClassifierIndex>(std::make_shared<const ClassifierRows>(m_rows)), terms);
 }
 
 // What the search statement returns: the entries containing the cleaned text in any letter case,
@@ -174,33 +199,37 @@ void TestSearchEngine::dictionaryFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(AbbreviationDictionary::load(dir.filePath("absent.tsv")).isEmpty());
-    QVERIFY(AbbreviationDictionary::load(dir.filePath("absent.tsv")).warnings().isEmpty());
+    QVERIFY(TermsIndex::load(dir.filePath("absent.tsv")).isEmpty());
+    QVERIFY(TermsIndex::load(dir.filePath("absent.tsv")).warnings().isEmpty());
 
-    QFile file(dir.filePath("abbreviations.tsv"));
+    QFile file(dir.filePath("terms.tsv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("# comment\n"
                "\n"
-               "ОНМК\tинсульт\n"
+               "ОНМК\tI64, I63.9 I61.9\n"
                "no tab here\n"
-               "\tno term\n"
+               "\tI10\n"
                "ЧМТ\t\n"
-               "три\tполя\tлишние\n"
-               "онмк\tнарушение мозгового кровообращения\r\n"
-               "  ЖКБ \t желчнокаменная болезнь \n");
+               "три\tI10\tлишнее\n"
+               "слово\tинсульт\n"
+               "кириллица\tС34\n"
+               "онмк\tI64\r\n"
+               "  ЖКБ \t K80 \n"
+               "блок\tA00-A09\n");
     file.close();
-    const AbbreviationDictionary loaded = AbbreviationDictionary::load(file.fileName());
-    QCOMPARE(loaded.size(), 2);
-    QCOMPARE(loaded.warnings().size(), 4);
-    QVERIFY2(loaded.warnings().first().endsWith(QStringLiteral("abbreviations.tsv:4: expected \"term<TAB>expansion\", line skipped")),
+    const TermsIndex loaded = TermsIndex::load(file.fileName());
+    QCOMPARE(loaded.size(), 3);
+    QCOMPARE(loaded.warnings().size(), 7);
+    QVERIFY2(loaded.warnings().first().endsWith(QStringLiteral("terms.tsv:4: expected \"term<TAB>code[, code...]\", line skipped")),
              qPrintable(loaded.warnings().first()));
-    const QList<AbbreviationDictionary::Entry> onmk = loaded.lookup(u"Онмк");
-    QCOMPARE(onmk.size(), 2);
-    QCOMPARE(onmk[0].term, QStringLiteral("ОНМК"));
-    QCOMPARE(onmk[0].expansion, QStringLiteral("инсульт"));
-    QCOMPARE(onmk[1].expansion, QStringLiteral("нарушение мозгового кровообращения"));
-    QCOMPARE(loaded.lookup(u"жкб").value(0).expansion, QStringLiteral("желчнокаменная болезнь"));
-    QVERIFY(loaded.lookup(u"ЧМТ").isEmpty());
+    // A code written with a Cyrillic letter is no code; a term listed twice keeps its first line.
+    QVERIFY2(loaded.warnings().at(5).contains(QStringLiteral("terms.tsv:9: expected")), qPrintable(loaded.warnings().at(5)));
+    QVERIFY2(loaded.warnings().at(6).contains(QStringLiteral("terms.tsv:10: the term \"онмк\" is already listed")),
+             qPrintable(loaded.warnings().at(6)));
+    QCOMPARE(loaded.entries()[0].term, QStringLiteral("ОНМК"));
+    QCOMPARE(loaded.entries()[0].codes, (QStringList{"I64", "I63.9", "I61.9"}));
+    QCOMPARE(loaded.entries()[1].term, QStringLiteral("ЖКБ"));
+    QCOMPARE(loaded.entries()[2].codes, QStringList{"A00-A09"});
 }
 
 void TestSearchEngine::stages_data()
@@ -211,10 +240,11 @@ void TestSearchEngine::stages_data()
     QTest::addColumn<SearchStage>("lastStage");
 
     const QString words = QStringLiteral("найдено по словам в любом порядке");
-    QTest::newRow("literal only") << "Холера" << QStringList{"A00", "A00.0", "A00.9"} << QStringList{}
-                                  << SearchStage::Literal;
+    // The entry named just so first, the one saying "unspecified" next, the longer name last.
+    QTest::newRow("literal, ranked") << "Холера" << QStringList{"A00", "A00.9", "A00.0"} << QStringList{}
+                                     << SearchStage::Literal;
     QTest::newRow("ё as е, then the same stem")
-        << "неуточненная" << QStringList{"A00.9", "I64"} << QStringList{"найдено без различия е и ё", words}
+        << "неуточненная" << QStringList{"J18.9", "A00.9", "I64", "N30.9", "H66.9"} << QStringList{"найдено без различия е и ё", words}
         << SearchStage::Words;
     QTest::newRow("code in the Russian layout, then its children")
         << "ы42ю3" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
@@ -226,7 +256,7 @@ void TestSearchEngine::stages_data()
         << "с42.3" << QStringList{"S42.3", "S42.30"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
     QTest::newRow("three-character code and its child")
         << "к02" << QStringList{"K02", "K02.1"} << QStringList{"найдено по коду K02"} << SearchStage::Code;
-    QTest::newRow("block: literal, then its categories")
+    QTest::newRow("block: the block, then its categories")
         << "A00-A09" << QStringList{"A00-A09", "A00", "A01", "A03.3"} << QStringList{"найдено по коду A00-A09"}
         << SearchStage::Code;
     QTest::newRow("block typed in the Russian layout")
@@ -235,12 +265,13 @@ void TestSearchEngine::stages_data()
     // Read as words, not as code S42, whose entry and other children would be listed.
     QTest::newRow("code-looking word among words")
         << "тела S42" << QStringList{"S42.3", "S42.30"} << QStringList{words} << SearchStage::Words;
-    QTest::newRow("code after a word: broader entry first")
-        << "перелом S42.3" << QStringList{"T92.1", "S42.3"} << QStringList{words} << SearchStage::Words;
-    QTest::newRow("any order, broader first")
-        << "плечевой перелом кости" << QStringList{"S42.3", "S42.4", "S42.30"} << QStringList{words}
+    // The number after the dot is a qualifier there: it weighs little.
+    QTest::newRow("code after a word: the entries holding it all first")
+        << "перелом S42.3" << QStringList{"T92.1", "S42.3", "S42", "S42.30", "S42.4"} << QStringList{words} << SearchStage::Words;
+    QTest::newRow("any order, shorter first")
+        << "плечевой перелом кости" << QStringList{"S42.3", "S42.30", "S42.4"} << QStringList{words}
         << SearchStage::Words;
-    QTest::newRow("word starts before stems")
+    QTest::newRow("whole words before stems")
         << "переломы плечевой кости" << QStringList{"S42.4", "S42.3", "S42.30"} << QStringList{words}
         << SearchStage::Words;
     // "осы" and "оси" share the stem "ос": too short to bring in the axis.
@@ -257,14 +288,19 @@ void TestSearchEngine::stages_data()
         << "ыршпуддф" << QStringList{"A03.3"} << QStringList{"раскладка исправлена: shigella"}
         << SearchStage::Layout;
     QTest::newRow("common name")
-        << "свинка" << QStringList{"B26"} << QStringList{"найдено по сокращению: свинка — эпидемический паротит"}
-        << SearchStage::Abbreviation;
+        << "свинка" << QStringList{"B26"} << QStringList{"по указателю: свинка"} << SearchStage::TermsIndex;
     QTest::newRow("abbreviation for a code")
-        << "ЖКБ" << QStringList{"K80"} << QStringList{"найдено по сокращению: ЖКБ — K80"}
-        << SearchStage::Abbreviation;
+        << "ЖКБ" << QStringList{"K80"} << QStringList{"по указателю: ЖКБ"} << SearchStage::TermsIndex;
     QTest::newRow("abbreviation in lower case, withdrawn entry left out")
-        << "онмк" << QStringList{"I64"} << QStringList{"найдено по сокращению: ОНМК — инсульт"}
-        << SearchStage::Abbreviation;
+        << "онмк" << QStringList{"I64"} << QStringList{"по указателю: ОНМК"} << SearchStage::TermsIndex;
+    QTest::newRow("term not in the titles: the named entry, then the one under it")
+        << "аднексит" << QStringList{"N70", "N70.1"} << QStringList{"по указателю: аднексит"} << SearchStage::TermsIndex;
+    QTest::newRow("term in another form, with a word of the title")
+        << "хронического аднексита" << QStringList{"N70.1", "N70"} << QStringList{"по указателю: аднексит"}
+        << SearchStage::TermsIndex;
+    QTest::newRow("term of several words with qualifiers")
+        << "перелом лучевой кости в типичном месте" << QStringList{"S52.5", "S52.3"}
+        << QStringList{words, "по указателю: перелом лучевой кости в типичном месте"} << SearchStage::Words;
     QTest::newRow("only a withdrawn entry matches")
         << "устаревший инсульт" << QStringList{"I64.1"}
         << QStringList{words, "только записи, исключённые из классификации"} << SearchStage::Words;
@@ -280,7 +316,7 @@ void TestSearchEngine::stages()
     QFETCH(QStringList, notes);
     QFETCH(SearchStage, lastStage);
     const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
-    QCOMPARE(codesOf(outcome), codes);
+    QCOMPARE(codesOf(outcome).join(u' '), codes.join(u' '));
     QCOMPARE(outcome.notes, notes);
     if (!outcome.hits.empty())
         QCOMPARE(outcome.hits.back().stage, lastStage);
@@ -289,6 +325,80 @@ void TestSearchEngine::stages()
     for (const QString& note : notes)
         description += QStringLiteral("; ") + note;
     QCOMPARE(outcome.description, description);
+}
+
+void TestSearchEngine::ranking_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("first");  // the list begins so
+    QTest::addColumn<QStringList>("absent"); // entries the list must not hold
+    QTest::addColumn<QString>("note");       // a note the status line must carry ("" none)
+    QTest::addColumn<QString>("notNote");    // the beginning of a note it must not carry
+
+    // Whole words before fragments inside words; the fragment's entries stay listed.
+    QTest::newRow("whole word before a word holding it") << "цистит" << QStringList{"N30", "N30.9", "K81", "K81.0"}
+                                                         << QStringList{} << "" << "исправлено";
+    QTest::newRow("отит before паротит") << "отит" << QStringList{"H66.9", "B26"} << QStringList{} << "" << "";
+    QTest::newRow("the name as typed, unspecified, first") << "пневмония" << QStringList{"J18.9", "J18"}
+                                                            << QStringList{} << "" << "";
+    // Typos: corrected to the nearest word, said so; words that exist are left alone.
+    QTest::newRow("typo corrected") << "пневмания" << QStringList{"J18.9"} << QStringList{}
+                                    << "исправлено: пневмания → пневмония" << "";
+    QTest::newRow("typo, one letter for another") << "холицистит" << QStringList{"K81", "K81.0"} << QStringList{}
+                                                  << "исправлено: холицистит → холецистит" << "";
+    QTest::newRow("typo among words") << "острый бронхид" << QStringList{"J20"} << QStringList{}
+                                      << "исправлено: бронхид → бронхит" << "";
+    QTest::newRow("a word of another form is not corrected") << "переломы тела" << QStringList{"S52.3", "S42.3"}
+                                                             << QStringList{} << "" << "исправлено";
+    QTest::newRow("a word begun is not corrected") << "сальпинг" << QStringList{"N70"} << QStringList{} << ""
+                                                   << "исправлено";
+    QTest::newRow("an existing word is not corrected") << "отит средний" << QStringList{"H66.9"} << QStringList{}
+                                                       << "" << "исправлено";
+    QTest::newRow("too far to correct") << "пневматоз" << QStringList{} << QStringList{} << "" << "";
+    // Qualifiers weigh little and never outrank the diagnosis.
+    QTest::newRow("qualifiers left over") << "эссенциальная гипертензия 2 ст" << QStringList{"I10"} << QStringList{}
+                                          << "не найдено: 2, ст" << "";
+    QTest::newRow("a qualifier does not bring in other entries") << "цистит тяжелой степени"
+                                                                 << QStringList{"N30", "N30.9"}
+                                                                 << QStringList{"N39.4"} << "" << "";
+    // No entry holds every word: those holding the most weight.
+    QTest::newRow("partial match") << "ушиб мягких тканей колена" << QStringList{"S80.0"} << QStringList{}
+                                   << "не найдено: мягких, тканей" << "";
+    QTest::newRow("partial match, noted") << "ушиб мягких тканей колена" << QStringList{"S80.0"} << QStringList{}
+                                          << "найдено по части слов" << "";
+    // Shorthand and derived forms.
+    QTest::newRow("shorthand with a dot") << "Хр. синусит" << QStringList{"J32"} << QStringList{} << "" << "";
+    QTest::newRow("one letter with a dot") << "О. бронхит" << QStringList{"J20"} << QStringList{} << "" << "";
+    QTest::newRow("derived form") << "алкогольные расстройства" << QStringList{"F10"} << QStringList{} << "" << "";
+    QTest::newRow("derived form of a place") << "ушиб колена" << QStringList{"S80.0"} << QStringList{} << "" << "";
+    // The terms index after a layout correction, and for a term written in another form.
+    QTest::newRow("layout, then the index") << "cdbyrf" << QStringList{"B26"} << QStringList{}
+                                            << "раскладка исправлена: свинка" << "";
+    QTest::newRow("the term as written, not its stem-mate") << "пневмонит" << QStringList{"J18"} << QStringList{}
+                                                            << "по указателю: пневмонит" << "";
+    QTest::newRow("the word as written, not a term alike in stem") << "пневмония" << QStringList{"J18.9"}
+                                                                   << QStringList{} << "" << "по указателю";
+}
+
+void TestSearchEngine::ranking()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, note);
+    QFETCH(QString, notNote);
+    const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
+    const QStringList codes = codesOf(outcome);
+    QCOMPARE(codes.mid(0, first.size()).join(u' '), first.join(u' '));
+    if (first.isEmpty())
+        QVERIFY2(codes.isEmpty(), qPrintable(codes.join(u' ')));
+    for (const QString& code : absent)
+        QVERIFY2(!codes.contains(code), qPrintable(codes.join(u' ')));
+    if (!note.isEmpty())
+        QVERIFY2(outcome.notes.contains(note), qPrintable(outcome.description));
+    if (!notNote.isEmpty())
+        QVERIFY2(std::none_of(outcome.notes.begin(), outcome.notes.end(), [&](const QString& n) { return n.startsWith(notNote); }),
+                 qPrintable(outcome.description));
 }
 
 void TestSearchEngine::highlights_data()
@@ -308,7 +418,11 @@ void TestSearchEngine::highlights_data()
     QTest::newRow("stop word not marked") << "перелом в позвонке" << "S12.1" << "6:7,18:8";
     QTest::newRow("blanks at the ends left out") << "дентина" << "K02.1" << "13:7";
     QTest::newRow("layout") << "rfhbtc" << "K02" << "4:6";
-    QTest::newRow("abbreviation: the expansion") << "свинка" << "B26" << "4:13,18:7";
+    QTest::newRow("terms index: nothing marked") << "свинка" << "B26" << "";
+    QTest::newRow("shorthand: the typed beginning") << "хр. синусит" << "J32" << "4:2,16:7";
+    QTest::newRow("derived form: the whole word") << "ушиб колена" << "S80.0" << "6:4,11:9";
+    QTest::newRow("typo: the corrected word") << "пневмания" << "J18.9" << "6:9";
+    QTest::newRow("inside a word: the fragment") << "цистит" << "K81" << "8:6";
 }
 
 void TestSearchEngine::highlights()
@@ -342,7 +456,8 @@ void TestSearchEngine::withoutWithdrawnFlags()
 {
     ClassifierRows rows = m_rows;
     rows.withdrawn.clear();
-    const SearchEngine engine(rows, AbbreviationDictionary::fromText(QString::fromUtf8(dictionary)));
+    const SearchEngine engine(std::make_shared<const ClassifierIndex>(std::make_shared<const ClassifierRows>(rows)),
+                              TermsIndex::fromText(QString::fromUtf8(dictionary)));
     const SearchOutcome outcome = engine.search(QStringLiteral("онмк"), {});
     QCOMPARE(outcome.hits.size(), std::size_t(2));
     QCOMPARE(engine.shownText(outcome.hits[1].row), QStringLiteral("I64.1 Инсульт устаревший"));

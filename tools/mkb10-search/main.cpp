@@ -1,17 +1,16 @@
 // Searches the classification from the command line the way the program's search box does.
-#include "AbbreviationDictionary.h"
 #include "ClassifierConnection.h"
-#include "ClassifierLoader.h"
 #include "ClassifierIndex.h"
-#include "ClassifierSearch.h"
+#include "ClassifierLoader.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
-#include "SearchEngine.h"
-#include "SearchText.h"
+#include "SearchAnswer.h"
+#include "SearchService.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QStringList>
+#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
@@ -21,7 +20,8 @@ namespace {
 enum ExitCode { Found = 0, NothingFound = 1, Failure = 2 };
 
 const char usageText[] =
-    "usage: mkb10-search [--db <database>] [--limit N] [--verbose] <query...>\n"
+    "usage: mkb10-search [--db <database>] [--limit N] [--verbose] [--json] <query...>\n"
+    "       mkb10-search [options] -      (queries from standard input, one a line)\n"
     "Prints the entries of the MKB-10 classification that the program's search finds for the\n"
     "query (its words joined with blanks), in the order the program lists them, one a line:\n"
     "code, blank, name.\n"
@@ -30,14 +30,21 @@ const char usageText[] =
     "                   through the Firebird server on this machine\n"
     "  --limit N        print at most N entries\n"
     "  --verbose        also print on standard error how the entries were found\n"
-    "Exit status: 0 when something is found, 1 when nothing is, 2 on an error: bad arguments,\n"
-    "a database that cannot be opened, or a query shorter than 3 characters once the characters\n"
-    "' \" ? % and the blanks at its ends are left out.\n";
+    "  --json           print one JSON object a query instead: the query, the notes and the\n"
+    "                   entries, each with its code, name, stage, matched words and whether\n"
+    "                   it has subdivisions\n"
+    "  -                read the queries from standard input, one a line, and answer each in\n"
+    "                   turn (plain output: an empty line after each answer)\n"
+    "Exit status: 0 when something is found (for several queries: for at least one), 1 when\n"
+    "nothing is, 2 on an error: bad arguments, a database that cannot be opened, or a query\n"
+    "shorter than 3 characters once the characters ' \" ? % and the blanks at its ends are\n"
+    "left out (for several queries, that query's answer says so and the others go on).\n";
 
 void print(FILE* stream, const QString& text)
 {
     std::fputs(text.toUtf8().constData(), stream);
     std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 int usage(const QString& problem)
@@ -52,54 +59,96 @@ struct Options
     std::optional<QString> database;
     int limit = -1;
     bool verbose = false;
+    bool json = false;
+    bool fromInput = false;
     QString query;
 };
 
-// Nothing when the arguments are wrong; problem says why.
-std::optional<Options> parse(const QStringList& args, QString& problem)
+// Nothing when the arguments are wrong; problem says why (empty for --help).
+std::optional<Options> parse(const QStringList& arguments, QString& problem)
 {
+    QCommandLineParser parser;
+    const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("database"));
+    const QCommandLineOption limit(QStringLiteral("limit"), QString(), QStringLiteral("N"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({db, limit, verbose, json, help});
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            problem = QStringLiteral("unknown option --%1").arg(unknown.first());
+        else if (arguments.last() == u"--db" || arguments.last() == u"--limit")
+            problem = arguments.last() + QStringLiteral(" needs a value");
+        else
+            problem = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        problem = QString();
+        return std::nullopt;
+    }
     Options options;
-    QStringList words;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--") {
-            words += args.mid(i + 1);
-            break;
-        }
-        if (arg == u"--db" || arg == u"--limit") {
-            if (i + 1 >= args.size()) {
-                problem = arg + QStringLiteral(" needs a value");
-                return std::nullopt;
-            }
-            const QString value = args[++i];
-            if (arg == u"--db") {
-                options.database = value;
-                continue;
-            }
-            bool ok = false;
-            options.limit = value.toInt(&ok);
-            if (!ok || options.limit < 0) {
-                problem = QStringLiteral("--limit needs a number of entries, not \"%1\"").arg(value);
-                return std::nullopt;
-            }
-        } else if (arg == u"--verbose") {
-            options.verbose = true;
-        } else if (arg == u"--help" || arg == u"-h") {
-            problem = QString();
+    if (parser.isSet(db))
+        options.database = parser.value(db);
+    if (parser.isSet(limit)) {
+        bool ok = false;
+        options.limit = parser.value(limit).toInt(&ok);
+        if (!ok || options.limit < 0) {
+            problem = QStringLiteral("--limit needs a number of entries, not \"%1\"").arg(parser.value(limit));
             return std::nullopt;
-        } else if (arg.startsWith(u"--")) {
-            problem = QStringLiteral("unknown option %1").arg(arg);
-            return std::nullopt;
-        } else {
-            words << arg;
         }
     }
+    options.verbose = parser.isSet(verbose);
+    options.json = parser.isSet(json);
+    const QStringList words = parser.positionalArguments();
     if (words.isEmpty()) {
         problem = QStringLiteral("no query");
         return std::nullopt;
     }
+    options.fromInput = words == QStringList{QStringLiteral("-")};
     options.query = words.join(u' ');
     return options;
+}
+
+// Opens the database the options name, or the program's own; nothing when it cannot.
+bool connect(Database& database, const Options& options, const QString& executableDir)
+{
+    try {
+        if (options.database) {
+            database.setDatabaseName(*options.database);
+            database.connect();
+        } else {
+            ClassifierConnection::connect(database, {}, executableDir);
+        }
+        return true;
+    } catch (const DbError& e) {
+        print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2")
+                          .arg(database.databaseName(), ConnectionSettings::withoutPassword(e.message())));
+        return false;
+    }
+}
+
+// Answers one query; the exit code it would end with alone.
+int answer(const SearchService& service, Database& database, const Options& options, const QString& query)
+{
+    const SearchService::Result result = service.run(database, query);
+    if (result.tooShort) {
+        if (options.json)
+            print(stdout, SearchAnswer::tooShortJson(query));
+        else
+            print(stderr, QStringLiteral("Пожалуйста, конкретизируйте поиск"));
+        return Failure;
+    }
+    if (options.json)
+        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit));
+    else
+        for (const QString& line : SearchAnswer::lines(result.outcome, *service.engine(), options.limit))
+            print(stdout, line);
+    if (options.verbose)
+        print(stderr, result.outcome.description);
+    return result.outcome.hits.empty() ? NothingFound : Found;
 }
 
 } // namespace
@@ -108,7 +157,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QString problem;
-    const std::optional<Options> options = parse(app.arguments().mid(1), problem);
+    const std::optional<Options> options = parse(app.arguments(), problem);
     if (!options) {
         if (problem.isEmpty()) {
             std::fputs(usageText, stdout);
@@ -116,9 +165,9 @@ int main(int argc, char* argv[])
         }
         return usage(problem);
     }
-
-    const QString cleaned = SearchText::clean(options->query);
-    if (!SearchText::isSpecificEnough(cleaned)) {
+    if (!options->fromInput && !SearchService::accepts(options->query)) {
+        if (options->json)
+            print(stdout, SearchAnswer::tooShortJson(options->query));
         print(stderr, QStringLiteral("Пожалуйста, конкретизируйте поиск"));
         return Failure;
     }
@@ -126,35 +175,31 @@ int main(int argc, char* argv[])
     const QString executableDir = QCoreApplication::applicationDirPath();
     ConnectionSettings::ensureLockDirectory();
     Database database(ConnectionSettings::classifierParams());
-    try {
-        if (options->database) {
-            database.setDatabaseName(*options->database);
-            database.connect();
-        } else {
-            ClassifierConnection::connect(database, {}, executableDir);
-        }
-    } catch (const DbError& e) {
-        print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2")
-                          .arg(database.databaseName(), ConnectionSettings::withoutPassword(e.message())));
+    if (!connect(database, *options, executableDir))
         return Failure;
-    }
 
     try {
-        const std::shared_ptr<const ClassifierRows> rows = ClassifierLoader::load(database);
-        const AbbreviationDictionary abbreviations =
-            AbbreviationDictionary::load(AbbreviationDictionary::defaultPath(executableDir));
-        for (const QString& warning : abbreviations.warnings())
+        const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(database));
+        TermsIndex terms = TermsIndex::load(TermsIndex::defaultPath(executableDir));
+        for (const QString& warning : terms.warnings())
             print(stderr, QStringLiteral("mkb10-search: warning: ") + warning);
-        const SearchEngine engine(*rows, abbreviations);
-        const SearchOutcome outcome =
-            engine.search(options->query, SearchEngine::idsOf(ClassifierSearch::run(database, cleaned)));
-        const std::size_t shown =
-            options->limit < 0 ? outcome.hits.size() : std::min(outcome.hits.size(), std::size_t(options->limit));
-        for (std::size_t i = 0; i < shown; ++i)
-            print(stdout, engine.shownText(outcome.hits[i].row));
-        if (options->verbose)
-            print(stderr, outcome.description);
-        return outcome.hits.empty() ? NothingFound : Found;
+        const SearchService service(std::make_shared<const SearchEngine>(index, std::move(terms)));
+        if (!options->fromInput)
+            return answer(service, database, *options, options->query);
+
+        // The engine is built once; each line of the input is a query of its own.
+        QTextStream input(stdin);
+        input.setEncoding(QStringConverter::Utf8);
+        bool anyFound = false;
+        QString line;
+        while (input.readLineInto(&line)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            anyFound = answer(service, database, *options, line) == Found || anyFound;
+            if (!options->json)
+                print(stdout, QString());
+        }
+        return anyFound ? Found : NothingFound;
     } catch (const DbError& e) {
         print(stderr, QStringLiteral("mkb10-search: %1: %2")
                           .arg(database.databaseName(), ConnectionSettings::withoutPassword(e.message())));

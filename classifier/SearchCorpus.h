@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ClassifierIndex.h"
+#include "RussianStemmer.h"
+#include "SearchVocabulary.h"
+#include "TermsIndex.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+// The classification prepared once for the search: every entry's text folded, cut into words
+// that point into one vocabulary, the codes the entries open with, their depth in the tree, and
+// the terms index resolved to the entries its codes name.
+class SearchCorpus
+{
+public:
+    struct Word
+    {
+        int start;        // in folded()
+        int length;
+        int vocabularyId;
+        bool significant; // part of the entry's name proper: not its code, not in brackets, not
+                          // a stop word or a word such as "неуточненный"
+        bool inName;      // not its code, not a stop word"
+    };
+    struct TermCode
+    {
+        int row;  // the first entry with the code
+        int rank; // the code's place in the term's list
+    };
+
+    SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms);
+    SearchCorpus(const SearchCorpus&) = delete;
+    SearchCorpus& operator=(const SearchCorpus&) = delete;
+
+    const ClassifierIndex& index() const { return *m_index; }
+    const ClassifierRows& rows() const { return m_index->rows(); }
+    int rowCount() const { return rows().size(); }
+
+    const QString& folded() const { return m_folded; }
+    int rowStart(int row) const { return m_rowStart[std::size_t(row)]; }
+    QStringView foldedRow(int row) const;
+    // The row whose folded text holds this offset of folded().
+    int rowAt(qsizetype offset) const;
+    // Where the shown text starts in the stored one: the blanks left out before it.
+    int shownStart(int row) const { return m_trimStart[std::size_t(row)]; }
+    // The entry's text as the tree shows it: blanks and control characters at the ends left out.
+    QString shownText(int row) const;
+
+    std::span<const Word> words(int row) const;
+    // Length of the code that opens the entry's folded text; 0 for none.
+    int codeLength(int row) const { return m_codeLength[std::size_t(row)]; }
+    // The first entry with this folded code, -1 when none.
+    int rowOfCode(const QString& foldedCode) const { return m_rowOfCode.value(foldedCode, -1); }
+    // The first entry with this id, -1 when none.
+    int rowOfId(qint64 id) const;
+    // Levels above the entry in the tree: 0 for the classes.
+    int depth(int row) const { return m_depth[std::size_t(row)]; }
+    std::span<const int> childRows(int row) const;
+    // The first entry with the row's parent id; -1 at the top.
+    int parentRow(int row) const;
+
+    const SearchVocabulary& vocabulary() const { return m_vocabulary; }
+    const RussianStemmer& stemmer() const { return *m_stemmer; }
+
+    const TermsIndex& terms() const { return m_terms; }
+    // The entries the term's codes name, first code first; codes no entry has are left out.
+    const std::vector<TermCode>& termCodes(int term) const { return m_termCodes[std::size_t(term)]; }
+    // The terms whose words read as this key (termKey of each word but stop words, joined by
+    // blanks).
+    QList<int> termsWithKey(const QString& key) const { return m_termsByKey.value(key); }
+    // The words of the term's key as written (folded).
+    const QStringList& termWords(int term) const { return m_termWords[std::size_t(term)]; }
+    int longestTerm() const { return m_longestTerm; }
+    // How a word of a term or a query enters a term's key: its stem, or the word itself when the
+    // stem is too short to tell words apart.
+    static QString termKey(const QString& word, const QString& stem);
+
+private:
+    void prepareRow(int row, QHash<QString, int>& lastRowOfWord);
+    void computeDepths();
+    void prepareTerms();
+
+    std::shared_ptr<const ClassifierIndex> m_index;
+    std::unique_ptr<RussianStemmer> m_stemmer;
+    SearchVocabulary m_vocabulary;
+    TermsIndex m_terms;
+
+    QString m_folded;             // every row's shown text folded, each followed by a separator
+    std::vector<int> m_rowStart;  // row -> start in m_folded; one more at the end
+    std::vector<int> m_trimStart; // row -> blanks left out at the start of the stored text
+    std::vector<Word> m_words;
+    std::vector<int> m_firstWord; // row -> first index in m_words; one more at the end
+    std::vector<quint8> m_codeLength;
+    std::vector<quint8> m_depth;
+    QHash<QString, int> m_rowOfCode;
+
+    std::vector<std::vector<TermCode>> m_termCodes;
+    QHash<QString, QList<int>> m_termsByKey;
+    std::vector<QStringList> m_termWords;
+    int m_longestTerm = 0;
+};

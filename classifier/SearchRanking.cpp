@@ -1,0 +1,65 @@
+#include "SearchRanking.h"
+
+#include <algorithm>
+
+namespace SearchRanking {
+
+namespace {
+
+// The weights, strongest first. A change of order is a change of one line here.
+constexpr double exactCodeWeight = 1000;   // the code typed is the entry's code
+constexpr double underCodeWeight = 500;    // the entry lies under the code typed
+constexpr double codeReadingPenalty = 1;   // ... read a less likely way
+constexpr double matchedWeightWeight = 10; // the whole query matched, word by word
+constexpr double nameEqualsWeight = 8;     // the entry is named just what was typed
+constexpr double nameAlmostEqualsWeight = 3; // ... but for "неуточненный" and the like
+constexpr double indexWeight = 4;        // the terms index names the entry
+constexpr double indexLevelPenalty = 1.0;  // ... a level further down from the one it names
+constexpr double indexCodeRankPenalty = 0.3; // ... as a further choice of the term
+constexpr double indexPartShare = 0.25;    // ... for an entry that lacks other words of the query
+constexpr double inOrderWeight = 0.5;      // the words in the order typed
+constexpr double extraWordPenalty = 0.3;   // each word of the name the query lacks
+constexpr int extraWordsCounted = 8;
+constexpr double depthPenalty = 0.05;      // the more general entry first
+
+} // namespace
+
+double matchShare(WordMatch match)
+{
+    switch (match) {
+    case WordMatch::WholeWord:
+        return 1.0;
+    case WordMatch::WordStart:
+        return 0.93;
+    case WordMatch::Stem:
+        return 0.88;
+    case WordMatch::DerivedForm:
+        return 0.75;
+    case WordMatch::TermsIndex:
+        return 0.7;
+    case WordMatch::CorrectedTypo:
+        return 0.6;
+    case WordMatch::InsideWord:
+        return 0.25;
+    case WordMatch::None:
+        break;
+    }
+    return 0;
+}
+
+double relevance(const Features& f)
+{
+    double score = 0;
+    score += f.code == 2 ? exactCodeWeight - codeReadingPenalty * f.codeReading : f.code == 1 ? underCodeWeight : 0;
+    score += matchedWeightWeight * f.matchedWeight;
+    score += f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0;
+    if (f.indexLevel > 0)
+        score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, 3)) *
+                 (f.complete ? 1.0 : indexPartShare);
+    score += inOrderWeight * f.inOrder;
+    score -= extraWordPenalty * std::min(f.extraWords, extraWordsCounted);
+    score -= depthPenalty * f.depth;
+    return score;
+}
+
+} // namespace SearchRanking

@@ -1,0 +1,98 @@
+#include "SearchWordClasses.h"
+
+#include <algorithm>
+
+namespace SearchWordClasses {
+
+namespace {
+
+template <std::size_t N>
+bool isOneOf(QStringView word, const QStringView (&words)[N])
+{
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+template <std::size_t N>
+bool startsWithOneOf(QStringView word, const QStringView (&prefixes)[N])
+{
+    return std::any_of(std::begin(prefixes), std::end(prefixes), [word](QStringView p) { return word.startsWith(p); });
+}
+
+bool isNumber(QStringView word)
+{
+    return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool isRomanNumeral(QStringView word)
+{
+    return word.size() <= 4 && std::all_of(word.begin(), word.end(), [](QChar c) {
+               return c == u'i' || c == u'v' || c == u'x';
+           });
+}
+
+} // namespace
+
+bool isCutShort(QStringView text, qsizetype at, qsizetype length)
+{
+    const auto cut = [](QChar c) { return c == u'.' || c == u'/'; };
+    const bool letters = std::all_of(text.begin() + at, text.begin() + at + length, [](QChar c) { return c.isLetter(); });
+    return letters && ((at + length < text.size() && cut(text[at + length])) || (at > 0 && cut(text[at - 1])));
+}
+
+bool sameWordInflected(QStringView a, QStringView b)
+{
+    static constexpr QStringView endingLetters = u"аеиоуыэюяйьмхв";
+    constexpr qsizetype longestEnding = 4;
+    qsizetype common = 0;
+    while (common < a.size() && common < b.size() && a[common] == b[common])
+        ++common;
+    const auto isEnding = [](QStringView rest) {
+        return rest.size() <= longestEnding &&
+               std::all_of(rest.begin(), rest.end(), [](QChar c) { return endingLetters.contains(c); });
+    };
+    return isEnding(a.mid(common)) && isEnding(b.mid(common));
+}
+
+bool isStopWord(QStringView word)
+{
+    static constexpr QStringView words[] = {u"в",  u"во", u"с",  u"со", u"и",  u"или", u"на", u"по", u"при",
+                                            u"без", u"для", u"от", u"до", u"из", u"к",   u"у",  u"о",  u"об",
+                                            u"не", u"а",  u"но", u"за", u"под", u"над", u"как"};
+    return isOneOf(word, words);
+}
+
+bool isQualifier(QStringView word)
+{
+    // Whole words only where a longer word means something else ("легкого" is also the lung's).
+    static constexpr QStringView words[] = {
+        u"ст",      u"ср",       u"тяж",      u"степ",     u"стад",     u"легкой",   u"легкая",  u"легкий",
+        u"легк",    u"средней",  u"среднетяжелое", u"среднетяжелая", u"тяжелой", u"тяжелая", u"тяжелый",
+        u"тяжелое", u"месте",    u"типу",     u"левого",   u"левой",    u"левая",    u"левый",   u"левое",
+        u"левую",   u"левом",    u"правого",  u"правой",   u"правая",   u"правый",   u"правое",  u"правую",
+        u"правом",  u"слева",    u"справа",   u"период",   u"периоде",  u"течение",  u"течения", u"течением",
+        u"впервые", u"выявленный", u"выявленная", u"выявленное", u"фаза", u"фазе", u"фазы", u"форма",
+        u"формы",   u"форме",    u"анамнезе", u"анамнез", u"сроке",  u"срок",     u"недель",  u"нед",
+        u"неделе",  u"недели"};
+    static constexpr QStringView prefixes[] = {u"степен", u"стади", u"тяжест", u"обостр", u"ремисс",
+                                               u"двусторон", u"левосторон", u"правосторон", u"типичн",
+                                               u"выраженн", u"умеренн", u"незначительн", u"компенс",
+                                               u"субкомпенс", u"декомпенс"};
+    return isNumber(word) || isRomanNumeral(word) || isOneOf(word, words) || startsWithOneOf(word, prefixes);
+}
+
+QStringView ordinalStem(QStringView word)
+{
+    static constexpr QStringView numerals[][2] = {{u"1", u"i"}, {u"2", u"ii"}, {u"3", u"iii"}, {u"4", u"iv"}};
+    static constexpr QStringView stems[] = {u"перв", u"втор", u"трет", u"четверт"};
+    for (std::size_t i = 0; i < std::size(stems); ++i)
+        if (word == numerals[i][0] || word == numerals[i][1])
+            return stems[i];
+    return {};
+}
+
+bool isNeutralNameWord(QStringView word)
+{
+    return isStopWord(word) || word.startsWith(u"неуточн") || word.startsWith(u"уточн");
+}
+
+} // namespace SearchWordClasses

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringView>
+
+// Kinds of words the search treats apart. Words are folded (SearchFolding).
+namespace SearchWordClasses {
+
+// Whether the word at [at, at + length) of text is cut short: a dot or a slash right after it or
+// right before it ("хр.", "о.", "ш/м", "12п.к").
+bool isCutShort(QStringView text, qsizetype at, qsizetype length);
+
+// Whether two words differ only in their endings ("аднексита", "аднексит"), not in a suffix as
+// words alike in stem may ("пневмония", "пневмонит").
+bool sameWordInflected(QStringView a, QStringView b);
+
+// Prepositions and conjunctions: a query needs no entry to contain them.
+bool isStopWord(QStringView word);
+
+// Words that say how a diagnosis stands rather than what it is: stage, degree, side, course
+// ("2", "ст", "легкой", "степени", "справа", "обострение", "в анамнезе", "по ... типу"). Titles
+// rarely carry them, so they weigh little.
+bool isQualifier(QStringView word);
+
+// The beginning of the ordinal word a numeral stands for in titles ("1", "i" -> "перв": "первой
+// степени"); empty for other words.
+QStringView ordinalStem(QStringView word);
+
+// Words of an entry's name that do not make it narrower than the query ("неуточненный",
+// "без уточнения").
+bool isNeutralNameWord(QStringView word);
+
+} // namespace SearchWordClasses

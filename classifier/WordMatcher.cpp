@@ -1,0 +1,301 @@
+#include "WordMatcher.h"
+
+#include "SearchCorpus.h"
+#include "SearchWordClasses.h"
+
+#include <algorithm>
+#include <cmath>
+
+using SearchRanking::WordMatch;
+
+namespace {
+
+// A shorter query word, unless cut short on purpose, matches only a whole word.
+constexpr int minimumPrefix = 3;
+// A stem this long also matches the words it begins ("перелом" of "переломы" begins
+// "переломный"); and an entry word's stem this long, the query words it begins.
+constexpr int minimumQueryStemPrefix = 4;
+constexpr int minimumEntryStemPrefix = 5;
+// Qualifiers ("2 ст", "справа") weigh this share of a word of the same rarity.
+constexpr double qualifierShare = 0.15;
+// How far below an entry the terms index names the entries under it still count.
+constexpr int indexLevelsDown = 3;
+
+} // namespace
+
+WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant) : m_corpus(corpus), m_variant(variant)
+{
+    const std::vector<QueryWord>& words = variant.words;
+    const bool onlyStopWords = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop; });
+    const bool onlyQualifiers = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop || w.qualifier; });
+    const SearchVocabulary& vocabulary = corpus.vocabulary();
+    const int entries = std::max(1, corpus.rowCount());
+    for (int i = 0; i < int(words.size()) && int(m_slots.size()) < maximumWords; ++i) {
+        const QueryWord& q = words[std::size_t(i)];
+        if (q.stop && !onlyStopWords)
+            continue;
+        Slot slot{i, 0, !q.qualifier || onlyQualifiers, std::vector<WordMatch>(std::size_t(vocabulary.size())), 0};
+        fillMatches(slot.byVocabulary, q);
+        for (int id = 0; id < vocabulary.size(); ++id)
+            if (slot.byVocabulary[std::size_t(id)] >= WordMatch::CorrectedTypo)
+                slot.entries += vocabulary.word(id).rows;
+        // Rarer words say more (BM25's inverse document frequency).
+        const double n = std::min(slot.entries, entries);
+        slot.weight = std::log(1.0 + (entries - n + 0.5) / (n + 0.5)) * (slot.heavy ? 1.0 : qualifierShare);
+        m_totalWeight += slot.weight;
+        m_slots.push_back(std::move(slot));
+    }
+    markIndexedRows();
+}
+
+void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryWord& q) const
+{
+    // From the weakest kind to the strongest, each raising what the words before it set.
+    const SearchVocabulary& vocabulary = m_corpus.vocabulary();
+    const auto raise = [&byVocabulary](int id, WordMatch m) {
+        WordMatch& slot = byVocabulary[std::size_t(id)];
+        slot = std::max(slot, m);
+    };
+    if (!q.shorthand && q.text.size() >= minimumPrefix) {
+        for (int id = 0; id < vocabulary.size(); ++id)
+            if (vocabulary.word(id).text.size() > q.text.size() && vocabulary.word(id).text.contains(q.text))
+                raise(id, WordMatch::InsideWord);
+    }
+    if (!q.shorthand && q.correction >= 0) {
+        raise(q.correction, WordMatch::CorrectedTypo);
+        for (int id : vocabulary.wordsWithStem(vocabulary.word(q.correction).stem))
+            raise(id, WordMatch::CorrectedTypo);
+    }
+    if (!q.shorthand) {
+        if (q.stem.size() >= minimumQueryStemPrefix)
+            for (int id : vocabulary.wordsStartingWith(q.stem))
+                raise(id, WordMatch::DerivedForm);
+        // An entry word whose stem begins the query word ("алкоголя", stem "алкогол", for
+        // "алкогольная").
+        for (qsizetype length = minimumEntryStemPrefix; length <= q.text.size(); ++length) {
+            const int stem = vocabulary.stemIdOf(q.text.left(length));
+            for (int id : vocabulary.wordsWithStem(stem))
+                raise(id, WordMatch::DerivedForm);
+        }
+        // The same stem is the same word only when the two differ in their endings alone.
+        for (int id : vocabulary.wordsWithStem(q.stemId))
+            raise(id, SearchWordClasses::sameWordInflected(q.text, vocabulary.word(id).text) ? WordMatch::Stem
+                                                                                            : WordMatch::DerivedForm);
+    }
+    if (q.text.size() >= minimumPrefix || q.shorthand)
+        for (int id : vocabulary.wordsStartingWith(q.text))
+            raise(id, WordMatch::WordStart);
+    // "I степени" for "первой степени".
+    const QStringView ordinal = SearchWordClasses::ordinalStem(q.text);
+    if (!ordinal.isEmpty())
+        for (int id : vocabulary.wordsStartingWith(ordinal))
+            raise(id, WordMatch::Stem);
+    const int same = vocabulary.idOf(q.text);
+    if (same >= 0)
+        raise(same, WordMatch::WholeWord);
+    // Words of the terms index alone are in no entry.
+    for (int id = 0; id < vocabulary.size(); ++id)
+        if (vocabulary.word(id).rows == 0)
+            byVocabulary[std::size_t(id)] = WordMatch::None;
+}
+
+void WordMatcher::markIndexedRows()
+{
+    for (const TermHit& hit : m_variant.terms) {
+        quint32 covered = 0;
+        for (std::size_t s = 0; s < m_slots.size(); ++s)
+            if (m_slots[s].word >= hit.firstWord && m_slots[s].word <= hit.lastWord)
+                covered |= 1u << s;
+        if (!covered)
+            continue;
+        for (const SearchCorpus::TermCode& code : m_corpus.termCodes(hit.term)) {
+            // The category above the named one (not a block or class), a less likely choice than
+            // one a level down.
+            const int parent = m_corpus.parentRow(code.row);
+            if (parent >= 0 && m_corpus.codeLength(parent) > 0 &&
+                !m_corpus.foldedRow(parent).left(m_corpus.codeLength(parent)).contains(u'-') && !m_indexed.contains(parent))
+                m_indexed.insert(parent, {4, code.rank, hit.term, covered});
+            // The named entry and the entries under it, a few levels down.
+            std::vector<int> level{code.row};
+            for (int depth = 1; depth <= 1 + indexLevelsDown && !level.empty(); ++depth) {
+                std::vector<int> next;
+                for (int row : level) {
+                    auto it = m_indexed.find(row);
+                    if (it == m_indexed.end()) {
+                        m_indexed.insert(row, {depth, code.rank, hit.term, covered});
+                    } else if (std::tie(depth, code.rank) < std::tie(it->level, it->codeRank)) {
+                        *it = {depth, code.rank, hit.term, covered | it->covered};
+                    } else {
+                        it->covered |= covered;
+                    }
+                    for (int child : m_corpus.childRows(row))
+                        next.push_back(child);
+                }
+                level = std::move(next);
+            }
+        }
+    }
+}
+
+bool WordMatcher::matchRow(int row, RowMatch& out) const
+{
+    const std::span<const SearchCorpus::Word> words = m_corpus.words(row);
+    const std::size_t slotCount = m_slots.size();
+    out.matches.fill(WordMatch::None);
+    bool any = false;
+    int extra = 0;
+    int otherWords = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const SearchCorpus::Word& word = words[i];
+        WordMatch best = WordMatch::None;
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            const WordMatch m = m_slots[s].byVocabulary[std::size_t(word.vocabularyId)];
+            if (m > out.matches[s]) {
+                out.matches[s] = m;
+                out.position[s] = short(std::min<std::size_t>(i, 32767));
+            }
+            best = std::max(best, m);
+        }
+        any = any || best != WordMatch::None;
+        if (best < WordMatch::CorrectedTypo) {
+            extra += word.significant ? 1 : 0;
+            otherWords += word.inName ? 1 : 0;
+        }
+    }
+    const auto mark = m_indexed.constFind(row);
+    const bool indexed = mark != m_indexed.cend();
+    if (!any && !indexed)
+        return false;
+    out.row = row;
+    out.indexLevel = 0;
+    out.indexCodeRank = 0;
+    out.term = -1;
+    out.indexNeeded = false;
+    if (indexed) {
+        out.indexLevel = mark->level;
+        out.indexCodeRank = mark->codeRank;
+        out.term = mark->term;
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            if (!(mark->covered & (1u << s)))
+                continue;
+            out.indexNeeded = out.indexNeeded || out.matches[s] < WordMatch::Stem;
+            out.matches[s] = std::max(out.matches[s], WordMatch::TermsIndex);
+        }
+    }
+    double matched = 0;
+    bool complete = true;
+    bool strong = true;
+    out.corrected = false;
+    for (std::size_t s = 0; s < slotCount; ++s) {
+        const WordMatch m = out.matches[s];
+        matched += m_slots[s].weight * SearchRanking::matchShare(m);
+        if (m_slots[s].heavy) {
+            complete = complete && m >= WordMatch::CorrectedTypo;
+            strong = strong && m >= WordMatch::Stem;
+        }
+        // A misspelt word counts as corrected wherever it matched as more than a fragment.
+        out.corrected = out.corrected || (m >= WordMatch::CorrectedTypo && m != WordMatch::TermsIndex &&
+                                          m_variant.words[std::size_t(m_slots[s].word)].correction >= 0);
+    }
+    out.matchedWeight = m_totalWeight > 0 ? matched / m_totalWeight : 0;
+    out.complete = complete;
+    out.extraWords = extra;
+    out.nameEqualsQuery = !(complete && strong && extra == 0) ? 0 : otherWords == 0 ? 2 : 1;
+    // The words found in the entry's own text, in the order typed.
+    int pairs = 0;
+    int ordered = 0;
+    int previous = -1;
+    for (std::size_t s = 0; s < slotCount; ++s) {
+        const WordMatch m = out.matches[s];
+        if (m < WordMatch::CorrectedTypo || m == WordMatch::TermsIndex || !m_slots[s].heavy)
+            continue;
+        if (previous >= 0) {
+            ++pairs;
+            ordered += out.position[s] > previous ? 1 : 0;
+        }
+        previous = out.position[s];
+    }
+    out.inOrder = pairs == 0 ? 1.0 : double(ordered) / pairs;
+    return true;
+}
+
+std::vector<WordMatcher::RowMatch> WordMatcher::matchAll() const
+{
+    std::vector<RowMatch> found;
+    if (m_slots.empty())
+        return found;
+    RowMatch match;
+    for (int row = 0; row < m_corpus.rowCount(); ++row)
+        if (matchRow(row, match))
+            found.push_back(match);
+    return found;
+}
+
+QStringList WordMatcher::unmatchedWords() const
+{
+    QStringList out;
+    for (const Slot& slot : m_slots) {
+        const bool indexed = std::any_of(m_variant.terms.begin(), m_variant.terms.end(), [&](const TermHit& h) {
+            return slot.word >= h.firstWord && slot.word <= h.lastWord && !m_corpus.termCodes(h.term).empty();
+        });
+        const bool inside = std::any_of(slot.byVocabulary.begin(), slot.byVocabulary.end(),
+                                        [](WordMatch m) { return m != WordMatch::None; });
+        if (!indexed && !inside)
+            out << m_variant.words[std::size_t(slot.word)].text;
+    }
+    return out;
+}
+
+std::vector<HighlightRange> WordMatcher::highlights(const RowMatch& match) const
+{
+    std::vector<HighlightRange> out;
+    const int rowStart = m_corpus.rowStart(match.row);
+    for (const SearchCorpus::Word& word : m_corpus.words(match.row)) {
+        WordMatch best = WordMatch::None;
+        const QueryWord* by = nullptr;
+        for (const Slot& slot : m_slots) {
+            const WordMatch m = slot.byVocabulary[std::size_t(word.vocabularyId)];
+            if (m > best) {
+                best = m;
+                by = &m_variant.words[std::size_t(slot.word)];
+            }
+        }
+        const int start = word.start - rowStart;
+        switch (best) {
+        case WordMatch::WordStart:
+            out.push_back({start, int(by->text.size())});
+            break;
+        case WordMatch::InsideWord: {
+            const QStringView text = QStringView(m_corpus.folded()).mid(word.start, word.length);
+            out.push_back({start + int(text.indexOf(by->text)), int(by->text.size())});
+            break;
+        }
+        case WordMatch::None:
+        case WordMatch::TermsIndex:
+            break;
+        default:
+            out.push_back({start, word.length});
+        }
+    }
+    return out;
+}
+
+QStringList WordMatcher::matchedWords(const RowMatch& match) const
+{
+    QStringList out;
+    for (std::size_t s = 0; s < m_slots.size(); ++s)
+        if (match.matches[s] != WordMatch::None)
+            out << m_variant.words[std::size_t(m_slots[s].word)].text;
+    return out;
+}
+
+QStringList WordMatcher::corrections() const
+{
+    QStringList out;
+    for (const Slot& slot : m_slots) {
+        const QueryWord& q = m_variant.words[std::size_t(slot.word)];
+        if (q.correction >= 0)
+            out << QStringLiteral("%1 → %2").arg(q.text, m_corpus.vocabulary().word(q.correction).text);
+    }
+    return out;
+}

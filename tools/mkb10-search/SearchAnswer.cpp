@@ -1,0 +1,67 @@
+#include "SearchAnswer.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace SearchAnswer {
+
+namespace {
+
+std::size_t shownCount(const SearchOutcome& outcome, int limit)
+{
+    return limit < 0 ? outcome.hits.size() : std::min(outcome.hits.size(), std::size_t(limit));
+}
+
+QString compact(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit)
+{
+    QStringList out;
+    for (std::size_t i = 0; i < shownCount(outcome, limit); ++i)
+        out << engine.shownText(outcome.hits[i].row);
+    return out;
+}
+
+QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit)
+{
+    QJsonArray entries;
+    for (std::size_t i = 0; i < shownCount(outcome, limit); ++i) {
+        const SearchHit& hit = outcome.hits[i];
+        const QString text = engine.shownText(hit.row);
+        const qsizetype blank = text.indexOf(u' ');
+        QJsonObject entry{
+            {QStringLiteral("code"), blank < 0 ? text : text.left(blank)},
+            {QStringLiteral("name"), blank < 0 ? QString() : text.mid(blank + 1)},
+            {QStringLiteral("stage"), stageName(hit.stage)},
+            {QStringLiteral("matched"), QJsonArray::fromStringList(hit.matchedWords)},
+            {QStringLiteral("subdivisions"), engine.hasChildren(hit.row)},
+            {QStringLiteral("withdrawn"), engine.rows().isWithdrawn(hit.row)},
+            {QStringLiteral("relevance"), std::round(hit.relevance * 1000) / 1000},
+        };
+        if (!hit.note.isEmpty())
+            entry.insert(QStringLiteral("note"), hit.note);
+        entries.append(entry);
+    }
+    return compact({
+        {QStringLiteral("query"), query},
+        {QStringLiteral("description"), outcome.description},
+        {QStringLiteral("notes"), QJsonArray::fromStringList(outcome.notes)},
+        {QStringLiteral("found"), qint64(outcome.hits.size())},
+        {QStringLiteral("entries"), entries},
+    });
+}
+
+QString tooShortJson(const QString& query)
+{
+    return compact({{QStringLiteral("query"), query}, {QStringLiteral("error"), QStringLiteral("Пожалуйста, конкретизируйте поиск")}});
+}
+
+} // namespace SearchAnswer
