@@ -1,7 +1,5 @@
 #include "ClassifierTreeModel.h"
 
-#include "ClassifierLoader.h"
-
 #include <stdexcept>
 
 // A node's children are created together and never change afterwards, so they live in one vector
@@ -73,16 +71,6 @@ void ClassifierTreeModel::setRows(std::shared_ptr<const ClassifierRows> rows)
         appendChildren(*m_root, ClassifierIndex::startMasterValue);
     }
     endResetModel();
-}
-
-void ClassifierTreeModel::setResultSet(const ResultSet& rows)
-{
-    try {
-        setRows(ClassifierLoader::fromResultSet(rows));
-    } catch (const BindingError&) {
-        clear();
-        throw;
-    }
 }
 
 void ClassifierTreeModel::clear()
