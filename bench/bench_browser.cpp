@@ -1,6 +1,6 @@
 // The tree and the search over the published classification, in one process.
 #include "BenchData.h"
-#include "Schema.h"
+#include "ClassifierLoader.h"
 #include "ClassifierSearch.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
@@ -32,12 +32,13 @@ OfficialLayout& layout()
     return instance;
 }
 
-const ResultSet& treeRows()
+// The classification as the program loads it, read once.
+const std::shared_ptr<const ClassifierRows>& treeRows()
 {
-    static const ResultSet rows = [] {
+    static const std::shared_ptr<const ClassifierRows> rows = [] {
         Database db(ConnectionSettings::classifierParams());
         db.setDatabaseName(layout().database());
-        return db.query(QString::fromLatin1(Schema::treeQuery));
+        return ClassifierLoader::load(db);
     }();
     return rows;
 }
@@ -79,7 +80,7 @@ void BM_OpenEveryNode(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<ClassifierTreeModel>();
-        model->setResultSet(treeRows());
+        model->setRows(treeRows());
         auto view = std::make_unique<ClassifierTreeView>();
         view->setClassifierModel(model.get());
         view->resize(480, 484);
@@ -99,21 +100,17 @@ void BM_SelectNodeEveryLeaf(benchmark::State& state)
 {
     if (skipWithoutData(state))
         return;
-    const ResultSet& rows = treeRows();
-    const int idColumn = rows.columnIndex(QString::fromLatin1(Schema::recordId));
-    const int parentColumn = rows.columnIndex(QString::fromLatin1(Schema::parentId));
-    QSet<qint64> parents;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        parents.insert(rows.value(r, parentColumn).toLongLong());
+    const std::shared_ptr<const ClassifierRows>& rows = treeRows();
+    const QSet<qint64> parents(rows->parentIds.begin(), rows->parentIds.end());
     std::vector<qint64> leaves;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (!parents.contains(rows.value(r, idColumn).toLongLong()))
-            leaves.push_back(rows.value(r, idColumn).toLongLong());
+    for (qint64 id : rows->ids)
+        if (!parents.contains(id))
+            leaves.push_back(id);
 
     for (auto _ : state) {
         state.PauseTiming();
         ClassifierTreeModel model;
-        model.setResultSet(rows);
+        model.setRows(rows);
         ClassifierTreeView view;
         view.setClassifierModel(&model);
         view.resize(480, 484);

@@ -2,7 +2,6 @@
 // Run through bench/run-benchmarks.sh, which also times isql-fb on the same statement.
 #include "BenchData.h"
 #include "ConnectionSettings.h"
-#include "Schema.h"
 #include "Database.h"
 #include "Importer.h"
 
@@ -13,7 +12,8 @@
 
 namespace {
 
-const QString treeQuery = QString::fromLatin1(Schema::treeQuery);
+// Every entry with every column, in text order: the statement run-benchmarks.sh also gives isql-fb.
+const QString treeQuery = QStringLiteral("select * from MKB10 order by MKB_VALUES");
 
 // One imported database shared by the query benchmarks.
 const QString& sharedDatabase()

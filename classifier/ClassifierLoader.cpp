@@ -95,31 +95,6 @@ std::shared_ptr<const ClassifierRows> load(Database& database)
     return rows;
 }
 
-std::shared_ptr<const ClassifierRows> fromResultSet(const ResultSet& set)
-{
-    int bound[3];
-    for (int i = 0; i < 3; ++i) {
-        bound[i] = set.columnIndex(QString::fromLatin1(requiredColumns[i].field));
-        if (bound[i] < 0)
-            missingColumn(requiredColumns[i].field, requiredColumns[i].property);
-    }
-    if (set.column(bound[2]).kind == ColumnKind::Binary)
-        binaryText();
-    const int withdrawnColumn = set.columnIndex(QString::fromLatin1(Schema::withdrawn));
-
-    auto rows = std::make_shared<ClassifierRows>();
-    rows->reserve(std::size_t(set.rowCount()));
-    for (int row = 0; row < set.rowCount(); ++row) {
-        rows->ids.push_back(set.value(row, bound[0]).toLongLong());
-        const QVariant parent = set.value(row, bound[1]);
-        rows->parentIds.push_back(parent.isValid() ? parent.toLongLong() : ClassifierRows::noParent);
-        rows->texts.push_back(set.value(row, bound[2]).toString());
-        if (withdrawnColumn >= 0)
-            rows->withdrawn.push_back(set.value(row, withdrawnColumn).toLongLong() != 0);
-    }
-    return rows;
-}
-
 } // namespace ClassifierLoader
 
 ClassifierLoadJob::ClassifierLoadJob(QStringList arguments, QString executableDir, QObject* parent)

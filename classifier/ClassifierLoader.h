@@ -2,7 +2,6 @@
 
 #include "ClassifierRows.h"
 #include "Database.h"
-#include "ResultSet.h"
 
 #include <QObject>
 #include <QStringList>
@@ -21,10 +20,6 @@ namespace ClassifierLoader {
 // by text otherwise. Throws BindingError when the table lacks a column the tree needs, DbError
 // when the engine fails.
 std::shared_ptr<const ClassifierRows> load(Database& database);
-
-// The same rows from a result set that holds those columns (any order, others ignored), kept in
-// the result set's order. Throws BindingError as load() does.
-std::shared_ptr<const ClassifierRows> fromResultSet(const ResultSet& rows);
 
 } // namespace ClassifierLoader
 

@@ -1,7 +1,5 @@
 #include "ClassifierTreeModel.h"
 
-#include "ClassifierLoader.h"
-
 #include <stdexcept>
 
 // A node's children are created together and never change afterwards, so they live in one vector
@@ -78,16 +76,6 @@ void ClassifierTreeModel::setIndex(std::shared_ptr<const ClassifierIndex> index)
         appendChildren(*m_root, ClassifierIndex::startMasterValue);
     }
     endResetModel();
-}
-
-void ClassifierTreeModel::setResultSet(const ResultSet& rows)
-{
-    try {
-        setRows(ClassifierLoader::fromResultSet(rows));
-    } catch (const BindingError&) {
-        clear();
-        throw;
-    }
 }
 
 void ClassifierTreeModel::clear()

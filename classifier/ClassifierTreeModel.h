@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ClassifierIndex.h"
-#include "ResultSet.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -25,9 +24,6 @@ public:
     void setRows(std::shared_ptr<const ClassifierRows> rows);
     // The same from rows already indexed (shared with the search).
     void setIndex(std::shared_ptr<const ClassifierIndex> index);
-    // The same from a result set with the tree's columns. Throws BindingError for a result set
-    // that does not have them; the tree is then empty.
-    void setResultSet(const ResultSet& rows);
     void clear();
     bool isOpen() const { return m_index != nullptr; }
     // The rows the tree shows; null while none are set.

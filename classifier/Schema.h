@@ -13,10 +13,6 @@ inline constexpr const char* code = "MKB_CODE";
 inline constexpr const char* sortOrder = "SORT_ORDER"; // the entry's place in classification order
 inline constexpr const char* withdrawn = "WITHDRAWN";  // 1 for an entry no longer in force
 
-// Every entry with every column, in text order: the whole-table read the data benchmarks time and
-// the tree's tests build from. The program itself loads through ClassifierLoader.
-inline constexpr const char* treeQuery = "select * from MKB10 order by MKB_VALUES";
-
 // The entries whose text contains a fragment regardless of letter case; the pattern is bound.
 inline constexpr const char* searchQuery = "select * from mkb10 where upper(MKB_VALUES collate PXW_CYRL) like ?";
 

@@ -34,7 +34,7 @@ private:
 void TestConnect::initTestCase()
 {
     ConnectionSettings::ensureLockDirectory();
-    m_scratch = std::make_unique<ScratchDatabase>(std::vector<ClassifierRow>{
+    m_scratch = std::make_unique<ScratchDatabase>(std::vector<TableRow>{
         {1, 0, QStringLiteral("A00-A09 Кишечные инфекции"), QStringLiteral("A00-A09")},
         {2, 1, QStringLiteral("A00 Холера"), QStringLiteral("A00")},
     });

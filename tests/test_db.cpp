@@ -33,7 +33,7 @@ private:
 void TestDb::initTestCase()
 {
     ConnectionSettings::ensureLockDirectory();
-    m_scratch = std::make_unique<ScratchDatabase>(std::vector<ClassifierRow>{
+    m_scratch = std::make_unique<ScratchDatabase>(std::vector<TableRow>{
         {1, 0, QStringLiteral("A00-B99 БОЛЕЗНИ (класс I)"), QStringLiteral("I")},
         {2, 1, QStringLiteral("A00 Холера"), QStringLiteral("A00")},
         {3, 2, QStringLiteral("A00.0 Холера классическая"), QStringLiteral("A00.0")},

@@ -259,14 +259,14 @@ void TestImport::withdrawnBranchesLeftOut()
     const Classification current = readClassification(csv);
     QCOMPARE(int(current.rows.size()), 2);
     QCOMPARE(current.withdrawnSkipped, 2);
-    for (const ClassifierRow& row : current.rows)
+    for (const TableRow& row : current.rows)
         QVERIFY(!row.withdrawn);
     const Classification all = readClassification(csv, ImportOptions{true});
     QCOMPARE(int(all.rows.size()), 4);
     QCOMPARE(all.withdrawnSkipped, 0);
     // An entry in force under a withdrawn one is withdrawn with its branch.
     QSet<int> withdrawn;
-    for (const ClassifierRow& row : all.rows)
+    for (const TableRow& row : all.rows)
         if (row.withdrawn)
             withdrawn.insert(row.id);
     QCOMPARE(withdrawn, (QSet<int>{2, 3}));

@@ -32,13 +32,15 @@ const std::vector<FixtureRow> fixture = {
     {4, 2, QStringLiteral("A1 withdrawn"), 4, 1},
 };
 
-// A table MKB10 with the given extra columns ("SORT_ORDER", "WITHDRAWN") besides the tree's.
-QString createDatabase(const QTemporaryDir& dir, const QString& name, const QStringList& extra, bool withParent = true)
+// A table MKB10 with the given extra columns ("SORT_ORDER", "WITHDRAWN") besides the tree's; the
+// text column of the given type.
+QString createDatabase(const QTemporaryDir& dir, const QString& name, const QStringList& extra, bool withParent = true,
+                       const QString& textType = QStringLiteral("varchar(512)"))
 {
     const QString path = dir.filePath(name);
     const ConnectionParams params = ConnectionSettings::classifierParams();
     Connection connection = Connection::create(path, params, CreateOptions{});
-    QString columns = QStringLiteral("VALUES_UID integer not null, MKB_VALUES varchar(512), MKB_CODE varchar(16)");
+    QString columns = QStringLiteral("VALUES_UID integer not null, MKB_VALUES %1, MKB_CODE varchar(16)").arg(textType);
     if (withParent)
         columns += QStringLiteral(", TREE_ID integer");
     for (const QString& column : extra)
@@ -90,7 +92,8 @@ private slots:
     void initTestCase();
     void order_data();
     void order();
-    void missingColumnNamed();
+    void unusableColumnNamed_data();
+    void unusableColumnNamed();
     void withdrawnMarkedInTree();
     void withdrawnMarkedInResults();
 
@@ -139,14 +142,31 @@ void TestLoader::order()
     QCOMPARE(index.text(index.childRows(1).front()), QStringLiteral("Z1 in force"));
 }
 
-void TestLoader::missingColumnNamed()
+void TestLoader::unusableColumnNamed_data()
 {
-    const QString path = createDatabase(m_dir, QStringLiteral("noparent.gdb"), {}, false);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<QString>("textType");
+    QTest::addColumn<QString>("property");
+    QTest::newRow("no parent column") << QStringLiteral("noparent.gdb") << false << QStringLiteral("varchar(512)")
+                                      << QStringLiteral("DetailField");
+    QTest::newRow("text held as bytes") << QStringLiteral("octets.gdb") << true
+                                        << QStringLiteral("varchar(512) character set octets")
+                                        << QStringLiteral("ItemField");
+}
+
+void TestLoader::unusableColumnNamed()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, withParent);
+    QFETCH(QString, textType);
+    QFETCH(QString, property);
+    const QString path = createDatabase(m_dir, name, {}, withParent, textType);
     try {
         loadFrom(path);
         QFAIL("no error");
     } catch (const BindingError& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("DetailField")), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(property), e.what());
     }
 }
 

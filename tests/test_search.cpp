@@ -24,7 +24,7 @@
 
 namespace {
 
-std::vector<ClassifierRow> searchFixture()
+std::vector<TableRow> searchFixture()
 {
     return {
         {1, 0, QStringLiteral("A00-B99 Инфекции (класс I)"), {}},

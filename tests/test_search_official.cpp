@@ -83,7 +83,7 @@ void TestSearchOfficial::matchesOracle()
     // Stored texts were folded by the importer; the fragment is folded the same way.
     const QString wanted = Win1251::fold(cleaned).toUpper();
     QSet<qint64> oracle;
-    for (const ClassifierRow& row : m_classification.rows)
+    for (const TableRow& row : m_classification.rows)
         if (!wanted.isEmpty() && contains(row.values.toUpper(), wanted))
             oracle.insert(row.id);
     QCOMPARE(found, oracle);

@@ -1,3 +1,4 @@
+#include "ClassifierLoader.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
@@ -29,15 +30,14 @@ private slots:
     void revealCreatedNodeInCollapsedBranch();
     void revealUnreachable_data();
     void revealUnreachable();
-    void revealWithoutResultSetThrows();
-    void missingColumnLeavesTreeEmpty();
+    void revealWithoutRowsThrows();
     void revealDeepChain();
     void starKeyOpensWholeBranch();
 
 private:
     QStringList texts(const QModelIndex& parent) const;
     std::unique_ptr<ScratchDatabase> m_scratch;
-    ResultSet m_rows;
+    std::shared_ptr<const ClassifierRows> m_rows;
     std::unique_ptr<ClassifierTreeModel> m_model;
     std::unique_ptr<ClassifierTreeView> m_view;
 };
@@ -48,14 +48,14 @@ void TestTree::initTestCase()
     m_scratch = std::make_unique<ScratchDatabase>(treeFixtureRows());
     Database db(ConnectionSettings::classifierParams());
     db.setDatabaseName(m_scratch->path());
-    m_rows = db.query(QStringLiteral("select * from MKB10 order by MKB_VALUES"));
+    m_rows = ClassifierLoader::load(db);
 }
 
 void TestTree::init()
 {
     m_view.reset();
     m_model = std::make_unique<ClassifierTreeModel>();
-    m_model->setResultSet(m_rows);
+    m_model->setRows(m_rows);
     m_view = std::make_unique<ClassifierTreeView>();
     m_view->setClassifierModel(m_model.get());
     m_view->resize(400, 300);
@@ -76,7 +76,7 @@ void TestTree::passesModelTester()
     // The tester fetches every node it walks (and would do so inside a reset), so it gets a model
     // of its own rather than watching the lazy one the other tests check.
     ClassifierTreeModel model;
-    model.setResultSet(m_rows);
+    model.setRows(m_rows);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     ClassifierTreeView view;
     view.setClassifierModel(&model);
@@ -188,27 +188,10 @@ void TestTree::revealUnreachable()
     QCOMPARE(m_view->selectedNode(), before);
 }
 
-void TestTree::revealWithoutResultSetThrows()
+void TestTree::revealWithoutRowsThrows()
 {
     m_model->clear();
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->revealRecord(24));
-}
-
-void TestTree::missingColumnLeavesTreeEmpty()
-{
-    ResultSet partial({{QStringLiteral("VALUES_UID"), ColumnKind::Integer}, {QStringLiteral("MKB_VALUES"), ColumnKind::Text}});
-    partial.appendCell(1);
-    partial.appendCell(QStringLiteral("x"));
-    try {
-        m_model->setResultSet(partial);
-        QFAIL("no error");
-    } catch (const BindingError& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("DetailField")), e.what());
-    }
-    QCOMPARE(m_model->rowCount(), 0);
-    ResultSet binary({{QStringLiteral("VALUES_UID"), ColumnKind::Integer}, {QStringLiteral("TREE_ID"), ColumnKind::Integer},
-                      {QStringLiteral("MKB_VALUES"), ColumnKind::Binary}});
-    QVERIFY_THROWS_EXCEPTION(BindingError, m_model->setResultSet(binary));
 }
 
 void TestTree::revealDeepChain()

@@ -26,7 +26,7 @@ QString prepare(const QTemporaryDir& dir, const QString& relativePath)
 }
 } // namespace
 
-ScratchDatabase::ScratchDatabase(const std::vector<ClassifierRow>& rows, const QString& relativePath)
+ScratchDatabase::ScratchDatabase(const std::vector<TableRow>& rows, const QString& relativePath)
 {
     m_path = prepare(m_dir, relativePath);
     writeClassifierDatabase(m_path, rows);

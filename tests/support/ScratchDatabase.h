@@ -12,7 +12,7 @@ class ScratchDatabase
 {
 public:
     // Rows written as they are, without the importer's checks (NULL and dangling parents allowed).
-    explicit ScratchDatabase(const std::vector<ClassifierRow>& rows, const QString& relativePath = "DB/MKB10.GDB");
+    explicit ScratchDatabase(const std::vector<TableRow>& rows, const QString& relativePath = "DB/MKB10.GDB");
     // A classification imported from CSV text.
     explicit ScratchDatabase(const QByteArray& csv);
 

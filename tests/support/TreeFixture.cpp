@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
 
-std::vector<ClassifierRow> treeFixtureRows()
+std::vector<TableRow> treeFixtureRows()
 {
     return {
         {10, 0, QStringLiteral("B class"), QString()},

@@ -95,10 +95,10 @@ QString entryText(const SourceEntry& entry, const std::vector<const SourceEntry*
     return entry.code.isEmpty() ? name : entry.code + u' ' + name;
 }
 
-ClassifierRow makeRow(const SourceEntry& entry, const std::vector<const SourceEntry*>& children, Classification& out)
+TableRow makeRow(const SourceEntry& entry, const std::vector<const SourceEntry*>& children, Classification& out)
 {
     const QString text = entryText(entry, children);
-    ClassifierRow row{entry.id, entry.parent.value_or(0), Win1251::fold(text), Win1251::fold(entry.code)};
+    TableRow row{entry.id, entry.parent.value_or(0), Win1251::fold(text), Win1251::fold(entry.code)};
     // The database would refuse a longer text, or cut one beyond its length field's reach.
     if (row.values.size() > textColumnLength)
         fail(entry.line, QStringLiteral("the text of ID %1 (code and name) is %2 characters long; at most %3 fit")
@@ -218,7 +218,7 @@ Classification buildClassification(const std::vector<SourceEntry>& entries, bool
         for (const SourceEntry* child : found == children.cend() ? none : *found)
             if (keepWithdrawn || child->actual)
                 kept.push_back(child);
-        ClassifierRow row = makeRow(*entry, kept, out);
+        TableRow row = makeRow(*entry, kept, out);
         row.sortOrder = int(out.rows.size()) + 1;
         row.withdrawn = withdrawn;
         out.rows.push_back(std::move(row));

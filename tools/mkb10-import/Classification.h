@@ -22,8 +22,8 @@ struct SourceEntry
 inline constexpr int textColumnLength = 512;
 inline constexpr int codeColumnLength = 16;
 
-// One row of table MKB10 as the program reads it.
-struct ClassifierRow
+// One row of table MKB10, as the importer writes it and the program reads it.
+struct TableRow
 {
     int id = 0;
     std::optional<int> treeId; // 0 for the top level; empty only in hand-made test data
@@ -44,7 +44,7 @@ struct FoldedEntry
 
 struct Classification
 {
-    std::vector<ClassifierRow> rows;
+    std::vector<TableRow> rows;
     std::vector<FoldedEntry> folded; // entries whose text Windows-1251 could not hold as it was
     int withdrawnSkipped = 0;
 };

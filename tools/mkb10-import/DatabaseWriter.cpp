@@ -76,14 +76,14 @@ void createIndexes(Connection& connection)
            QStringLiteral("create index %1_BY_ORDER on %1 (%2)").arg(name(Schema::table), name(Schema::sortOrder)));
 }
 
-void insertRows(Connection& connection, const std::vector<ClassifierRow>& rows)
+void insertRows(Connection& connection, const std::vector<TableRow>& rows)
 {
     Transaction transaction(connection);
     Statement insert(connection, transaction,
                      QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7) values (?, ?, ?, ?, ?, ?)")
                          .arg(name(Schema::table), name(Schema::recordId), name(Schema::parentId), name(Schema::text),
                               name(Schema::code), name(Schema::sortOrder), name(Schema::withdrawn)));
-    for (const ClassifierRow& row : rows) {
+    for (const TableRow& row : rows) {
         stopIfAsked();
         insert.execute({row.id, row.treeId ? QVariant(*row.treeId) : QVariant(), row.values, row.code,
                         row.sortOrder ? QVariant(*row.sortOrder) : QVariant(), int(row.withdrawn)});
@@ -167,7 +167,7 @@ Interrupted::Interrupted(int signal)
 {
 }
 
-void writeClassifierDatabase(const QString& fileName, const std::vector<ClassifierRow>& rows)
+void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow>& rows)
 {
     const QFileInfo target(fileName);
     if (target.exists() || target.isSymLink())
