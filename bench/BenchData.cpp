@@ -22,6 +22,9 @@ OfficialLayout::OfficialLayout()
     ConnectionSettings::ensureLockDirectory();
     QDir(m_temporary.path()).mkpath(QStringLiteral("DB"));
     importClassification(officialCsvPath(), m_temporary.path() + QStringLiteral("/DB/MKB10.GDB"));
+    // The program's terms index beside the database, as the package lays them out.
+    QDir(m_temporary.path()).mkpath(QStringLiteral("data"));
+    QFile::copy(QStringLiteral(MKB10_BUILD_DIR "/data/terms.tsv"), m_temporary.path() + QStringLiteral("/data/terms.tsv"));
     m_dir = m_temporary.path();
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 // The published classification imported once per benchmark process into a program layout
-// (<dir>/DB/MKB10.GDB); empty when the CSV is not available.
+// (<dir>/DB/MKB10.GDB, <dir>/data/terms.tsv); empty when the CSV is not available.
 class OfficialLayout
 {
 public:

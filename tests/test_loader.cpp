@@ -6,10 +6,14 @@
 #include "Connection.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
+#include "SearchEngine.h"
 #include "SearchResultsModel.h"
 #include "Statement.h"
 #include "Transaction.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +100,7 @@ private slots:
     void unusableColumnNamed();
     void withdrawnMarkedInTree();
     void withdrawnMarkedInResults();
+    void loadingPreparesTheSearch();
 
 private:
     QTemporaryDir m_dir;
@@ -206,6 +211,32 @@ void TestLoader::withdrawnMarkedInResults()
     database.setDatabaseName(m_dir.filePath(QStringLiteral("results.gdb")));
     results.open(database.query(QStringLiteral("select * from MKB10 where VALUES_UID = 4")));
     QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
+}
+
+// The loading thread hands over the search ready to run: the engine over the same index the tree
+// takes, with the terms index beside the executable.
+void TestLoader::loadingPreparesTheSearch()
+{
+    const QString path = createDatabase(m_dir, QStringLiteral("job.gdb"), {"SORT_ORDER", "WITHDRAWN"});
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("data")));
+    QFile terms(m_dir.filePath(QStringLiteral("data/terms.tsv")));
+    QVERIFY(terms.open(QIODevice::WriteOnly));
+    terms.write("вторичный класс\tZ10\n");
+    terms.close();
+
+    ClassifierLoadJob job({path}, m_dir.path());
+    QSignalSpy finished(&job, &ClassifierLoadJob::finished);
+    job.start();
+    QVERIFY(finished.wait(30000));
+    const ClassifierLoadJob::Result result = job.takeResult();
+    QVERIFY(!result.error);
+    QVERIFY(result.index && result.engine);
+    QCOMPARE(&result.engine->index(), result.index.get());
+    QCOMPARE(&result.index->rows(), result.rows.get());
+    QCOMPARE(result.engine->terms().size(), 1);
+    const SearchOutcome outcome = result.engine->search(QStringLiteral("second"), {});
+    QCOMPARE(outcome.hits.size(), std::size_t(1));
+    QCOMPARE(result.engine->shownText(outcome.hits.front().row), QStringLiteral("A second class"));
 }
 
 QTEST_MAIN(TestLoader)

@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -17,6 +20,8 @@ private slots:
     void run_data();
     void run();
     void defaultDatabaseAndDictionary();
+    void json();
+    void queriesFromInput();
     void missingDatabase();
 
 private:
@@ -26,7 +31,7 @@ private:
         QStringList lines;
         QString errors;
     };
-    static Result runTool(const QString& program, const QStringList& arguments);
+    static Result runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {});
     QString m_tool;
     std::unique_ptr<ScratchDatabase> m_db;
 };
@@ -41,10 +46,13 @@ void TestMkb10Search::initTestCase()
     m_db = std::make_unique<ScratchDatabase>(demo.readAll());
 }
 
-TestMkb10Search::Result TestMkb10Search::runTool(const QString& program, const QStringList& arguments)
+TestMkb10Search::Result TestMkb10Search::runTool(const QString& program, const QStringList& arguments,
+                                                 const QByteArray& input)
 {
     QProcess process;
     process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {-1, {}, QStringLiteral("did not finish")};
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
@@ -63,7 +71,7 @@ void TestMkb10Search::run_data()
         << QStringList{"ф00"} << 0 << QStringList{"A00 Холера", "A00.0 Холера от классического холерного вибриона"}
         << 4 << "";
     QTest::newRow("words joined with blanks")
-        << QStringList{"неуточнённый", "шигеллёз"} << 0 << QStringList{"A03.9 Шигеллёз неуточнённый"} << 1 << "";
+        << QStringList{"неуточнённый", "шигеллёз"} << 0 << QStringList{"A03.9 Шигеллёз неуточнённый"} << -1 << "";
     QTest::newRow("limit") << QStringList{"--limit", "2", "холера"} << 0 << QStringList{} << 2 << "";
     QTest::newRow("options after the query") << QStringList{"A00.9", "--limit", "1"} << 0
                                              << QStringList{"A00.9 Холера неуточнённая"} << 1 << "";
@@ -100,15 +108,63 @@ void TestMkb10Search::defaultDatabaseAndDictionary()
     QFile::remove(copy);
     QVERIFY(QFile::copy(m_tool, copy));
     QVERIFY(QDir(m_db->dir()).mkpath(QStringLiteral("data")));
-    QFile dictionary(QDir(m_db->dir()).filePath(QStringLiteral("data/abbreviations.tsv")));
+    QFile dictionary(QDir(m_db->dir()).filePath(QStringLiteral("data/terms.tsv")));
     QVERIFY(dictionary.open(QIODevice::WriteOnly));
-    dictionary.write("понос\tкишечная инфекция\nбез табуляции\n");
+    dictionary.write("понос\tA04.9\nбез табуляции\n");
     dictionary.close();
 
     const Result result = runTool(copy, {QStringLiteral("Понос")});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.lines.value(0), QStringLiteral("A04.9 Бактериальная кишечная инфекция неуточнённая"));
-    QVERIFY2(result.errors.contains(QStringLiteral("abbreviations.tsv:2:")), qPrintable(result.errors));
+    QVERIFY2(result.errors.contains(QStringLiteral("terms.tsv:2:")), qPrintable(result.errors));
+}
+
+// One JSON object a query: what an information system reads.
+void TestMkb10Search::json()
+{
+    const Result result = runTool(m_tool, {"--db", m_db->path(), "--json", "--limit", "2", "холера"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines.size(), 1);
+    const QJsonObject answer = QJsonDocument::fromJson(result.lines.first().toUtf8()).object();
+    QCOMPARE(answer.value("query").toString(), QStringLiteral("холера"));
+    QVERIFY(answer.value("notes").isArray());
+    const QJsonArray entries = answer.value("entries").toArray();
+    QCOMPARE(entries.size(), 2);
+    const QJsonObject first = entries.first().toObject();
+    QCOMPARE(first.value("code").toString(), QStringLiteral("A00"));
+    QCOMPARE(first.value("name").toString(), QStringLiteral("Холера"));
+    QCOMPARE(first.value("stage").toString(), QStringLiteral("literal"));
+    QCOMPARE(first.value("matched").toArray(), QJsonArray{"холера"});
+    QCOMPARE(first.value("subdivisions").toBool(), true);
+    QCOMPARE(entries.at(1).toObject().value("subdivisions").toBool(), false);
+
+    const Result tooShort = runTool(m_tool, {"--db", m_db->path(), "--json", "ab"});
+    QCOMPARE(tooShort.exitCode, 2);
+    QCOMPARE(QJsonDocument::fromJson(tooShort.lines.value(0).toUtf8()).object().value("error").toString(),
+             QStringLiteral("Пожалуйста, конкретизируйте поиск"));
+}
+
+// "-" reads the queries from standard input, one a line, each answered in turn.
+void TestMkb10Search::queriesFromInput()
+{
+    const QByteArray input = "ф00\nab\n\nзубная фея\nA00.9\n";
+    const Result plain = runTool(m_tool, {"--db", m_db->path(), "--limit", "1", "-"}, input);
+    QCOMPARE(plain.exitCode, 0);
+    // Empty lines of the input are skipped; an empty line ends each answer, empty ones too.
+    QCOMPARE(plain.lines, (QStringList{"A00 Холера", "A00.9 Холера неуточнённая"}));
+    QVERIFY2(plain.errors.contains(QStringLiteral("Пожалуйста, конкретизируйте поиск")), qPrintable(plain.errors));
+
+    const Result json = runTool(m_tool, {"--db", m_db->path(), "--json", "-"}, input);
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(json.lines.size(), 4);
+    QStringList queries;
+    for (const QString& line : json.lines)
+        queries << QJsonDocument::fromJson(line.toUtf8()).object().value("query").toString();
+    QCOMPARE(queries, (QStringList{"ф00", "ab", "зубная фея", "A00.9"}));
+    QCOMPARE(QJsonDocument::fromJson(json.lines.at(2).toUtf8()).object().value("entries").toArray().size(), 0);
+
+    const Result none = runTool(m_tool, {"--db", m_db->path(), "-"}, "зубная фея\n");
+    QCOMPARE(none.exitCode, 1);
 }
 
 void TestMkb10Search::missingDatabase()
