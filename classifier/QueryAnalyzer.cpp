@@ -14,6 +14,8 @@ namespace QueryAnalyzer {
 
 namespace {
 
+// Words read from a text; the rest of a longer one is left to the statement's fragment.
+constexpr int wordsRead = 32;
 // Shortest misspelt word corrected, and the length from which two edits are allowed.
 constexpr int minimumCorrected = 4;
 constexpr int twoEditsFrom = 8;
@@ -118,6 +120,8 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
     v.retyped = retyped;
     const SearchVocabulary& vocabulary = corpus.vocabulary();
     SearchFolding::forEachWord(v.folded, [&](qsizetype at, qsizetype length) {
+        if (v.words.size() >= std::size_t(wordsRead))
+            return;
         QueryWord w;
         w.text = v.folded.mid(at, length);
         w.stem = vocabulary.stemOf(w.text);

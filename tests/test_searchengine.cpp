@@ -26,6 +26,7 @@ private slots:
     void ranking();
     void highlights_data();
     void highlights();
+    void longTextSearched();
     void literalInClassificationOrder();
     void withoutWithdrawnFlags();
 
@@ -439,6 +440,20 @@ void TestSearchEngine::highlights()
     for (const HighlightRange& r : hit->highlights)
         found << QStringLiteral("%1:%2").arg(r.start).arg(r.length);
     QCOMPARE(found.join(u','), ranges);
+}
+
+// A pasted page, not a diagnosis: searched without correcting or matching words past the first
+// few dozen, and without failing.
+void TestSearchEngine::longTextSearched()
+{
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += QStringLiteral("хлорера%1 пневмания ").arg(i);
+    text += QStringLiteral("холера");
+    const SearchOutcome outcome = m_engine->search(text, {});
+    QVERIFY(outcome.hits.size() < std::size_t(m_rows.size()));
+    const SearchQuery query = m_engine->analyse(text);
+    QCOMPARE(query.variants.front().words.size(), std::size_t(32));
 }
 
 void TestSearchEngine::literalInClassificationOrder()
