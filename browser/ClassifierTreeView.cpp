@@ -1,6 +1,7 @@
 #include "ClassifierTreeView.h"
 
 #include "ClassifierTreeModel.h"
+#include "SubdivisionMark.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@ ClassifierTreeView::ClassifierTreeView(QWidget* parent) : QTreeView(parent)
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
+    setItemDelegate(new ClassifierTreeDelegate(this));
 }
 
 void ClassifierTreeView::setClassifierModel(ClassifierTreeModel* model)

@@ -15,10 +15,13 @@
 #include "SearchResultDelegate.h"
 #include "SearchService.h"
 #include "TextHelpers.h"
+#include "WorkSettings.h"
+#include "ElidedLabel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -32,6 +35,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -106,6 +110,7 @@ void MainWindow::createWidgets()
 
     m_dialogFont = font();
     m_windowSettings = new WindowSettings(this, SettingsStore::openUserSettings(), this);
+    m_workSettings = std::make_unique<WorkSettings>(SettingsStore::openUserSettings());
     new PlacementAutosave(this, m_tree, [this] { saveSettings(); });
 }
 
@@ -134,10 +139,10 @@ void MainWindow::createResultsPanel()
     m_resultsView->horizontalHeader()->viewport()->installEventFilter(this);
     layout->addWidget(m_resultsView, 1);
 
-    m_searchStatus = new QLabel(m_resultsPanel);
+    m_searchStatus = new ElidedLabel(m_resultsPanel);
     m_searchStatus->setContentsMargins(4, 2, 4, 2);
-    m_searchStatus->setWordWrap(true);
     layout->addWidget(m_searchStatus);
+    m_resultsPanel->installEventFilter(this);
 
     m_searchPanel = new QWidget(m_resultsPanel);
     m_searchPanel->setFixedHeight(41);
@@ -156,6 +161,14 @@ void MainWindow::createResultsPanel()
     m_searchButton->setIcon(QIcon(QStringLiteral(":/browser/binoculars.png")));
     m_searchButton->setIconSize(QSize(16, 16));
     m_searchButton->setToolTip(QStringLiteral("Искать"));
+
+    // The last searches, offered as the box is typed into.
+    m_recentSearches = new QStringListModel(this);
+    m_searchCompleter = new QCompleter(m_recentSearches, this);
+    m_searchCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    m_searchEdit->setCompleter(m_searchCompleter);
+    // After the completer's own filter, so that Enter with no line chosen still searches.
+    m_searchCompleter->popup()->installEventFilter(this);
 }
 
 void MainWindow::createMenus()
@@ -170,9 +183,24 @@ void MainWindow::createMenus()
     m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_copyAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_copyAction);
+    m_copyCodeAction = new QAction(QStringLiteral("Копировать код"), this);
+    m_copyCodeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(m_copyCodeAction);
+    m_findAction = new QAction(QStringLiteral("Найти"), this);
+    m_findAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)});
+    addAction(m_findAction);
+    m_copyCodeOnlyAction = new QAction(QStringLiteral("Ctrl+C копирует только код"), this);
+    m_copyCodeOnlyAction->setCheckable(true);
+    m_revealAction = new QAction(QStringLiteral("Показать в дереве"), this);
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("Правка"));
     m_editMenu->addAction(m_copyAction);
+    m_editMenu->addAction(m_copyCodeAction);
+    m_recentMenu = m_editMenu->addMenu(QStringLiteral("Недавние"));
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(m_findAction);
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(m_copyCodeOnlyAction);
 
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
     m_productsAction = m_helpMenu->addAction(QStringLiteral("Другие программные продукты"));
@@ -180,6 +208,12 @@ void MainWindow::createMenus()
 
     m_treeMenu = new QMenu(this);
     m_treeMenu->addAction(m_copyAction);
+    m_treeMenu->addAction(m_copyCodeAction);
+
+    m_resultsMenu = new QMenu(this);
+    m_resultsMenu->addAction(m_copyAction);
+    m_resultsMenu->addAction(m_copyCodeAction);
+    m_resultsMenu->addAction(m_revealAction);
 }
 
 void MainWindow::setObjectNames()
@@ -195,6 +229,12 @@ void MainWindow::setObjectNames()
     m_productsAction->setObjectName(Name::productsAction);
     m_aboutAction->setObjectName(Name::aboutAction);
     m_copyAction->setObjectName(Name::copyAction);
+    m_copyCodeAction->setObjectName(Name::copyCodeAction);
+    m_copyCodeOnlyAction->setObjectName(Name::copyCodeOnlyAction);
+    m_findAction->setObjectName(Name::findAction);
+    m_revealAction->setObjectName(Name::revealAction);
+    m_recentMenu->setObjectName(Name::recentMenu);
+    m_resultsMenu->setObjectName(Name::resultsMenu);
     m_treeMenu->setObjectName(Name::treeMenu);
     m_splitter->setObjectName(Name::splitter);
     m_tree->setObjectName(Name::tree);
@@ -215,7 +255,24 @@ void MainWindow::setObjectNames()
 
 void MainWindow::connectCommands()
 {
-    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copySelectedEntry);
+    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copySelected);
+    connect(m_copyCodeAction, &QAction::triggered, this, &MainWindow::copySelectedCode);
+    connect(m_findAction, &QAction::triggered, this, &MainWindow::focusSearchBox);
+    connect(m_revealAction, &QAction::triggered, this, [this] {
+        ErrorReporter::guarded([this] { openResultInTree(); });
+        m_resultsView->setFocus();
+    });
+    connect(m_copyCodeOnlyAction, &QAction::toggled, this, [this](bool on) {
+        m_workSettings->setCopyCodeOnly(on);
+        m_workSettings->flush();
+    });
+    connect(m_searchCompleter, qOverload<const QString&>(&QCompleter::activated), this,
+            [this] { m_searchButton->click(); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, &MainWindow::fitResultsColumn);
+    connect(m_resultsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::updateCopyAvailability);
+    connect(m_resultsModel, &QAbstractItemModel::modelReset, this, &MainWindow::updateCopyAvailability);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::updateCopyAvailability);
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_productsAction, &QAction::triggered, this, &MainWindow::openProductsPage);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -235,6 +292,7 @@ void MainWindow::openClassification()
 {
     QFont treeFont = m_tree->font();
     m_windowSettings->restorePlacement(treeFont);
+    restoreWork();
     m_tree->setFont(treeFont);
     // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
     applyTreeFont(m_tree->font());
@@ -269,6 +327,7 @@ void MainWindow::classificationArrived()
     // The splash stays on top: a report shown under it would look like a hung program.
     if (m_loadFailure && !(m_splash && m_splashTimer->isActive()))
         reportLoadFailure();
+    ErrorReporter::guarded([this] { revealLastEntry(); });
     if (std::exchange(m_searchPending, false) && searchable)
         ErrorReporter::guarded([this] { search(); });
     emit classificationLoaded();
@@ -291,6 +350,7 @@ void MainWindow::reportLoadFailure()
 void MainWindow::saveSettings()
 {
     m_windowSettings->savePlacement(m_tree->font());
+    saveWork();
 }
 
 void MainWindow::closeClassification()
@@ -304,29 +364,6 @@ void MainWindow::closeClassification()
     } catch (const std::exception&) {
         // Nothing was written; a failed commit at exit loses nothing.
     }
-}
-
-bool MainWindow::searchBoxFocused() const
-{
-    // The window's focus widget, not hasFocus(): keys reach it also while the window system has
-    // not made the window active (no window manager, for one).
-    return focusWidget() == m_searchEdit;
-}
-
-void MainWindow::updateCopyAvailability()
-{
-    m_copyAction->setEnabled(!searchBoxFocused() || m_searchEdit->hasSelectedText());
-}
-
-void MainWindow::copySelectedEntry()
-{
-    updateCopyAvailability();
-    if (!m_copyAction->isEnabled())
-        return;
-    const QModelIndex selected = m_tree->selectedNode();
-    if (!selected.isValid())
-        return;
-    QGuiApplication::clipboard()->setText(m_treeModel->text(selected));
 }
 
 void MainWindow::openProductsPage()
@@ -356,6 +393,9 @@ void MainWindow::openTreeMenuAt(const QPoint& pos)
         m_tree->selectNode(under);
     else
         m_tree->clearNodeSelection();
+    // The menu's commands take the tree's entry, not a result highlighted beside it.
+    m_tree->setFocus(Qt::PopupFocusReason);
+    updateCopyAvailability();
     m_treeMenu->popup(m_tree->viewport()->mapToGlobal(pos));
 }
 
@@ -373,10 +413,41 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         return showResultsHint(static_cast<QWidget*>(watched), help->pos(), help->globalPos());
     }
-    if (watched == m_searchEdit && event->type() == QEvent::KeyPress && (m_searchOnEnter || m_loading)) {
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        searchOnEnter(key->key());
+        if (handleSearchBoxKey(key->key()))
+            return true;
+        if (m_searchOnEnter || m_loading)
+            searchOnEnter(key->key());
         return false; // the key goes on to the search box unchanged
+    }
+    if (watched == m_searchCompleter->popup() && event->type() == QEvent::KeyPress) {
+        // Enter with no offered line chosen searches for what was typed.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_searchCompleter->popup()->currentIndex().isValid()) {
+            m_searchCompleter->popup()->hide();
+            m_searchButton->click();
+            return true;
+        }
+    }
+    if (watched == m_resultsView && event->type() == QEvent::KeyPress &&
+        handleResultsKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    if (watched == m_resultsView && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return true; // Ctrl+C is the window's copy command here too, not the view's own
+    if (watched == m_resultsPanel && event->type() == QEvent::Resize)
+        fitResultsColumn();
+    if (watched == m_resultsView->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        openResultsMenuAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    if ((watched == m_resultsView || watched == m_resultsView->viewport()) && event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (menuEvent->reason() == QContextMenuEvent::Keyboard)
+            openResultsMenuAt(m_resultsView->visualRect(m_resultsView->currentIndex()).center());
+        return true;
     }
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove)
         scheduleBalloon(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -398,16 +469,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (menuEvent->reason() == QContextMenuEvent::Keyboard)
             m_treeMenu->popup(menuEvent->globalPos());
         return true;
-    }
-    if (watched == m_searchEdit && event->type() == QEvent::ShortcutOverride) {
-        // The search box would take Ctrl+C for its own text; while the copy command is
-        // available, the command (the tree entry's text) wins.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            updateCopyAvailability();
-            if (m_copyAction->isEnabled())
-                return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

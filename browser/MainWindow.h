@@ -11,7 +11,9 @@
 #include <utility>
 
 class QAction;
+class QCompleter;
 class QLabel;
+class QStringListModel;
 class QFontDialog;
 class QLineEdit;
 class QMenu;
@@ -27,8 +29,10 @@ struct ClassifierRows;
 class ClassifierTreeView;
 class Database;
 class SearchResultsModel;
+class ElidedLabel;
 class SearchService;
 class WindowSettings;
+class WorkSettings;
 
 // The main window: menu bar, classification tree, search results and search box. Its parts carry
 // the object names in MainWindowObjectNames.h; everything else is reached through them.
@@ -85,11 +89,28 @@ private:
     void saveSettings();
     void closeClassification();
 
-    // The copy command may run unless the search box has the focus without selected text.
+    // What the copy commands take: the entry the user is looking at, or the search box's
+    // selected text. Ctrl+C follows the focus: the results list copies its highlighted entry, the
+    // search box its selected text, the tree its selected entry.
+    struct CopySource
+    {
+        enum Kind { Nothing, SearchText, Entry } kind = Nothing;
+        qint64 id = 0;
+        QString text; // the entry's text without blanks at its ends
+    };
+    CopySource copySource() const;
     void updateCopyAvailability();
     bool searchBoxFocused() const;
-    void copySelectedEntry();
+    bool resultsFocused() const;
+    // Ctrl+C and "Копировать в буфер": the entry's text, or its code alone when the user asked so.
+    void copySelected();
+    // "Копировать код".
+    void copySelectedCode();
+    void copyFrom(const CopySource& source, bool codeOnly);
+    void putOnClipboard(qint64 id, const QString& text);
+    void rebuildRecentMenu();
     void openTreeMenuAt(const QPoint& pos);
+    void openResultsMenuAt(const QPoint& pos);
     void openProductsPage();
     void showAbout();
     void closeSplash();
@@ -99,6 +120,17 @@ private:
     void search();
     void searchOnEnter(int key);
     void openResultInTree();
+    // The keyboard path: Ctrl+F and F3 to the search box, Down to the results, Enter on a result
+    // to the tree, Esc to clear the box. True when the key was taken.
+    bool handleSearchBoxKey(int key);
+    bool handleResultsKey(int key);
+    void focusSearchBox();
+    void rememberSearch(const QString& text);
+    // The results column follows the panel's width: 249 px at the design width.
+    void fitResultsColumn();
+    void restoreWork();
+    void saveWork();
+    void revealLastEntry();
     bool showResultsHint(QWidget* area, const QPoint& pos, const QPoint& globalPos);
 
     void scheduleBalloon(const QPoint& pos);
@@ -114,7 +146,15 @@ private:
     QAction* m_productsAction = nullptr;
     QAction* m_aboutAction = nullptr;
     QAction* m_copyAction = nullptr;
+    QAction* m_copyCodeAction = nullptr;
+    QAction* m_copyCodeOnlyAction = nullptr;
+    QAction* m_findAction = nullptr;
+    QAction* m_revealAction = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QMenu* m_treeMenu = nullptr;
+    QMenu* m_resultsMenu = nullptr;
+    QCompleter* m_searchCompleter = nullptr;
+    QStringListModel* m_recentSearches = nullptr;
     QSplitter* m_splitter = nullptr;
     ClassifierTreeView* m_tree = nullptr;
     QWidget* m_resultsPanel = nullptr;
@@ -126,6 +166,7 @@ private:
     QTimer* m_balloonDelay = nullptr;
     QFontDialog* m_fontDialog = nullptr; // created when the font command first runs
     WindowSettings* m_windowSettings = nullptr;
+    std::unique_ptr<WorkSettings> m_workSettings;
     BalloonHint* m_balloon = nullptr;
 
     ClassifierTreeModel* m_treeModel = nullptr;
@@ -134,7 +175,7 @@ private:
     std::unique_ptr<Database> m_database; // the loading thread's, handed over when it ends
     std::exception_ptr m_loadFailure;     // kept until the splash is gone
     std::pair<double, double> m_loadTimes;
-    QLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
+    ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
     // The statement and the engine over the tree's rows; the engine arrives with the rows,
     // prepared on the loading thread.

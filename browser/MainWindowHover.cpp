@@ -5,6 +5,7 @@
 #include "BalloonHint.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
+#include "EntryText.h"
 #include "WrapText.h"
 
 #include <QFontDialog>
@@ -60,7 +61,10 @@ void MainWindow::scheduleBalloon(const QPoint& pos)
         return;
     m_hoveredIndex = node;
     m_balloon->hideHint();
-    m_balloon->setTitle(wrapText(m_treeModel->text(node)));
+    QString title = wrapText(m_treeModel->text(node));
+    if (node.data(EntryText::HasSubdivisionsRole).toBool())
+        title += QStringLiteral("\r\n") + EntryText::subdivisionsHint.toString();
+    m_balloon->setTitle(title);
     m_balloonPos = m_tree->viewport()->mapToGlobal(pos);
     m_balloonDelay->start();
 }

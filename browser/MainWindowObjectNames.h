@@ -33,4 +33,10 @@ inline const QString balloon = QStringLiteral("BalloonHint1");
 inline const QString fontDialog = QStringLiteral("FontDialog1");
 inline const QString statusLine = QStringLiteral("StatusLine");
 inline const QString windowSettings = QStringLiteral("JvFormStorage1");
+inline const QString copyCodeAction = QStringLiteral("CopyCode");
+inline const QString copyCodeOnlyAction = QStringLiteral("CopyCodeOnly");
+inline const QString findAction = QStringLiteral("Find");
+inline const QString recentMenu = QStringLiteral("RecentCopies");
+inline const QString resultsMenu = QStringLiteral("ResultsMenu");
+inline const QString revealAction = QStringLiteral("RevealInTree");
 } // namespace MainWindowObjectNames

@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 
 #include "ClassifierTreeView.h"
+#include "ElidedLabel.h"
+#include "EntryText.h"
 #include "Database.h"
 #include "PlainMessage.h"
 #include "SearchService.h"
@@ -29,15 +31,16 @@ void MainWindow::search()
         PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
         return;
     }
+    rememberSearch(trimBlanks(boxText));
     // A statement that fails leaves the list closed: the previous result is gone already.
     m_resultsModel->close();
     const SearchService::Result result = m_searchService->run(*m_database, boxText);
     if (const SearchEngine* engine = m_searchService->engine()) {
         m_resultsModel->open(result.outcome, *engine);
-        m_searchStatus->setText(result.outcome.description);
+        m_searchStatus->setFullText(result.outcome.description);
     } else {
         m_resultsModel->open(result.literal);
-        m_searchStatus->setText(QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
+        m_searchStatus->setFullText(QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
     }
     if (m_resultsModel->rowCount() == 0)
         PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
@@ -69,6 +72,8 @@ bool MainWindow::showResultsHint(QWidget* area, const QPoint& pos, const QPoint&
         const QString note = index.data(SearchResultsModel::NoteRole).toString();
         if (!note.isEmpty())
             hint += u'\n' + note;
+        if (index.data(EntryText::HasSubdivisionsRole).toBool())
+            hint += u'\n' + EntryText::subdivisionsHint.toString();
     } else {
         const int section = m_resultsView->horizontalHeader()->logicalIndexAt(pos);
         if (section < 0)

@@ -1,6 +1,7 @@
 #include "SearchResultDelegate.h"
 
 #include "SearchResultsModel.h"
+#include "SubdivisionMark.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -50,4 +51,6 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const qreal top = textRect.top() + (textRect.height() - line.height()) / 2;
     layout.draw(painter, QPointF(textRect.left() + 2, top));
     painter->restore();
+    if (SubdivisionMark::applies(index))
+        SubdivisionMark::paint(painter, opt, textRect, textRect.left() + 2 + line.naturalTextWidth());
 }

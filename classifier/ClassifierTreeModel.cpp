@@ -1,5 +1,7 @@
 #include "ClassifierTreeModel.h"
 
+#include "EntryText.h"
+
 #include <stdexcept>
 
 // A node's children are created together and never change afterwards, so they live in one vector
@@ -153,6 +155,8 @@ QVariant ClassifierTreeModel::data(const QModelIndex& index, int role) const
         return withdrawn ? m_index->text(node->dataRow) + ClassifierRows::withdrawnMark() : m_index->text(node->dataRow);
     case Qt::ForegroundRole:
         return withdrawn ? m_withdrawnForeground : QVariant();
+    case EntryText::HasSubdivisionsRole:
+        return node->hasChildren;
     default:
         return {};
     }

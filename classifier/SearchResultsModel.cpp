@@ -1,5 +1,6 @@
 #include "SearchResultsModel.h"
 
+#include "EntryText.h"
 #include "Schema.h"
 
 namespace {
@@ -27,7 +28,7 @@ void SearchResultsModel::open(const ResultSet& rows)
         for (int row = 0; row < rows.rowCount(); ++row) {
             const bool withdrawn = withdrawnColumn >= 0 && rows.value(row, withdrawnColumn).toLongLong() != 0;
             entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
-                               SearchStage::Literal, withdrawn, {}, {}});
+                               SearchStage::Literal, withdrawn, {}, {}, false});
         }
     }
     reset(std::move(entries));
@@ -47,7 +48,8 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         QList<HighlightRange> highlights;
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
-        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, hit.note});
+        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, hit.note,
+                           engine.hasChildren(hit.row)});
     }
     reset(std::move(entries));
 }
@@ -65,6 +67,11 @@ qint32 SearchResultsModel::recordId(int row) const
     if (row < 0 || row >= int(m_entries.size()))
         return 0;
     return qint32(m_entries[std::size_t(row)].id);
+}
+
+QString SearchResultsModel::text(int row) const
+{
+    return row < 0 || row >= int(m_entries.size()) ? QString() : m_entries[std::size_t(row)].text;
 }
 
 int SearchResultsModel::rowCount(const QModelIndex& parent) const
@@ -93,6 +100,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         return int(entry.stage);
     case NoteRole:
         return entry.note;
+    case EntryText::HasSubdivisionsRole:
+        return entry.hasSubdivisions;
     default:
         return {};
     }

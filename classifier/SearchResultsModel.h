@@ -10,7 +10,7 @@
 #include <vector>
 
 // The search's result as the grid shows it: one column, "Результаты поиска", holding the entries'
-// texts as stored. A withdrawn entry shows " (исключён)" after its text, in the colour set with
+// texts as stored; EntryText::HasSubdivisionsRole tells the entries that are no final code. A withdrawn entry shows " (исключён)" after its text, in the colour set with
 // setWithdrawnForeground(); each row carries how it was found and the ranges of its text that
 // matched, for the grid's delegate to show.
 class SearchResultsModel : public QAbstractTableModel
@@ -37,6 +37,8 @@ public:
 
     // VALUES_UID of a row as a 32-bit signed integer; 0 when there is no such row.
     qint32 recordId(int row) const;
+    // The entry's text as stored, without the withdrawn mark; empty when there is no such row.
+    QString text(int row) const;
 
     // The Qt::ForegroundRole value of withdrawn entries (a QColor or QBrush; none by default).
     void setWithdrawnForeground(const QVariant& foreground) { m_withdrawnForeground = foreground; }
@@ -55,6 +57,7 @@ private:
         bool withdrawn = false;
         QList<HighlightRange> highlights;
         QString note;
+        bool hasSubdivisions = false; // unknown (false) for the statement's own result set
     };
     void reset(std::vector<Entry> entries);
 

@@ -93,13 +93,14 @@ void TestHover::balloonShowsAfterDelayAtFirstPoint()
     clock.start();
     const QPoint first = rowPoint(1, 40);
     moveOverTree(first);
-    QCOMPARE(balloon()->title(), QStringLiteral("B class"));
+    // An entry with subdivisions says it is no final code.
+    QCOMPARE(balloon()->title(), QStringLiteral("B class\r\nесть подрубрики: уточните код"));
     QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 3000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 1150 && elapsed < 4000, qPrintable(QString::number(elapsed)));
     QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()),
              tree()->viewport()->mapToGlobal(first));
-    QCOMPARE(balloon()->shownTitle(), QStringLiteral("B class"));
+    QCOMPARE(balloon()->shownTitle(), QStringLiteral("B class\r\nесть подрубрики: уточните код"));
 }
 
 void TestHover::moveWithinRowDoesNotRestart()

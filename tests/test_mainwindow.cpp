@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
 #include "MainWindow.h"
+#include "SettingsStore.h"
 #include "MainWindowObjectNames.h"
 #include "AboutDialog.h"
 
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -115,6 +117,8 @@ void TestMainWindow::init()
 {
     m_reports.clear();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    // Each case starts without what an earlier one left (the last entry, recent copies).
+    SettingsStore::openUserSettings()->remove(QStringLiteral("Work"));
     m_window = openWindow({}, m_scratch->dir());
 }
 
@@ -194,10 +198,14 @@ void TestMainWindow::copyFromSearchBox()
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
+    // Selected text is copied as any text box copies it, not the tree's entry.
     edit->setSelection(0, 3);
     QVERIFY(copyAction()->isEnabled());
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A1 first"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("хол"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    copyAction()->trigger(); // the menu's item does the same
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("хол"));
 
     // Available again once the search box loses the focus.
     edit->deselect();

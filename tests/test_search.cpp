@@ -278,7 +278,7 @@ void TestSearch::hintsTrimmed()
     QHelpEvent help(QEvent::ToolTip, cell, grid()->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(grid()->viewport(), &help);
     hint = QToolTip::text();
-    QCOMPARE(hint, QStringLiteral("A01 Ёлочная болезнь, axc"));
+    QCOMPARE(hint, QStringLiteral("A01 Ёлочная болезнь, axc\nесть подрубрики: уточните код"));
     QCOMPARE(results()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Результаты поиска"));
     QCOMPARE(grid()->columnWidth(0), 249);
 }
@@ -325,7 +325,8 @@ void TestSearch::beyondLiteral()
 
     auto* statusLine = m_window->findChild<QLabel*>(MainWindowObjectNames::searchStatus);
     QVERIFY(statusLine);
-    QVERIFY2(statusLine->text().contains(status), qPrintable(statusLine->text()));
+    // The line shows what fits; its hint holds the whole text.
+    QVERIFY2(statusLine->toolTip().contains(status), qPrintable(statusLine->toolTip()));
 
     const QString shown = first.data().toString();
     QStringList marked;

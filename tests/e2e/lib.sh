@@ -20,6 +20,12 @@ e2e_pids=()
 
 e2e_cleanup() {
     for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # The programs end before their lock and settings folders go: an engine whose lock files
+    # vanish under it while it shuts down never finishes.
+    for pid in "${e2e_pids[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
     x_server_stop
     rm -rf "$e2e_work"
 }

@@ -1,5 +1,7 @@
 #include "SearchAnswer.h"
 
+#include "EntryText.h"
+
 #include <QJsonArray>
 
 #include <cmath>
@@ -36,10 +38,10 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
     for (std::size_t i = 0; i < shownCount(outcome, limit); ++i) {
         const SearchHit& hit = outcome.hits[i];
         const QString text = engine.shownText(hit.row);
-        const qsizetype blank = text.indexOf(u' ');
+        const QString code = EntryText::code(text);
         QJsonObject entry{
-            {QStringLiteral("code"), blank < 0 ? text : text.left(blank)},
-            {QStringLiteral("name"), blank < 0 ? QString() : text.mid(blank + 1)},
+            {QStringLiteral("code"), code},
+            {QStringLiteral("name"), text.mid(code.size()).trimmed()},
             {QStringLiteral("stage"), stageName(hit.stage)},
             {QStringLiteral("matched"), QJsonArray::fromStringList(hit.matchedWords)},
             {QStringLiteral("subdivisions"), engine.hasChildren(hit.row)},

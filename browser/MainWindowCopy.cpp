@@ -1,0 +1,113 @@
+// The main window's copy commands: what they take, the code alone, and the recent copies.
+#include "MainWindow.h"
+
+#include "ClassifierTreeModel.h"
+#include "ClassifierTreeView.h"
+#include "EntryText.h"
+#include "SearchResultsModel.h"
+#include "TextHelpers.h"
+#include "WorkSettings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+
+bool MainWindow::searchBoxFocused() const
+{
+    // The window's focus widget, not hasFocus(): keys reach it also while the window system has
+    // not made the window active (no window manager, for one).
+    return focusWidget() == m_searchEdit;
+}
+
+bool MainWindow::resultsFocused() const
+{
+    return focusWidget() == m_resultsView;
+}
+
+MainWindow::CopySource MainWindow::copySource() const
+{
+    CopySource source;
+    if (searchBoxFocused()) {
+        if (m_searchEdit->hasSelectedText())
+            source = {CopySource::SearchText, 0, m_searchEdit->selectedText()};
+        return source;
+    }
+    // The highlighted result when the list has the focus and one; else the tree's entry, which
+    // stays highlighted beside it.
+    const QModelIndex current = m_resultsView->currentIndex();
+    if (resultsFocused() && current.isValid())
+        return {CopySource::Entry, m_resultsModel->recordId(current.row()), trimBlanks(m_resultsModel->text(current.row()))};
+    const QModelIndex selected = m_tree->selectedNode();
+    if (selected.isValid())
+        source = {CopySource::Entry, m_treeModel->recordId(selected), m_treeModel->text(selected)};
+    return source;
+}
+
+void MainWindow::updateCopyAvailability()
+{
+    const CopySource source = copySource();
+    // Unavailable only where copying would surprise: the search box without selected text.
+    m_copyAction->setEnabled(!searchBoxFocused() || source.kind != CopySource::Nothing);
+    m_copyCodeAction->setEnabled(!searchBoxFocused() || source.kind == CopySource::Entry);
+}
+
+void MainWindow::copySelected()
+{
+    copyFrom(copySource(), m_copyCodeOnlyAction->isChecked());
+}
+
+void MainWindow::copySelectedCode()
+{
+    copyFrom(copySource(), true);
+}
+
+void MainWindow::copyFrom(const CopySource& source, bool codeOnly)
+{
+    updateCopyAvailability();
+    switch (source.kind) {
+    case CopySource::Nothing:
+        return;
+    case CopySource::SearchText:
+        m_searchEdit->copy();
+        return;
+    case CopySource::Entry:
+        putOnClipboard(source.id, codeOnly ? EntryText::code(source.text) : source.text);
+        return;
+    }
+}
+
+void MainWindow::putOnClipboard(qint64 id, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    m_workSettings->addRecentCopy({id, text});
+    rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    m_recentMenu->clear();
+    const QList<WorkSettings::CopiedEntry> recent = m_workSettings->recentCopies();
+    for (const WorkSettings::CopiedEntry& entry : recent) {
+        // Choosing one shows the entry in the tree and copies the same text again.
+        QAction* action = m_recentMenu->addAction(entry.text);
+        connect(action, &QAction::triggered, this, [this, entry] {
+            m_tree->revealRecord(entry.id);
+            putOnClipboard(entry.id, entry.text);
+        });
+    }
+    m_recentMenu->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::openResultsMenuAt(const QPoint& pos)
+{
+    const QModelIndex under = m_resultsView->indexAt(pos);
+    if (under.isValid())
+        m_resultsView->setCurrentIndex(under);
+    m_resultsView->setFocus();
+    updateCopyAvailability();
+    m_revealAction->setEnabled(m_resultsView->currentIndex().isValid());
+    m_resultsMenu->popup(m_resultsView->viewport()->mapToGlobal(pos));
+}
