@@ -25,9 +25,12 @@ QString displayText(const QString& title)
 
 } // namespace
 
+// Stays-on-top is named although a tooltip on X11 gets it anyway: Qt's X11 plugin, finding it missing
+// from the flags, creates the window again at its first showing without making the new one
+// transparent for input, and the balloon would take the pointer from the control under it.
 BalloonHint::BalloonHint(QWidget* parent)
-    : QWidget(parent,
-              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+    : QWidget(parent, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                          Qt::WindowTransparentForInput),
       m_fade(new QPropertyAnimation(this, "windowOpacity", this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -1,10 +1,27 @@
 #include "BalloonHint.h"
 #include "WrapText.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+
+namespace {
+
+// A window that remembers where the last mouse move over it was, in global coordinates.
+class MoveRecorder : public QWidget
+{
+public:
+    MoveRecorder() { setMouseTracking(true); }
+    QPoint lastMove;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override { lastMove = event->globalPosition().toPoint(); }
+};
+
+} // namespace
 
 class TestBalloonHint : public QObject
 {
@@ -19,6 +36,7 @@ private slots:
     void stemPointsAtThePoint_data();
     void stemPointsAtThePoint();
     void wrappedTitleGivesTallerBalloon();
+    void pointerPassesThrough();
 };
 
 void TestBalloonHint::appearsAfterItsDelayAndFadesIn()
@@ -145,6 +163,33 @@ void TestBalloonHint::wrappedTitleGivesTallerBalloon()
     QVERIFY(oneLine > 0);
     QVERIFY2(threeLines >= oneLine + 2 * QFontMetrics(QFont()).height(),
              qPrintable(QStringLiteral("%1 %2").arg(oneLine).arg(threeLines)));
+}
+
+// With the real pointer (on X11, through the server) over a window under the balloon: the window
+// keeps receiving the moves over the balloon's body, at its first showing and at later ones.
+void TestBalloonHint::pointerPassesThrough()
+{
+    MoveRecorder below;
+    below.resize(400, 300);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    const QPoint point = below.mapToGlobal(QPoint(100, 100));
+    BalloonHint balloon;
+    balloon.setDelay(10);
+    balloon.setTitle(QStringLiteral("Холера"));
+    for (int showing = 1; showing <= 2; ++showing) {
+        QCursor::setPos(point);
+        QTRY_COMPARE(below.lastMove, point);
+        balloon.showAt(point);
+        QTRY_VERIFY(balloon.isVisible());
+        const QPoint body = balloon.rect().center();
+        QVERIFY(balloon.mask().contains(body));
+        const QPoint inside = balloon.mapToGlobal(body);
+        QCursor::setPos(inside);
+        QTRY_COMPARE(below.lastMove, inside);
+        balloon.hideHint();
+        QTRY_VERIFY(!balloon.isVisible());
+    }
 }
 
 QTEST_MAIN(TestBalloonHint)

@@ -5,11 +5,13 @@
 #include "ErrorReporter.h"
 #include "ScratchDatabase.h"
 #include "TreeFixture.h"
+#include "WrapText.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -33,6 +35,7 @@ private slots:
     void moveWithinRowDoesNotRestart();
     void enteringGridCancelsPending();
     void sameEntryAgainShowsNone();
+    void jumpOntoEntryUnderBalloonFollows();
     void fontDialogAccepted();
     void fontDialogCancelled();
     void fontCarriedToNextRun();
@@ -135,6 +138,46 @@ void TestHover::sameEntryAgainShowsNone()
     QVERIFY(!balloonDelay()->isActive());
     QTest::qWait(1500);
     QVERIFY(!balloon()->isVisible());
+}
+
+// With the real pointer (on X11, through the server): one jump onto an entry that lies under the
+// balloon on screen, then small moves, and the balloon is for that entry, pointing where the pointer
+// came down; the balloon never takes the pointer from the tree.
+void TestHover::jumpOntoEntryUnderBalloonFollows()
+{
+    tree()->expandAll();
+    QWidget* viewport = tree()->viewport();
+    const QPoint first = viewport->mapToGlobal(rowPoint(0, 40));
+    QCursor::setPos(first + QPoint(0, viewport->height())); // off the tree first
+    QCursor::setPos(first);
+    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible() && balloon()->shownTitle() == QStringLiteral("A class"), 5000);
+    QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), first);
+
+    // A point of the balloon's body over another entry.
+    const QModelIndex firstNode = tree()->indexAt(viewport->mapFromGlobal(first));
+    QPoint jump;
+    QModelIndex under;
+    for (int y = balloon()->height() - 1; y >= 0 && !under.isValid(); --y) {
+        const QPoint local(balloon()->width() / 2, y);
+        const QModelIndex node = tree()->indexAt(viewport->mapFromGlobal(balloon()->mapToGlobal(local)));
+        if (balloon()->mask().contains(local) && node.isValid() && node != firstNode) {
+            jump = balloon()->mapToGlobal(local);
+            under = node;
+        }
+    }
+    QVERIFY(under.isValid());
+    const QString title = wrapText(tree()->classifierModel()->text(under));
+
+    QCursor::setPos(jump);
+    // The small moves come once the jump has reached the tree, so that the entry is entered at the
+    // jump's point; without the moves reaching the tree, the checks below fail.
+    (void)QTest::qWaitFor([this, &title] { return balloon()->title() == title; }, 2000);
+    for (int step = 1; step <= 3; ++step)
+        QCursor::setPos(jump + QPoint(step, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(balloon()->shownTitle(), title, 5000);
+    QTRY_VERIFY(balloon()->isVisible());
+    QCOMPARE(m_window->balloonPosition(), jump);
+    QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), jump);
 }
 
 void TestHover::answerFontDialog(const QFont& font, bool accept)
