@@ -1,6 +1,7 @@
 #include "BalloonHint.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
+#include "EntryText.h"
 #include "ConnectionSettings.h"
 #include "ErrorReporter.h"
 #include "ScratchDatabase.h"
@@ -150,7 +151,15 @@ void TestHover::jumpOntoEntryUnderBalloonFollows()
     const QPoint first = viewport->mapToGlobal(rowPoint(0, 40));
     QCursor::setPos(first + QPoint(0, viewport->height())); // off the tree first
     QCursor::setPos(first);
-    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible() && balloon()->shownTitle() == QStringLiteral("A class"), 5000);
+    const auto titleOf = [this](const QModelIndex& node) {
+        QString title = wrapText(tree()->classifierModel()->text(node));
+        if (node.data(EntryText::HasSubdivisionsRole).toBool())
+            title += QStringLiteral("\r\n") + EntryText::subdivisionsHint.toString();
+        return title;
+    };
+    const QString firstTitle = titleOf(tree()->indexAt(viewport->mapFromGlobal(first)));
+    QVERIFY(firstTitle.startsWith(QStringLiteral("A class")));
+    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible() && balloon()->shownTitle() == firstTitle, 5000);
     QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), first);
 
     // A point of the balloon's body over another entry.
@@ -166,7 +175,7 @@ void TestHover::jumpOntoEntryUnderBalloonFollows()
         }
     }
     QVERIFY(under.isValid());
-    const QString title = wrapText(tree()->classifierModel()->text(under));
+    const QString title = titleOf(under);
 
     QCursor::setPos(jump);
     // The small moves come once the jump has reached the tree, so that the entry is entered at the
