@@ -296,10 +296,24 @@ void MainWindow::openClassification()
     m_tree->setFont(treeFont);
     // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
     applyTreeFont(m_tree->font());
+    startLoading();
+}
+
+void MainWindow::startLoading()
+{
     m_loading = true;
     statusBar()->showMessage(QStringLiteral("Загрузка классификатора…"));
     statusBar()->show();
     m_loadJob->start();
+}
+
+void MainWindow::reloadClassification()
+{
+    // The finished job has handed over everything; a new one goes through the same attempts.
+    delete m_loadJob;
+    m_loadJob = new ClassifierLoadJob(m_arguments, m_executableDir, this);
+    connect(m_loadJob, &ClassifierLoadJob::finished, this, &MainWindow::classificationArrived);
+    startLoading();
 }
 
 void MainWindow::classificationArrived()
@@ -323,6 +337,8 @@ void MainWindow::classificationArrived()
     } catch (...) {
     }
     m_searchOnEnter = searchable;
+    // Not even a connection: the next search connects anew, the way the start did.
+    m_reconnectOnSearch = !searchable;
     m_loading = false;
     // The splash stays on top: a report shown under it would look like a hung program.
     if (m_loadFailure && !(m_splash && m_splashTimer->isActive()))

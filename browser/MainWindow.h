@@ -83,6 +83,9 @@ private:
 
     // Restores the saved placement and font, then starts loading the classification.
     void openClassification();
+    void startLoading();
+    // After a start that could not connect: connects and loads again, from the first attempt.
+    void reloadClassification();
     // The rows (or the failure) have arrived from the loading thread.
     void classificationArrived();
     void reportLoadFailure();
@@ -192,5 +195,6 @@ private:
     bool m_searchOnEnter = false; // set once the classification is open
     bool m_loading = false;
     bool m_searchPending = false; // asked for while loading: runs when the rows arrive
+    bool m_reconnectOnSearch = false; // the last load could not connect
     bool m_filtering = false; // the event filter only looks at events while every part exists
 };

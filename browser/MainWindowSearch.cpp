@@ -32,6 +32,14 @@ void MainWindow::search()
         return;
     }
     rememberSearch(trimBlanks(boxText));
+    if (m_reconnectOnSearch) {
+        // The start could not connect (another process held the file, say): the search tries
+        // every attempt of the start again, and runs once the classification has arrived.
+        m_resultsModel->close();
+        m_searchPending = true;
+        reloadClassification();
+        return;
+    }
     // A statement that fails leaves the list closed: the previous result is gone already.
     m_resultsModel->close();
     const SearchService::Result result = m_searchService->run(*m_database, boxText);

@@ -17,6 +17,10 @@ QString firstDatabaseName(const QStringList& arguments, const QString& executabl
 /// The second attempt: the default file through the database server on this machine.
 QString fallbackDatabaseName(const QString& executableDir);
 
+/// One plain Russian sentence saying that another process holds the database and what to do,
+/// when the engine's message says so; empty otherwise.
+QString heldByAnotherProcess(const QString& engineMessage);
+
 /// Connects the way the main window does at start-up: the first name, and after any failure,
 /// silently, the fallback. When both fail, the DbError names both attempts with their causes,
 /// the first one's first.

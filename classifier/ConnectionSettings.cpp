@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -37,10 +38,34 @@ QString withoutPassword(const QString& message)
     return text.replace(token, QStringLiteral("********"));
 }
 
+int removeStaleTraceFiles(const QString& lockDir)
+{
+    // The engine keeps its "fb_trace_*" file open while it runs; one that no process holds open
+    // was left by a killed one. Only the user's own files, whose holders' descriptors are
+    // readable.
+    const QFileInfoList traces = QDir(lockDir).entryInfoList({QStringLiteral("fb_trace_*")}, QDir::Files);
+    if (traces.isEmpty())
+        return 0;
+    QSet<QString> open;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.isEmpty() || !pid[0].isDigit())
+            continue;
+        const QString fds = QStringLiteral("/proc/") + pid + QStringLiteral("/fd");
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            open.insert(fd.symLinkTarget());
+    }
+    int removed = 0;
+    for (const QFileInfo& trace : traces)
+        if (trace.ownerId() == ::getuid() && !open.contains(trace.absoluteFilePath()) && QFile::remove(trace.absoluteFilePath()))
+            ++removed;
+    return removed;
+}
+
 void ensureLockDirectory()
 {
     if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
         QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
+        removeStaleTraceFiles(qEnvironmentVariable("FIREBIRD_LOCK"));
         return;
     }
     // The runtime directory is the user's own (mode 0700); without one, a cache folder in home.
@@ -52,6 +77,7 @@ void ensureLockDirectory()
     const QString lockDir = base + QStringLiteral("/zemrion-mkb10/firebird-lock");
     QDir().mkpath(lockDir);
     QFile::setPermissions(lockDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    removeStaleTraceFiles(lockDir);
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(lockDir).constData(), 1);
 }
 

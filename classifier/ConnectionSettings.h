@@ -19,6 +19,10 @@ QString withoutPassword(const QString& message);
 /// The embedded engine keeps its lock files in /tmp/firebird unless told otherwise; once
 /// another user created that, nobody else can open a database. When FIREBIRD_LOCK is unset,
 /// point it at a directory of the user's own. Call before the first attach.
+/// Also removes the engine's trace files that killed processes left there.
 void ensureLockDirectory();
+
+/// Removes the user's "fb_trace_*" files of lockDir that no running process holds open; the count.
+int removeStaleTraceFiles(const QString& lockDir);
 
 } // namespace ConnectionSettings

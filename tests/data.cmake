@@ -1,5 +1,6 @@
 mkb_add_test(test_text SOURCES test_text.cpp LIBS mkb_text)
 mkb_add_test(test_db SOURCES test_db.cpp LIBS mkb_db)
 mkb_add_test(test_connect SOURCES test_connect.cpp LIBS mkb_classifier)
+add_dependencies(test_connect mkb10-search)
 mkb_add_test(test_csv SOURCES test_csv.cpp LIBS mkb_import)
 mkb_add_test(test_import SOURCES test_import.cpp LIBS mkb_import)

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
+#include <QDir>
+#include <QFile>
+#include <QTreeView>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -209,11 +212,26 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QTRY_VERIFY(searchEdit()->hasFocus());
     QTest::keyClick(searchEdit(), Qt::Key_Return);
     QCOMPARE(m_reports.size(), 1);
-    // The button still searches: the query tries to connect again and its failure is reported.
+    // The button still searches: it connects again, the way the start did, and that failure is
+    // reported.
     QTest::mouseClick(searchButton(), Qt::LeftButton);
-    QCOMPARE(m_reports.size(), 2);
+    QTRY_COMPARE(m_reports.size(), 2);
+    QVERIFY(!m_window->isLoadingClassification());
     QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
     QCOMPARE(results()->rowCount(), 0);
+
+    // Once the file can be opened (another process let it go, an administrator put it back), the
+    // next search connects, loads the tree and searches, without a restart.
+    QVERIFY(QDir(empty.path()).mkpath(QStringLiteral("DB")));
+    QVERIFY(QFile::copy(m_scratch->path(), empty.filePath(QStringLiteral("DB/MKB10.GDB"))));
+    QTest::mouseClick(searchButton(), Qt::LeftButton);
+    QTRY_VERIFY(results()->rowCount() > 0);
+    QCOMPARE(m_reports.size(), 2);
+    auto* tree = m_window->findChild<QTreeView*>(MainWindowObjectNames::tree);
+    QVERIFY(tree->model()->rowCount() > 0);
+    // And Enter searches again, as after a start that connected.
+    QTest::keyClick(searchEdit(), Qt::Key_Return);
+    QVERIFY(results()->rowCount() > 0);
 }
 
 void TestSearch::searchBeforeRowsArrive()

@@ -5,6 +5,7 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
+#include "LocalDatabaseCopy.h"
 #include "SearchAnswer.h"
 #include "SearchService.h"
 
@@ -117,15 +118,17 @@ bool connect(Database& database, const Options& options, const QString& executab
 {
     try {
         if (options.database) {
-            database.setDatabaseName(*options.database);
+            database.setDatabaseName(LocalDatabaseCopy::attachPath(*options.database));
             database.connect();
         } else {
             ClassifierConnection::connect(database, {}, executableDir);
         }
         return true;
     } catch (const DbError& e) {
-        print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2")
-                          .arg(database.databaseName(), ConnectionSettings::withoutPassword(e.message())));
+        const QString cause = ClassifierConnection::heldByAnotherProcess(e.message());
+        print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2%3")
+                          .arg(database.databaseName(), cause.isEmpty() || e.message().startsWith(cause) ? QString() : cause + u' ',
+                               ConnectionSettings::withoutPassword(e.message())));
         return false;
     }
 }
