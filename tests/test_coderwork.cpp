@@ -196,6 +196,17 @@ void TestCoderWork::keyboardPath()
     QCOMPARE(tree()->classifierModel()->recordId(tree()->selectedNode()), typhoid);
     QVERIFY(results()->hasFocus());
 
+    // The same again with the search offered by the box: Enter searches, Down goes to the first result.
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(searchBox()->hasFocus());
+    for (QChar c : QStringLiteral("брюшной тиф"))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(results()->model()->rowCount() > 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_VERIFY(results()->hasFocus());
+    QCOMPARE(results()->currentIndex().row(), 0);
+
     // F3 finds the box again; Esc clears it.
     QTest::keyClick(m_window.get(), Qt::Key_F3);
     QTRY_VERIFY(searchBox()->hasFocus());

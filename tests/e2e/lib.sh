@@ -76,7 +76,7 @@ e2e_wait_exit() {
     for _ in $(seq $((limit * 5))); do
         if ! kill -0 "$pid" 2>/dev/null; then
             e2e_exit_code=0
-            wait "$pid" || e2e_exit_code=$?
+            wait "$pid" 2>/dev/null || e2e_exit_code=$?
             return 0
         fi
         sleep 0.2

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Several users at once on one machine, with the installed package (run as root, from CI, after
+# installed_package.sh has built the package): two ordinary users start the installed program from
+# its launcher at the same time and each codes a diagnosis; one user's copy is killed with SIGKILL
+# and the other goes on, and the killed user starts again; with the Firebird server running, a
+# copy started from the menu and one through localhost: work side by side, in both orders; a copy
+# that started while another process held its database says so in Russian and connects once the
+# file is free. Prints the time to open the classification with one, two and five users at once.
+# Usage: tests/e2e/several_users.sh <build dir>
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+export MKB10_BUILD_DIR=$build
+source "$(dirname "$0")/lib.sh"
+[ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit $SKIP; }
+
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(ls "$build"/zemrion-mkb10_*.deb | head -n 1)
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
+installed=/usr/lib/zemrion-mkb10/DB/MKB10.GDB
+before=$(sha256sum "$installed")
+
+users=()
+for i in 1 2 3 4 5; do
+    users+=("mkb10-u$i-$$")
+    useradd --create-home --shell /bin/bash "${users[-1]}"
+done
+cleanup() {
+    for u in "${users[@]}"; do pkill -9 -u "$u" 2>/dev/null || true; done
+    sleep 0.5
+    for u in "${users[@]}"; do userdel -r "$u" >/dev/null 2>&1 || true; done
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq zemrion-mkb10 >/dev/null 2>&1 || true
+}
+trap 'cleanup; e2e_cleanup' EXIT
+u1=${users[0]} u2=${users[1]}
+
+as_user() {
+    local user=$1; shift
+    local home; home=$(getent passwd "$user" | cut -d: -f6)
+    runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="${DISPLAY:-}" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
+# Starts the installed program as user $1 (further arguments passed on); its process id goes to
+# program_pid and its main window to program_window once the splash has gone.
+start_as() {
+    local user=$1; shift
+    as_user "$user" zemrion-mkb10 "$@" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    for _ in $(seq 100); do
+        program_pid=$(pgrep -u "$user" -f 'zemrion-mkb10|ZemrionMkb10' | head -n 1 || true)
+        [ -n "$program_pid" ] && break
+        sleep 0.1
+    done
+    [ -n "$program_pid" ] || { echo "$user: the program did not start"; exit 1; }
+    e2e_pids+=($program_pid)
+    program_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$program_pid")
+}
+
+# Ctrl+F, the query, Enter, Down and Ctrl+C in window $1: the clipboard must then hold $3.
+code_in() {
+    local window=$1 query=$2 expected=$3 copied
+    xdotool windowraise "$window" mousemove --window "$window" 300 200
+    xdotool windowfocus --sync "$window"
+    xdotool key ctrl+f
+    xdotool type --delay 30 "$query"
+    xdotool key Return
+    sleep "${5:-1}"
+    xdotool key Down ctrl+c
+    copied=$(e2e_wait_clipboard "$expected")
+    [ "$copied" = "$expected" ] || { echo "$4: clipboard holds '$copied', expected '$expected'"; exit 1; }
+}
+
+stop_program() {
+    kill -TERM "$1" 2>/dev/null || true
+    e2e_wait_exit "$1" 20
+}
+
+# The time to open the classification, with N users at once: mkb10-search opens it as the
+# program does (the installed file through the user's own copy) and searches once.
+for n in 1 2 5; do
+    start=$(date +%s%N)
+    pids=()
+    for u in "${users[@]:0:$n}"; do as_user "$u" mkb10-search холера >/dev/null & pids+=($!); done
+    for p in "${pids[@]}"; do wait "$p" || { echo "mkb10-search failed with $n users at once"; exit 1; }; done
+    echo "open and search, $n user(s) at once: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+done
+
+e2e_start_x
+
+echo "two users start at the same time"
+start_as "$u1"; pid1=$program_pid window1=$program_window
+start_as "$u2"; pid2=$program_pid window2=$program_window
+sleep 3.5 # the splashes close
+code_in "$window1" "холера" "A00 Холера" "$u1"
+code_in "$window2" "брюшной тиф" "A01.0 Брюшной тиф" "$u2"
+
+echo "one user's copy killed; the other goes on; the killed user starts again"
+kill -9 "$pid1"
+code_in "$window2" "A02.0" "A02.0 Сальмонеллёзный энтерит" "$u2 after $u1 was killed"
+start_as "$u1"; pid1=$program_pid window1=$program_window
+sleep 3.5
+code_in "$window1" "шигеллёз" "A03 Шигеллёз" "$u1 after a restart"
+stop_program "$pid1"
+stop_program "$pid2"
+
+if (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
+    for order in menu-first server-first; do
+        echo "with the server running: $order"
+        if [ $order = menu-first ]; then
+            start_as "$u1"; pid1=$program_pid window1=$program_window
+            start_as "$u2" "localhost:$installed"; pid2=$program_pid window2=$program_window
+        else
+            start_as "$u2" "localhost:$installed"; pid2=$program_pid window2=$program_window
+            start_as "$u1"; pid1=$program_pid window1=$program_window
+        fi
+        sleep 3.5
+        # Queries not typed before by the same user: the box offers those it has seen.
+        if [ $order = menu-first ]; then
+            code_in "$window1" "A04.9" "A04.9 Бактериальная кишечная инфекция неуточнённая" "$u1 from the menu ($order)"
+            code_in "$window2" "A02.1" "A02.1 Сальмонеллёзная септицемия" "$u2 through localhost ($order)"
+        else
+            code_in "$window1" "A03.9" "A03.9 Шигеллёз неуточнённый" "$u1 from the menu ($order)"
+            code_in "$window2" "A01.4" "A01.4 Паратиф неуточнённый" "$u2 through localhost ($order)"
+        fi
+        stop_program "$pid1"
+        stop_program "$pid2"
+    done
+else
+    echo "no server on localhost:3050: the server cases are left out"
+fi
+
+echo "a file held by another process: said in Russian; the search connects once it is free"
+# A layout whose database the user may read but the server may not: both attempts meet the hold.
+layout=$e2e_work/held
+mkdir -p "$layout/DB"
+cp /usr/lib/zemrion-mkb10/ZemrionMkb10 /usr/lib/zemrion-mkb10/lang*.itf "$layout/"
+cp "$installed" "$layout/DB/MKB10.GDB"
+chgrp "$u1" "$layout/DB/MKB10.GDB"
+chmod 640 "$layout/DB/MKB10.GDB"
+chmod 755 "$layout" "$layout/DB"
+fifo=$e2e_work/holder.in
+mkfifo "$fifo"
+chmod 666 "$fifo"
+as_user "$u1" mkb10-search --db "$layout/DB/MKB10.GDB" - <"$fifo" >"$e2e_work/holder.out" 2>&1 &
+holder=$!
+exec 4>"$fifo"
+echo "холера" >&4
+for _ in $(seq 100); do grep -q Холера "$e2e_work/holder.out" 2>/dev/null && break; sleep 0.1; done
+as_user "$u1" "$layout/ZemrionMkb10" >/dev/null 2>&1 4>&- &
+e2e_pids+=($!)
+held_pid=""
+for _ in $(seq 100); do held_pid=$(pgrep -u "$u1" -f 'zemrion-mkb10|ZemrionMkb10' | head -n 1 || true); [ -n "$held_pid" ] && break; sleep 0.1; done
+e2e_pids+=($held_pid)
+held_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$held_pid")
+home1=$(getent passwd "$u1" | cut -d: -f6)
+report=$home1/.local/share/ZemrionMkb10/bugreport.txt
+for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.1; done
+grep -q "Файл классификатора сейчас открыт другой копией программы" "$report" ||
+    { echo "the report lacks the Russian sentence:"; cat "$report" 2>/dev/null; exit 1; }
+grep -q "Database already opened with engine instance" "$report" || { echo "the report lacks the engine's text"; exit 1; }
+sleep 3.5
+# The error box, titled with the program's name: "Продолжить" is its default button.
+box=""
+for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --pid "$held_pid" --name '.' 2>/dev/null | grep -v "^$held_window$" | head -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.2
+done
+[ -n "$box" ] || { echo "no error box"; exit 1; }
+xdotool windowfocus --sync "$box"
+xdotool key Return
+exec 4>&- # the holder reads to the end and lets the file go
+e2e_wait_exit "$holder" 20
+# After a start that could not connect, the search button (not Enter) tries again: at the
+# bottom right of the window at its design size, 762 x 509.
+xdotool windowraise "$held_window" mousemove --window "$held_window" 300 200
+xdotool windowfocus --sync "$held_window"
+xdotool key ctrl+f
+xdotool type --delay 30 "A05"
+xdotool mousemove --window "$held_window" 741 490 click 1
+expected_held="A05 Другие бактериальные пищевые отравления"
+# Connecting and loading anew takes a moment: until then the list is empty and Down stays in the
+# box, whose selected text Ctrl+C copies.
+copied=""
+for _ in $(seq 20); do
+    sleep 1
+    xdotool windowfocus --sync "$held_window"
+    xdotool key ctrl+f Down ctrl+c
+    copied=$(e2e_wait_clipboard "$expected_held")
+    [ "$copied" = "$expected_held" ] && break
+done
+[ "$copied" = "$expected_held" ] || { echo "$u1 once the file is free: clipboard holds '$copied'"; exit 1; }
+stop_program "$held_pid"
+
+[ "$(sha256sum "$installed")" = "$before" ] || { echo "the installed database changed"; exit 1; }
+echo "PASS"
