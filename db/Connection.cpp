@@ -3,6 +3,8 @@
 #include "FbStatus.h"
 #include "ParameterBlock.h"
 
+#include <ibase.h>
+
 #include <type_traits>
 #include <utility>
 

@@ -2,9 +2,15 @@
 
 #include "DbError.h"
 
+#include <ibase.h>
+
+#include <type_traits>
+
+static_assert(std::is_same_v<Fb::Status, ISC_STATUS>);
+
 namespace Fb {
 
-QString statusText(const ISC_STATUS* status)
+QString statusText(const Status* status)
 {
     QString text;
     const ISC_STATUS* cursor = status;
@@ -18,7 +24,7 @@ QString statusText(const ISC_STATUS* status)
     return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
 }
 
-void check(const ISC_STATUS* status, const char* operation)
+void check(const Status* status, const char* operation)
 {
     if (status[0] == 1 && status[1] != 0)
         throw DbError(QString::fromLatin1(operation), statusText(status));

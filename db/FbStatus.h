@@ -1,15 +1,19 @@
 #pragma once
 
-#include <ibase.h>
-
 #include <QString>
+
+#include <cstdint>
 
 namespace Fb {
 
+// An element of the client library's status vector, named here so that this header does without
+// the client's own header (FbStatus.cpp checks it matches ISC_STATUS).
+using Status = std::intptr_t;
+
 // The server's text for a status vector, one line per message of the chain.
-QString statusText(const ISC_STATUS* status);
+QString statusText(const Status* status);
 
 // Throws DbError for a status vector that carries an error.
-void check(const ISC_STATUS* status, const char* operation);
+void check(const Status* status, const char* operation);
 
 } // namespace Fb

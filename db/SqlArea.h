@@ -2,14 +2,14 @@
 
 #include "ResultSet.h"
 
-#include <ibase.h>
-
+#include <QString>
 #include <QVariant>
 
 #include <memory>
 #include <vector>
 
-// An XSQLDA with a buffer and a null indicator for each of its variables.
+// An XSQLDA with a buffer and a null indicator for each of its variables. The client library's
+// types stay in SqlArea.cpp, so that this header does without the client's own header.
 class SqlArea
 {
 public:
@@ -17,13 +17,13 @@ public:
     SqlArea(const SqlArea&) = delete;
     SqlArea& operator=(const SqlArea&) = delete;
 
-    XSQLDA* get() { return m_area.get(); }
-    int count() const { return m_area->sqld; }
-    XSQLVAR& var(int i) { return m_area->sqlvar[i]; }
+    // The area as the client library's calls take it: an XSQLDA*.
+    void* get() { return m_area.get(); }
+    int count() const;
 
     // Grows the area to the number of variables the server described; returns false when
     // it had to grow (the caller describes again).
-    bool fits() const { return m_area->sqld <= m_area->sqln; }
+    bool fits() const;
     void resize(int count);
 
     // Gives every described variable a buffer and an indicator.
@@ -33,16 +33,24 @@ public:
     // Throws ValueTooLong for a text longer than a described text variable holds.
     void setInput(int i, const QVariant& value);
 
+    // Described variable i: its name (the column's alias) and what the program makes of its type.
+    QString name(int i) const;
+    ColumnKind kind(int i) const;
+
+    // The fetched value of variable i (see FetchedRow for integer and text).
+    bool isNull(int i) const;
+    qint64 integer(int i) const;
+    QString text(int i) const;
+    // As ResultSet holds it: NULL and binary values as an invalid QVariant.
+    QVariant value(int i) const;
+
 private:
     struct Free
     {
-        void operator()(XSQLDA* p) const { ::operator delete(p); }
+        void operator()(void* p) const { ::operator delete(p); }
     };
-    std::unique_ptr<XSQLDA, Free> m_area;
+    std::unique_ptr<void, Free> m_area;
     std::vector<std::vector<char>> m_buffers;
     std::vector<short> m_indicators;
     std::vector<int> m_textCapacity; // bytes a described text variable holds; -1 for other types
 };
-
-// What the program makes of a described variable.
-ColumnKind columnKind(const XSQLVAR& v);

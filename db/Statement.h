@@ -1,9 +1,8 @@
 #pragma once
 
+#include "ClientHandle.h"
 #include "ResultSet.h"
 #include "SqlArea.h"
-
-#include <ibase.h>
 
 #include <QVariantList>
 
@@ -35,10 +34,9 @@ private:
     void describe();
     void bindParams(const QVariantList& params);
     void closeCursor();
-    QVariant cell(XSQLVAR& var) const;
 
     Transaction& m_transaction;
-    isc_stmt_handle m_handle = 0;
+    ClientHandle m_handle = 0;
     SqlArea m_out{8};
     SqlArea m_in{4};
     bool m_hasInputs = false;

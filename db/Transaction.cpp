@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "FbStatus.h"
 
+#include <ibase.h>
+
 Transaction::Transaction(Connection& connection)
 {
     ISC_STATUS_ARRAY status;

@@ -28,8 +28,11 @@ void TestCsv::records_data()
         << QByteArray("1;\"Болезнь \"\"кленового сиропа\"\"\"\n")
         << QList<QStringList>{{"1", QStringLiteral("Болезнь \"кленового сиропа\"")}} << QList<int>{1};
     QTest::newRow("empty fields") << QByteArray(";;\"\";\n") << QList<QStringList>{{"", "", "", ""}} << QList<int>{1};
-    QTest::newRow("semicolon and break inside quotes")
-        << QByteArray("\"a;b\nc\";d\n2;e\n") << QList<QStringList>{{"a;b\nc", "d"}, {"2", "e"}} << QList<int>{1, 3};
+    QTest::newRow("semicolon inside quotes")
+        << QByteArray("\"a;b c\";d\n2;e\n") << QList<QStringList>{{"a;b c", "d"}, {"2", "e"}} << QList<int>{1, 2};
+    QTest::newRow("doubled quote before a line end, CR LF")
+        << QByteArray("1;\"a \"\"b\"\"\"\r\n2;\"\"\"\"\r\n3;c\r\n")
+        << QList<QStringList>{{"1", "a \"b\""}, {"2", "\""}, {"3", "c"}} << QList<int>{1, 2, 3};
     QTest::newRow("blank lines skipped") << QByteArray("a\n\n\nb\n") << QList<QStringList>{{"a"}, {"b"}}
                                          << QList<int>{1, 4};
 }
@@ -62,6 +65,16 @@ void TestCsv::errors_data()
     QTest::newRow("NUL in a quoted field") << "a;b\n1;\"x\0y\"\n"_ba << "line 2: NUL character in a field";
     QTest::newRow("NUL on the second line of a quoted field")
         << "a;b\n1;\"x\ny\0\"\n"_ba << "line 3: NUL character in a field";
+    QTest::newRow("LF inside quotes") << QByteArray("a;b\n1;\"x\ny\";z\n2;3\n")
+                                      << "line 2: line break inside a quoted field (the field starts on this line)";
+    QTest::newRow("CR LF inside quotes")
+        << QByteArray("a;b\r\n1;\"x\r\ny\"\r\n2;3\r\n") << "line 2: line break inside a quoted field";
+    QTest::newRow("lone CR inside quotes") << QByteArray("a;b\n1;\"x\ry\"\n2;3\n") << "line 2: line break inside a quoted field";
+    QTest::newRow("line break at the end of a quoted field, no final line end")
+        << QByteArray("a;b\n1;\"x\n\"") << "line 2: line break inside a quoted field";
+    QTest::newRow("line break after doubled quotes on earlier lines")
+        << QByteArray("a;b\n1;\"\"\"x\"\"\"\n\n2;\"y \"\"z\"\"\r\nw\"\n")
+        << "line 4: line break inside a quoted field";
     QTest::newRow("not UTF-8") << QByteArray("a\nb\n\xD5\xEE\xEB\xE5\xF0\xE0\n") << "line 3: text is not UTF-8";
 }
 

@@ -121,6 +121,18 @@ void TestImport::badInput_data()
     QTest::newRow("code longer than the column") << h << QByteArray("1;;I;X;;;1;\n2;;A00.0123456789012;Y;1;;1;\n")
                                                  << "line 3: MKB_CODE of ID 2 is 17 characters long; at most 16 fit";
     QTest::newRow("NUL in a name") << h << "1;;I;X;;;1;\n2;;A00;Y\0Z;1;;1;\n"_ba << "line 3: NUL character in a field";
+    QTest::newRow("LF inside a quoted name")
+        << h << QByteArray("1;;I;X;;;1;\n2;;A00;\"B\nC\";1;;1;\n3;;A01;D;1;;1;\n")
+        << "line 3: line break inside a quoted field (the field starts on this line)";
+    QTest::newRow("CR LF inside a quoted name")
+        << h << QByteArray("1;;I;X;;;1;\r\n2;;A00;\"B\r\nC\";1;;1;\r\n") << "line 3: line break inside a quoted field";
+    QTest::newRow("lone CR inside a quoted name")
+        << h << QByteArray("1;;I;X;;;1;\n2;;A00;\"B\rC\";1;;1;\n") << "line 3: line break inside a quoted field";
+    QTest::newRow("line break in a name after one with doubled quotes")
+        << h << QByteArray("1;;I;\"X \"\"Y\"\"\";;;1;\n\n2;;A00;B;1;;1;\n3;;A01;\"C\nD\";1;;1;\n")
+        << "line 5: line break inside a quoted field";
+    QTest::newRow("bad ACTUAL after a name with doubled quotes")
+        << h << QByteArray("1;;I;\"X \"\"Y\"\"\";;;1;\r\n2;;A00;B;1;;no;\r\n") << "line 3: ACTUAL \"no\"";
     QTest::newRow("quote closed by a field on the next line")
         << h << QByteArray("1;;I;X;;;1;\n2;;A;\"B;1;;1;\n3;;\"C\";D;1;;1;\n") << "line 3: unbalanced quote";
 }
@@ -195,6 +207,9 @@ void TestImport::classificationOrder_data()
         << QList<int>{3, 4, 5, 1, 2};
     QTest::newRow("equal codes keep the file's order")
         << QByteArray("1;;I;A;;;1;\n9;;A00;B;1;;1;\n2;;A00;C;1;;1;\n") << QList<int>{1, 9, 2};
+    QTest::newRow("a quoted name with doubled quotes")
+        << QByteArray("1;;I;A;;;1;\n2;;A00;\"Болезнь \"\"кленового сиропа\"\"\";1;;1;\n3;;A01;C;1;;1;\n")
+        << QList<int>{1, 2, 3};
     QTest::newRow("withdrawn entries leave no gap") << QByteArray("1;;I;A;;;1;\n2;;A00;B;1;;0;\n3;;A01;C;1;;1;\n")
                                                     << QList<int>{1, 3};
 }

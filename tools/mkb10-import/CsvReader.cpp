@@ -87,8 +87,9 @@ private:
                 break;
             }
             if (c == u'\r' || c == u'\n') {
+                // Refused once the field closes; counted until then, so that a quote left open is
+                // reported on the line where it opens, and a NUL before the close on its own line.
                 lineEnd();
-                value += u'\n';
                 continue;
             }
             refuseNul();
@@ -102,6 +103,9 @@ private:
                 fail(startLine, QStringLiteral("unbalanced quote"));
             fail(m_line, QStringLiteral("text after the closing quote of a field"));
         }
+        // Every record is one line: a name cut in two would show cut short in the program's list.
+        if (m_line != startLine)
+            fail(startLine, QStringLiteral("line break inside a quoted field (the field starts on this line)"));
         return value;
     }
 

@@ -19,7 +19,8 @@ public:
 };
 
 // Reads ';'-separated UTF-8 text (with or without a byte-order mark, CR LF or LF line ends).
-// A field may be quoted with '"', a doubled quote standing for one; quoted fields may span lines.
-// Throws ImportError naming the line of an unbalanced quote (the line where it opens), of a NUL
+// A field may be quoted with '"', a doubled quote standing for one; every record is one line.
+// Throws ImportError naming the line of an unbalanced quote (the line where it opens), of a line
+// break (LF, CR LF or CR) inside a quoted field (the line where the field starts), of a NUL
 // character, or of text that is not UTF-8.
 std::vector<CsvRecord> readCsv(const QByteArray& bytes);
