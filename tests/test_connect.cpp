@@ -32,6 +32,7 @@ private slots:
     void brokenFileGivesBothCauses();
     void heldByAnotherProcessSaysSo();
     void userCopyOfAnotherUsersFile();
+    void staleTraceFilesRemoved();
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
@@ -254,6 +255,25 @@ void TestConnect::userCopyOfAnotherUsersFile()
     QCOMPARE(LocalDatabaseCopy::attachPath(installed), installed);
     QCOMPARE(LocalDatabaseCopy::attachPath(QStringLiteral("localhost:") + installed), QStringLiteral("localhost:") + installed);
     qunsetenv("XDG_CACHE_HOME");
+}
+
+// A killed engine leaves its empty "fb_trace_*" file behind; one a running process holds stays.
+void TestConnect::staleTraceFilesRemoved()
+{
+    QTemporaryDir lock;
+    const auto touch = [&lock](const QString& name) {
+        QFile f(lock.filePath(name));
+        return f.open(QIODevice::WriteOnly);
+    };
+    QVERIFY(touch(QStringLiteral("fb_trace_left1")));
+    QVERIFY(touch(QStringLiteral("fb_trace_left2")));
+    QVERIFY(touch(QStringLiteral("fb_init")));
+    QFile held(lock.filePath(QStringLiteral("fb_trace_held")));
+    QVERIFY(held.open(QIODevice::WriteOnly));
+    QCOMPARE(ConnectionSettings::removeStaleTraceFiles(lock.path()), 2);
+    QCOMPARE(QDir(lock.path()).entryList(QDir::Files), (QStringList{"fb_init", "fb_trace_held"}));
+    held.close();
+    QCOMPARE(ConnectionSettings::removeStaleTraceFiles(lock.path()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnect)
