@@ -55,18 +55,25 @@ start_as() {
     program_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$program_pid")
 }
 
-# Ctrl+F, the query, Enter, Down and Ctrl+C in window $1: the clipboard must then hold $3.
+# Ctrl+F, the query, Enter, Down and Ctrl+C in window $1: the clipboard must then hold $3. Until
+# the list is filled (a start still loading, a loaded machine), Down stays in the search box and
+# Ctrl+C copies its selected text: the keys are tried again for a while.
 code_in() {
-    local window=$1 query=$2 expected=$3 copied
+    local window=$1 query=$2 expected=$3 copied=""
     xdotool windowraise "$window" mousemove --window "$window" 300 200
     xdotool windowfocus --sync "$window"
     xdotool key ctrl+f
     xdotool type --delay 30 "$query"
     xdotool key Return
-    sleep "${5:-1}"
-    xdotool key Down ctrl+c
-    copied=$(e2e_wait_clipboard "$expected")
-    [ "$copied" = "$expected" ] || { echo "$4: clipboard holds '$copied', expected '$expected'"; exit 1; }
+    for _ in $(seq 20); do
+        sleep 1
+        xdotool windowfocus --sync "$window"
+        xdotool key ctrl+f Down ctrl+c
+        copied=$(e2e_wait_clipboard "$expected")
+        [ "$copied" = "$expected" ] && return 0
+    done
+    echo "$4: clipboard holds '$copied', expected '$expected'"
+    exit 1
 }
 
 stop_program() {
