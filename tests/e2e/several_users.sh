@@ -62,13 +62,16 @@ code_in() {
     local window=$1 query=$2 expected=$3 copied=""
     xdotool windowraise "$window" mousemove --window "$window" 300 200
     xdotool windowfocus --sync "$window"
+    sleep 0.3 # the window takes the focus: its shortcuts work from then on
     xdotool key ctrl+f
     xdotool type --delay 30 "$query"
     xdotool key Return
     for _ in $(seq 20); do
         sleep 1
         xdotool windowfocus --sync "$window"
-        xdotool key ctrl+f Down ctrl+c
+        sleep 0.3
+        # Ctrl+Home: the first result, even if Ctrl+F came before the window had the focus.
+        xdotool key ctrl+f Down ctrl+Home ctrl+c
         copied=$(e2e_wait_clipboard "$expected")
         [ "$copied" = "$expected" ] && return 0
     done
@@ -181,6 +184,7 @@ e2e_wait_exit "$holder" 20
 # bottom right of the window at its design size, 762 x 509.
 xdotool windowraise "$held_window" mousemove --window "$held_window" 300 200
 xdotool windowfocus --sync "$held_window"
+sleep 0.3
 xdotool key ctrl+f
 xdotool type --delay 30 "A05"
 xdotool mousemove --window "$held_window" 741 490 click 1
@@ -191,7 +195,8 @@ copied=""
 for _ in $(seq 20); do
     sleep 1
     xdotool windowfocus --sync "$held_window"
-    xdotool key ctrl+f Down ctrl+c
+    sleep 0.3
+    xdotool key ctrl+f Down ctrl+Home ctrl+c
     copied=$(e2e_wait_clipboard "$expected_held")
     [ "$copied" = "$expected_held" ] && break
 done
