@@ -337,8 +337,6 @@ void MainWindow::classificationArrived()
     } catch (...) {
     }
     m_searchOnEnter = searchable;
-    // Not even a connection: the next search connects anew, the way the start did.
-    m_reconnectOnSearch = !searchable;
     m_loading = false;
     // The splash stays on top: a report shown under it would look like a hung program.
     if (m_loadFailure && !(m_splash && m_splashTimer->isActive()))

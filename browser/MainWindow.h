@@ -192,9 +192,9 @@ private:
     // The tree entry a balloon was last requested for, and where the next balloon points.
     QPersistentModelIndex m_hoveredIndex;
     QPoint m_balloonPos;
-    bool m_searchOnEnter = false; // set once the classification is open
+    // Set once the classification is open; unset, the search button connects anew.
+    bool m_searchOnEnter = false;
     bool m_loading = false;
     bool m_searchPending = false; // asked for while loading: runs when the rows arrive
-    bool m_reconnectOnSearch = false; // the last load could not connect
     bool m_filtering = false; // the event filter only looks at events while every part exists
 };

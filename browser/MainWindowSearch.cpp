@@ -32,7 +32,7 @@ void MainWindow::search()
         return;
     }
     rememberSearch(trimBlanks(boxText));
-    if (m_reconnectOnSearch) {
+    if (!m_searchOnEnter) {
         // The start could not connect (another process held the file, say): the search tries
         // every attempt of the start again, and runs once the classification has arrived.
         m_resultsModel->close();

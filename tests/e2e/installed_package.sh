@@ -10,9 +10,8 @@ export MKB10_BUILD_DIR=$build
 source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit $SKIP; }
 
-(cd "$build" && cpack -G DEB >/dev/null)
-package=$(ls "$build"/zemrion-mkb10_*.deb | head -n 1)
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
+e2e_install_package "$build"
+package=$e2e_package
 installed_files=$(dpkg -L zemrion-mkb10)
 database=/usr/lib/zemrion-mkb10/DB/MKB10.GDB
 [ "$(stat -c %U:%a "$database")" = "root:644" ] || { echo "database owner/mode: $(stat -c %U:%a "$database")"; exit 1; }
@@ -28,7 +27,7 @@ cleanup() {
 trap 'cleanup; e2e_cleanup' EXIT
 
 # The command-line lookup on the PATH, as the same ordinary user: found, not found, bad database.
-as_user() { runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+as_user() { e2e_as_user "$user" "$@"; }
 found=$(as_user mkb10-search холера) || { echo "mkb10-search холера: exit $?"; exit 1; }
 [ "$(head -n 1 <<<"$found")" = "A00 Холера" ] || { echo "mkb10-search холера printed: $found"; exit 1; }
 status=0; as_user mkb10-search чума >/dev/null || status=$?
@@ -37,8 +36,7 @@ status=0; as_user mkb10-search --db /nonexistent/MKB10.GDB холера >/dev/nu
 [ "$status" = 2 ] || { echo "mkb10-search with a missing database: exit $status, expected 2"; exit 1; }
 
 e2e_start_x
-runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 zemrion-mkb10 &
+as_user zemrion-mkb10 &
 launcher=$!
 e2e_pids+=($launcher)
 window=$(e2e_wait_window "Земрион Международный классификатор болезней")

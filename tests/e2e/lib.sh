@@ -119,6 +119,20 @@ e2e_start_program() {
     sleep 3.5 # the splash stays on top for its first 3 seconds
 }
 
+# Builds the Debian package in build folder $1 and installs it with apt; its file goes to e2e_package.
+e2e_install_package() {
+    (cd "$1" && cpack -G DEB >/dev/null)
+    e2e_package=$(ls "$1"/zemrion-mkb10_*.deb | head -n 1)
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$e2e_package" >/dev/null
+}
+
+# Runs a command as user $1 with a clean environment of that user's own (and the display).
+e2e_as_user() {
+    local user=$1; shift
+    local home; home=$(getent passwd "$user" | cut -d: -f6)
+    runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="${DISPLAY:-}" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
 # A value of the user's settings file, by its path ("Form1Placement/NormPos"), without quotes.
 e2e_setting() {
     local section=${1%%/*} key=${1#*/}

@@ -13,9 +13,7 @@ export MKB10_BUILD_DIR=$build
 source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit $SKIP; }
 
-(cd "$build" && cpack -G DEB >/dev/null)
-package=$(ls "$build"/zemrion-mkb10_*.deb | head -n 1)
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
+e2e_install_package "$build"
 installed=/usr/lib/zemrion-mkb10/DB/MKB10.GDB
 before=$(sha256sum "$installed")
 
@@ -33,10 +31,18 @@ cleanup() {
 trap 'cleanup; e2e_cleanup' EXIT
 u1=${users[0]} u2=${users[1]}
 
-as_user() {
-    local user=$1; shift
-    local home; home=$(getent passwd "$user" | cut -d: -f6)
-    runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="${DISPLAY:-}" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+as_user() { e2e_as_user "$@"; }
+
+# The program process of user $1 (started from the launcher or a layout), once it runs.
+program_of() {
+    local pid=""
+    for _ in $(seq 100); do
+        pid=$(pgrep -u "$1" -f 'zemrion-mkb10|ZemrionMkb10' | head -n 1 || true)
+        [ -n "$pid" ] && { echo "$pid"; return 0; }
+        sleep 0.1
+    done
+    echo "$1: the program did not start" >&2
+    return 1
 }
 
 # Starts the installed program as user $1 (further arguments passed on); its process id goes to
@@ -45,38 +51,43 @@ start_as() {
     local user=$1; shift
     as_user "$user" zemrion-mkb10 "$@" >/dev/null 2>&1 &
     e2e_pids+=($!)
-    for _ in $(seq 100); do
-        program_pid=$(pgrep -u "$user" -f 'zemrion-mkb10|ZemrionMkb10' | head -n 1 || true)
-        [ -n "$program_pid" ] && break
-        sleep 0.1
-    done
-    [ -n "$program_pid" ] || { echo "$user: the program did not start"; exit 1; }
+    program_pid=$(program_of "$user")
     e2e_pids+=($program_pid)
     program_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$program_pid")
 }
 
-# Ctrl+F, the query, Enter, Down and Ctrl+C in window $1: the clipboard must then hold $3. Until
-# the list is filled (a start still loading, a loaded machine), Down stays in the search box and
-# Ctrl+C copies its selected text: the keys are tried again for a while.
-code_in() {
-    local window=$1 query=$2 expected=$3 copied=""
-    xdotool windowraise "$window" mousemove --window "$window" 300 200
-    xdotool windowfocus --sync "$window"
-    sleep 0.3 # the window takes the focus: its shortcuts work from then on
+# Ctrl+F and the query in window $1, once the window has the focus (its shortcuts work from then on).
+type_query() {
+    xdotool windowraise "$1" mousemove --window "$1" 300 200
+    xdotool windowfocus --sync "$1"
+    sleep 0.3
     xdotool key ctrl+f
-    xdotool type --delay 30 "$query"
-    xdotool key Return
+    xdotool type --delay 30 "$2"
+}
+
+# Down and Ctrl+C in window $1 until the clipboard holds $2, the first result; $3 names the case.
+# Until the list is filled (a start still loading, a loaded machine), Down stays in the search box
+# and Ctrl+C copies its selected text, so the keys are tried again for a while; Ctrl+Home is the
+# first result even if Ctrl+F came before the window had the focus.
+expect_first_result() {
+    local window=$1 expected=$2 copied=""
     for _ in $(seq 20); do
         sleep 1
         xdotool windowfocus --sync "$window"
         sleep 0.3
-        # Ctrl+Home: the first result, even if Ctrl+F came before the window had the focus.
         xdotool key ctrl+f Down ctrl+Home ctrl+c
         copied=$(e2e_wait_clipboard "$expected")
         [ "$copied" = "$expected" ] && return 0
     done
-    echo "$4: clipboard holds '$copied', expected '$expected'"
+    echo "$3: clipboard holds '$copied', expected '$expected'"
     exit 1
+}
+
+# Ctrl+F, the query, Enter, then the first result copied in window $1: it must be $3.
+code_in() {
+    type_query "$1" "$2"
+    xdotool key Return
+    expect_first_result "$1" "$3" "$4"
 }
 
 stop_program() {
@@ -157,8 +168,7 @@ echo "холера" >&4
 for _ in $(seq 100); do grep -q Холера "$e2e_work/holder.out" 2>/dev/null && break; sleep 0.1; done
 as_user "$u1" "$layout/ZemrionMkb10" >/dev/null 2>&1 4>&- &
 e2e_pids+=($!)
-held_pid=""
-for _ in $(seq 100); do held_pid=$(pgrep -u "$u1" -f 'zemrion-mkb10|ZemrionMkb10' | head -n 1 || true); [ -n "$held_pid" ] && break; sleep 0.1; done
+held_pid=$(program_of "$u1")
 e2e_pids+=($held_pid)
 held_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$held_pid")
 home1=$(getent passwd "$u1" | cut -d: -f6)
@@ -181,26 +191,11 @@ xdotool key Return
 exec 4>&- # the holder reads to the end and lets the file go
 e2e_wait_exit "$holder" 20
 # After a start that could not connect, the search button (not Enter) tries again: at the
-# bottom right of the window at its design size, 762 x 509.
-xdotool windowraise "$held_window" mousemove --window "$held_window" 300 200
-xdotool windowfocus --sync "$held_window"
-sleep 0.3
-xdotool key ctrl+f
-xdotool type --delay 30 "A05"
+# bottom right of the window at its design size, 762 x 509. Connecting and loading anew takes a
+# moment.
+type_query "$held_window" "A05"
 xdotool mousemove --window "$held_window" 741 490 click 1
-expected_held="A05 Другие бактериальные пищевые отравления"
-# Connecting and loading anew takes a moment: until then the list is empty and Down stays in the
-# box, whose selected text Ctrl+C copies.
-copied=""
-for _ in $(seq 20); do
-    sleep 1
-    xdotool windowfocus --sync "$held_window"
-    sleep 0.3
-    xdotool key ctrl+f Down ctrl+Home ctrl+c
-    copied=$(e2e_wait_clipboard "$expected_held")
-    [ "$copied" = "$expected_held" ] && break
-done
-[ "$copied" = "$expected_held" ] || { echo "$u1 once the file is free: clipboard holds '$copied'"; exit 1; }
+expect_first_result "$held_window" "A05 Другие бактериальные пищевые отравления" "$u1 once the file is free"
 stop_program "$held_pid"
 
 [ "$(sha256sum "$installed")" = "$before" ] || { echo "the installed database changed"; exit 1; }
