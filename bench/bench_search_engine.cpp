@@ -8,6 +8,8 @@
 #include "Database.h"
 #include "ClassifierLoader.h"
 #include "SearchEngine.h"
+#include "SearchService.h"
+#include "SearchSetup.h"
 #include "SearchText.h"
 #include "TermsIndex.h"
 
@@ -56,7 +58,7 @@ const Fixture* fixture()
         f->queries = queries();
         for (const QString& q : f->queries) {
             const QString cleaned = SearchText::clean(q);
-            f->literalIds.push_back(SearchEngine::idsOf(ClassifierSearch::run(db, cleaned)));
+            f->literalIds.push_back(SearchService::idsOf(ClassifierSearch::run(db, cleaned)));
         }
         return f;
     }();
@@ -78,8 +80,9 @@ bool skipWithoutData(benchmark::State& state)
 
 const SearchEngine& engine()
 {
-    static const SearchEngine instance(fixture()->index, fixture()->terms);
-    return instance;
+    static const std::shared_ptr<const SearchEngine> instance =
+        SearchSetup::prepare(fixture()->index, QString::fromUtf8(MKB10_BUILD_DIR)).engine;
+    return *instance;
 }
 
 void BM_EngineConstruction(benchmark::State& state)
@@ -89,7 +92,8 @@ void BM_EngineConstruction(benchmark::State& state)
     std::size_t grown = 0;
     for (auto _ : state) {
         const std::size_t before = residentBytes();
-        auto built = std::make_unique<SearchEngine>(fixture()->index, fixture()->terms);
+        // The terms index and the lexicon read, and the engine built, as the loading thread does.
+        auto built = SearchSetup::prepare(fixture()->index, QString::fromUtf8(MKB10_BUILD_DIR)).engine;
         grown = residentBytes() - before;
         benchmark::DoNotOptimize(built);
     }
@@ -108,7 +112,7 @@ void BM_EngineQuery(benchmark::State& state)
     state.SetLabel(fixture()->queries[qsizetype(i)].toStdString());
     std::size_t hits = 0;
     for (auto _ : state)
-        hits = engine().search(fixture()->queries[qsizetype(i)], fixture()->literalIds[i]).hits.size();
+        hits = engine().search(engine().analyse(fixture()->queries[qsizetype(i)]), fixture()->literalIds[i]).hits.size();
     state.counters["hits"] = double(hits);
 }
 
@@ -129,7 +133,7 @@ void BM_EngineMedian(benchmark::State& state)
         times.clear();
         for (qsizetype i = 0; i < fixture()->queries.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(engine().search(fixture()->queries[i], fixture()->literalIds[std::size_t(i)]));
+            benchmark::DoNotOptimize(engine().search(engine().analyse(fixture()->queries[i]), fixture()->literalIds[std::size_t(i)]));
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }

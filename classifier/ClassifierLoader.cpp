@@ -7,6 +7,7 @@
 #include "FetchedRow.h"
 #include "Schema.h"
 #include "SearchEngine.h"
+#include "SearchSetup.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -133,8 +134,9 @@ void ClassifierLoadJob::run()
         m_result.fetchMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         m_result.index = std::make_shared<const ClassifierIndex>(m_result.rows);
-        m_result.engine = std::make_shared<const SearchEngine>(
-            m_result.index, TermsIndex::load(TermsIndex::defaultPath(m_executableDir)));
+        SearchSetup::Prepared search = SearchSetup::prepare(m_result.index, m_executableDir);
+        m_result.engine = std::move(search.engine);
+        m_result.searchWarnings = std::move(search.warnings);
         m_result.engineMs = timer.nsecsElapsed() / 1e6;
     } catch (...) {
         m_result.rows.reset();

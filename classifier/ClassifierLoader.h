@@ -37,6 +37,7 @@ public:
         std::shared_ptr<const ClassifierRows> rows; // null when loading failed
         std::shared_ptr<const ClassifierIndex> index; // over rows
         std::shared_ptr<const SearchEngine> engine;   // over index, with the terms index
+        QStringList searchWarnings; // the terms index's and the lexicon's
         std::exception_ptr error; // what failed: DbError, BindingError
         double attachMs = 0; // connecting, the engine's loading included
         double fetchMs = 0;  // the query, fetched and decoded

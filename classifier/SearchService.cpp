@@ -1,6 +1,7 @@
 #include "SearchService.h"
 
 #include "ClassifierSearch.h"
+#include "Schema.h"
 #include "SearchText.h"
 
 bool SearchService::accepts(const QString& boxText)
@@ -11,12 +12,31 @@ bool SearchService::accepts(const QString& boxText)
 SearchService::Result SearchService::run(Database& database, const QString& boxText) const
 {
     Result result;
-    if (!accepts(boxText)) {
+    // The text is analysed once: the statement's fragment is the analysis's cleaned text.
+    SearchQuery query;
+    if (m_engine) {
+        query = m_engine->analyse(boxText);
+    } else {
+        query.cleaned = SearchText::clean(boxText);
+    }
+    if (!SearchText::isSpecificEnough(query.cleaned)) {
         result.tooShort = true;
         return result;
     }
-    result.literal = ClassifierSearch::run(database, SearchText::clean(boxText));
+    result.literal = ClassifierSearch::run(database, query.cleaned);
     if (m_engine)
-        result.outcome = m_engine->search(boxText, SearchEngine::idsOf(result.literal));
+        result.outcome = m_engine->search(query, idsOf(result.literal));
     return result;
+}
+
+std::vector<qint64> SearchService::idsOf(const ResultSet& statementResult)
+{
+    std::vector<qint64> ids;
+    const int column = statementResult.columnIndex(QString::fromLatin1(Schema::recordId));
+    if (column < 0)
+        return ids;
+    ids.reserve(std::size_t(statementResult.rowCount()));
+    for (int row = 0; row < statementResult.rowCount(); ++row)
+        ids.push_back(statementResult.value(row, column).toLongLong());
+    return ids;
 }

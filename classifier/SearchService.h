@@ -33,6 +33,9 @@ public:
     // Throws DbError when the statement cannot be run.
     Result run(Database& database, const QString& boxText) const;
 
+    // The ids of the search statement's result (ClassifierSearch::run), in its order.
+    static std::vector<qint64> idsOf(const ResultSet& statementResult);
+
 private:
     std::shared_ptr<const SearchEngine> m_engine;
 };

@@ -234,7 +234,7 @@ void TestLoader::loadingPreparesTheSearch()
     QCOMPARE(&result.engine->index(), result.index.get());
     QCOMPARE(&result.index->rows(), result.rows.get());
     QCOMPARE(result.engine->terms().size(), 1);
-    const SearchOutcome outcome = result.engine->search(QStringLiteral("second"), {});
+    const SearchOutcome outcome = result.engine->search(result.engine->analyse(QStringLiteral("second")), {});
     QCOMPARE(outcome.hits.size(), std::size_t(1));
     QCOMPARE(result.engine->shownText(outcome.hits.front().row), QStringLiteral("A second class"));
 }

@@ -5,6 +5,8 @@
 #include "Database.h"
 #include "Importer.h"
 #include "SearchEngine.h"
+#include "SearchService.h"
+#include "SearchSetup.h"
 #include "SearchFolding.h"
 #include "SearchText.h"
 #include "TermsIndex.h"
@@ -44,7 +46,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
     TermsIndex m_terms;
-    std::unique_ptr<SearchEngine> m_engine;
+    std::shared_ptr<const SearchEngine> m_engine;
 };
 
 namespace {
@@ -79,7 +81,10 @@ void TestSearchNatural::initTestCase()
     m_terms = TermsIndex::load(TermsIndex::defaultPath(QStringLiteral(MKB10_BUILD_DIR)));
     QVERIFY2(m_terms.warnings().isEmpty(), qPrintable(m_terms.warnings().join(u'\n')));
     QVERIFY(!m_terms.isEmpty());
-    m_engine = std::make_unique<SearchEngine>(std::make_shared<const ClassifierIndex>(ClassifierLoader::load(*m_db)), m_terms);
+    // Made ready as the program does: the terms index and the lexicon beside the executable.
+    SearchSetup::Prepared prepared =
+        SearchSetup::prepare(std::make_shared<const ClassifierIndex>(ClassifierLoader::load(*m_db)), QStringLiteral(MKB10_BUILD_DIR));
+    m_engine = std::move(prepared.engine);
 }
 
 // Every code of the index is an entry in force (the importer leaves withdrawn ones out).
@@ -140,11 +145,11 @@ void TestSearchNatural::recall()
         std::vector<int> literalRows;
         std::vector<qint64> ids;
         if (SearchText::isSpecificEnough(cleaned)) {
-            ids = SearchEngine::idsOf(ClassifierSearch::run(*m_db, cleaned));
+            ids = SearchService::idsOf(ClassifierSearch::run(*m_db, cleaned));
             for (qint64 id : ids)
                 literalRows.push_back(m_engine->rowOfId(id));
         }
-        const SearchOutcome outcome = m_engine->search(q.text, ids);
+        const SearchOutcome outcome = m_engine->search(m_engine->analyse(q.text), ids);
         std::vector<int> rows;
         for (const SearchHit& hit : outcome.hits)
             rows.push_back(hit.row);

@@ -316,7 +316,7 @@ void TestSearchEngine::stages()
     QFETCH(QStringList, codes);
     QFETCH(QStringList, notes);
     QFETCH(SearchStage, lastStage);
-    const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     QCOMPARE(codesOf(outcome).join(u' '), codes.join(u' '));
     QCOMPARE(outcome.notes, notes);
     if (!outcome.hits.empty())
@@ -388,7 +388,7 @@ void TestSearchEngine::ranking()
     QFETCH(QStringList, absent);
     QFETCH(QString, note);
     QFETCH(QString, notNote);
-    const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     const QStringList codes = codesOf(outcome);
     QCOMPARE(codes.mid(0, first.size()).join(u' '), first.join(u' '));
     if (first.isEmpty())
@@ -431,7 +431,7 @@ void TestSearchEngine::highlights()
     QFETCH(QString, typed);
     QFETCH(QString, entry);
     QFETCH(QString, ranges);
-    const SearchOutcome outcome = m_engine->search(typed, literalIds(typed));
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     const auto hit = std::find_if(outcome.hits.begin(), outcome.hits.end(), [&](const SearchHit& h) {
         return code(m_engine->shownText(h.row)) == entry;
     });
@@ -450,7 +450,7 @@ void TestSearchEngine::longTextSearched()
     for (int i = 0; i < 5000; ++i)
         text += QStringLiteral("хлорера%1 пневмания ").arg(i);
     text += QStringLiteral("холера");
-    const SearchOutcome outcome = m_engine->search(text, {});
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(text), {});
     QVERIFY(outcome.hits.size() < std::size_t(m_rows.size()));
     const SearchQuery query = m_engine->analyse(text);
     QCOMPARE(query.variants.front().words.size(), std::size_t(32));
@@ -460,7 +460,7 @@ void TestSearchEngine::literalInClassificationOrder()
 {
     // The statement's rows come in no set order: they are listed in the tree's order, before
     // anything the engine would rank first; unknown ids go, repeated ones count once.
-    const SearchOutcome outcome = m_engine->search(QStringLiteral("S42.3"), {25, 999, 28, 24, 25});
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(QStringLiteral("S42.3")), {25, 999, 28, 24, 25});
     QCOMPARE(codesOf(outcome), (QStringList{"S42.3", "S42.30", "T92.1"}));
     for (const SearchHit& hit : outcome.hits)
         QCOMPARE(hit.stage, SearchStage::Literal);
@@ -473,7 +473,7 @@ void TestSearchEngine::withoutWithdrawnFlags()
     rows.withdrawn.clear();
     const SearchEngine engine(std::make_shared<const ClassifierIndex>(std::make_shared<const ClassifierRows>(rows)),
                               TermsIndex::fromText(QString::fromUtf8(dictionary)));
-    const SearchOutcome outcome = engine.search(QStringLiteral("онмк"), {});
+    const SearchOutcome outcome = engine.search(engine.analyse(QStringLiteral("онмк")), {});
     QCOMPARE(outcome.hits.size(), std::size_t(2));
     QCOMPARE(engine.shownText(outcome.hits[1].row), QStringLiteral("I64.1 Инсульт устаревший"));
     QCOMPARE(engine.depth(outcome.hits[1].row), 2);

@@ -45,6 +45,7 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
             {QStringLiteral("stage"), stageName(hit.stage)},
             {QStringLiteral("matched"), QJsonArray::fromStringList(hit.matchedWords)},
             {QStringLiteral("subdivisions"), engine.hasChildren(hit.row)},
+            {QStringLiteral("final"), !engine.hasChildren(hit.row)},
             {QStringLiteral("withdrawn"), engine.rows().isWithdrawn(hit.row)},
             {QStringLiteral("relevance"), std::round(hit.relevance * 1000) / 1000},
         };
@@ -56,6 +57,7 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         {QStringLiteral("query"), query},
         {QStringLiteral("description"), outcome.description},
         {QStringLiteral("notes"), QJsonArray::fromStringList(outcome.notes)},
+        {QStringLiteral("corrections"), QJsonArray::fromStringList(outcome.corrections)},
         {QStringLiteral("found"), qint64(outcome.hits.size())},
         {QStringLiteral("entries"), entries},
     });

@@ -8,6 +8,7 @@
 #include "LocalDatabaseCopy.h"
 #include "SearchAnswer.h"
 #include "SearchService.h"
+#include "SearchSetup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -183,10 +184,10 @@ int main(int argc, char* argv[])
 
     try {
         const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(database));
-        TermsIndex terms = TermsIndex::load(TermsIndex::defaultPath(executableDir));
-        for (const QString& warning : terms.warnings())
+        SearchSetup::Prepared search = SearchSetup::prepare(index, executableDir);
+        for (const QString& warning : search.warnings)
             print(stderr, QStringLiteral("mkb10-search: warning: ") + warning);
-        const SearchService service(std::make_shared<const SearchEngine>(index, std::move(terms)));
+        const SearchService service(std::move(search.engine));
         if (!options->fromInput)
             return answer(service, database, *options, options->query);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ClassifierIndex.h"
-#include "ResultSet.h"
 #include "SearchOutcome.h"
 #include "SearchQuery.h"
 #include "TermsIndex.h"
@@ -9,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class Lexicon;
 class SearchCorpus;
 
 // The search in memory over the loaded classification. It takes the search statement's own
@@ -24,20 +24,19 @@ class SearchCorpus;
 class SearchEngine
 {
 public:
-    explicit SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms = {});
+    // lexicon: real words of the language, never taken for typos; may be null.
+    explicit SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms = {},
+                          std::shared_ptr<const Lexicon> lexicon = {});
     SearchEngine(const SearchEngine&) = delete;
     SearchEngine& operator=(const SearchEngine&) = delete;
     ~SearchEngine();
 
-    // boxText: the search box's text as typed (the engine cleans it the way the statement's
-    // fragment was cleaned); literalIds: VALUES_UID of the statement's rows, in its order. Ids no
-    // row has are ignored.
-    SearchOutcome search(const QString& boxText, const std::vector<qint64>& literalIds) const;
-    // The analysis search() starts from.
+    // The search box's text analysed once: cleaned as the statement's fragment is, its words and
+    // what they say, the codes it may mean.
     SearchQuery analyse(const QString& boxText) const;
-
-    // The ids of the search statement's result (ClassifierSearch::run), in its order.
-    static std::vector<qint64> idsOf(const ResultSet& statementResult);
+    // query: analyse()'s reading of the box; literalIds: VALUES_UID of the statement's rows, in its
+    // order. Ids no row has are ignored.
+    SearchOutcome search(const SearchQuery& query, const std::vector<qint64>& literalIds) const;
 
     const ClassifierIndex& index() const;
     const ClassifierRows& rows() const;

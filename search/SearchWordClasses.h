@@ -21,10 +21,6 @@ bool isStopWord(QStringView word);
 // rarely carry them, so they weigh little.
 bool isQualifier(QStringView word);
 
-// The beginning of the ordinal word a numeral stands for in titles ("1", "i" -> "перв": "первой
-// степени"); empty for other words.
-QStringView ordinalStem(QStringView word);
-
 // Words of an entry's name that do not make it narrower than the query ("неуточненный",
 // "без уточнения").
 bool isNeutralNameWord(QStringView word);

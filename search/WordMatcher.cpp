@@ -16,10 +16,6 @@ constexpr int minimumPrefix = 3;
 // "переломный"); and an entry word's stem this long, the query words it begins.
 constexpr int minimumQueryStemPrefix = 4;
 constexpr int minimumEntryStemPrefix = 5;
-// Qualifiers ("2 ст", "справа") weigh this share of a word of the same rarity.
-constexpr double qualifierShare = 0.15;
-// How far below an entry the terms index names the entries under it still count.
-constexpr int indexLevelsDown = 3;
 
 } // namespace
 
@@ -29,19 +25,17 @@ WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant
     const bool onlyStopWords = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop; });
     const bool onlyQualifiers = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop || w.qualifier; });
     const SearchVocabulary& vocabulary = corpus.vocabulary();
-    const int entries = std::max(1, corpus.rowCount());
     for (int i = 0; i < int(words.size()) && int(m_slots.size()) < maximumWords; ++i) {
         const QueryWord& q = words[std::size_t(i)];
         if (q.stop && !onlyStopWords)
             continue;
-        Slot slot{i, 0, !q.qualifier || onlyQualifiers, std::vector<WordMatch>(std::size_t(vocabulary.size())), 0};
+        Slot slot{i, 0, !q.qualifier || onlyQualifiers, std::vector<WordMatch>(std::size_t(vocabulary.size())), 0,
+                  q.marks.polarity};
         fillMatches(slot.byVocabulary, q);
         for (int id = 0; id < vocabulary.size(); ++id)
             if (slot.byVocabulary[std::size_t(id)] >= WordMatch::CorrectedTypo)
                 slot.entries += vocabulary.word(id).rows;
-        // Rarer words say more (BM25's inverse document frequency).
-        const double n = std::min(slot.entries, entries);
-        slot.weight = std::log(1.0 + (entries - n + 0.5) / (n + 0.5)) * (slot.heavy ? 1.0 : qualifierShare);
+        slot.weight = SearchRanking::wordWeight(slot.entries, corpus.rowCount(), !slot.heavy);
         m_totalWeight += slot.weight;
         m_slots.push_back(std::move(slot));
     }
@@ -81,14 +75,18 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
         for (int id : vocabulary.wordsWithStem(q.stemId))
             raise(id, SearchWordClasses::sameWordInflected(q.text, vocabulary.word(id).text) ? WordMatch::Stem
                                                                                             : WordMatch::DerivedForm);
+        // One word but for a fleeting vowel: "почек" and "почки", "пальца" and "палец".
+        if (q.stem.size() >= SearchVocabulary::minimumStem)
+            for (int twin : vocabulary.stemsOfSameWord(q.stem))
+                for (int id : vocabulary.wordsWithStem(twin))
+                    raise(id, WordMatch::Stem);
     }
     if (q.text.size() >= minimumPrefix || q.shorthand)
         for (int id : vocabulary.wordsStartingWith(q.text))
             raise(id, WordMatch::WordStart);
-    // "I степени" for "первой степени".
-    const QStringView ordinal = SearchWordClasses::ordinalStem(q.text);
-    if (!ordinal.isEmpty())
-        for (int id : vocabulary.wordsStartingWith(ordinal))
+    // "I степени" for "первой степени", "третьей" for "3".
+    if (q.marks.number >= 0)
+        for (int id : vocabulary.wordsWithNumber(q.marks.number))
             raise(id, WordMatch::Stem);
     const int same = vocabulary.idOf(q.text);
     if (same >= 0)
@@ -114,10 +112,10 @@ void WordMatcher::markIndexedRows()
             const int parent = m_corpus.parentRow(code.row);
             if (parent >= 0 && m_corpus.codeLength(parent) > 0 &&
                 !m_corpus.foldedRow(parent).left(m_corpus.codeLength(parent)).contains(u'-') && !m_indexed.contains(parent))
-                m_indexed.insert(parent, {4, code.rank, hit.term, covered});
+                m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.term, covered});
             // The named entry and the entries under it, a few levels down.
             std::vector<int> level{code.row};
-            for (int depth = 1; depth <= 1 + indexLevelsDown && !level.empty(); ++depth) {
+            for (int depth = 1; depth <= 1 + SearchRanking::indexLevelsDown && !level.empty(); ++depth) {
                 std::vector<int> next;
                 for (int row : level) {
                     auto it = m_indexed.find(row);
@@ -145,11 +143,27 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
     bool any = false;
     int extra = 0;
     int otherWords = 0;
+    // Per slot: some word of the entry that is the query's word agrees with it on being asserted
+    // or denied, or disagrees.
+    quint32 agreeing = 0;
+    quint32 disagreeing = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const SearchCorpus::Word& word = words[i];
         WordMatch best = WordMatch::None;
         for (std::size_t s = 0; s < slotCount; ++s) {
-            const WordMatch m = m_slots[s].byVocabulary[std::size_t(word.vocabularyId)];
+            const Slot& slot = m_slots[s];
+            WordMatch m = slot.byVocabulary[std::size_t(word.vocabularyId)];
+            int polarity = word.polarity;
+            // "нетоксического" is "токсического" denied.
+            if (word.baseId >= 0) {
+                const WordMatch base = slot.byVocabulary[std::size_t(word.baseId)];
+                if (base >= WordMatch::DerivedForm && base > m) {
+                    m = base;
+                    polarity = -1;
+                }
+            }
+            if (m >= WordMatch::DerivedForm && m != WordMatch::TermsIndex)
+                (WordMarks::disagree(slot.polarity, polarity) ? disagreeing : agreeing) |= 1u << s;
             if (m > out.matches[s]) {
                 out.matches[s] = m;
                 out.position[s] = short(std::min<std::size_t>(i, 32767));
@@ -216,7 +230,18 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
         previous = out.position[s];
     }
     out.inOrder = pairs == 0 ? 1.0 : double(ordered) / pairs;
+    out.contradiction = (disagreeing & ~agreeing) != 0 || contradictsNumbers(row);
     return true;
+}
+
+bool WordMatcher::contradictsNumbers(int row) const
+{
+    const std::span<const WordMarks::Constraint> title = m_corpus.constraints(row);
+    if (title.empty())
+        return false;
+    return std::any_of(m_variant.numbers.begin(), m_variant.numbers.end(), [&title](const GivenNumber& n) {
+        return WordMarks::contradicts(title, n.attribute, n.number);
+    });
 }
 
 std::vector<WordMatcher::RowMatch> WordMatcher::matchAll() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -47,11 +48,15 @@ public:
     std::span<const int> wordsStartingWith(QStringView text) const;
     // The ids of the words with this stem.
     std::span<const int> wordsWithStem(int stem) const;
+    // The stem ids of the same word, its fleeting vowel aside: "почек" and "почк" (почки), "пальц"
+    // and "палец", "ребер" and "ребр"; empty when the stem has no such twin.
+    QList<int> stemsOfSameWord(const QString& stem) const;
+    // The ids of the words that are this number ("3", "iii", "третьей").
+    std::span<const int> wordsWithNumber(int number) const;
 
-    // The nearest word to a misspelt one: at most maxDistance edits (Damerau-Levenshtein: a
-    // letter added, left out, changed, or two neighbours swapped) away; of the nearest, the one
-    // held by the most entries. -1 when none is near enough.
-    int nearest(QStringView misspelt, int maxDistance) const;
+    // The nearest word to a misspelt one, at most maxCost away as typos happen (TypoDistance); of
+    // the nearest, the one held by the most entries. -1 when none is near enough.
+    int nearest(QStringView misspelt, double maxCost) const;
 
 private:
     const RussianStemmer& m_stemmer;
@@ -64,4 +69,6 @@ private:
     std::vector<int> m_stemStart;
     // ids by the length of their text, for the nearest-word search
     std::vector<std::vector<int>> m_byLength;
+    QHash<QString, QList<int>> m_twinStems; // by stem: the stems of the same word, fleeting vowel aside
+    QHash<int, QList<int>> m_numbers;        // by number: the words that say it
 };

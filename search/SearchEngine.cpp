@@ -3,7 +3,6 @@
 #include "CodeQuery.h"
 #include "KeyboardLayout.h"
 #include "QueryAnalyzer.h"
-#include "Schema.h"
 #include "SearchCorpus.h"
 #include "SearchFolding.h"
 #include "SearchRanking.h"
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -73,13 +73,13 @@ QString stageName(SearchStage stage)
 class SearchEngine::Run
 {
 public:
-    Run(const SearchCorpus& corpus, const QString& boxText) : m_corpus(corpus), m_boxText(boxText),
-        m_query(QueryAnalyzer::analyse(boxText, corpus)), m_candidateOf(std::size_t(corpus.rowCount()), -1) {}
+    Run(const SearchCorpus& corpus, const SearchQuery& query)
+        : m_corpus(corpus), m_query(query), m_candidateOf(std::size_t(corpus.rowCount()), -1) {}
 
     void addLiteral(const std::vector<qint64>& ids);
     void addFragment(const QString& folded, SearchStage stage);
     void addCodes();
-    void addWords(const QueryVariant& variant);
+    void addReadings();
     void addPartial();
     void addOtherLayout();
     SearchOutcome outcome();
@@ -91,7 +91,7 @@ private:
     {
         int row = -1;
         SearchStage stage = SearchStage::Words;
-        int code = 0; // as SearchRanking::Features::code
+        SearchRanking::CodeMatch code = SearchRanking::CodeMatch::None;
         int codeReading = 0;
         const WordMatcher* matcher = nullptr;
         WordMatcher::RowMatch match;
@@ -100,6 +100,12 @@ private:
         bool partial = false;
     };
     Candidate& candidate(int row, SearchStage stage);
+    void addWords(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches);
+    double bestRelevance(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches) const;
+    bool mayBeOtherLayout() const;
+    std::vector<int> finalCodesFirst(const std::vector<int>& order);
+    int finalCodeUnder(int category);
+    bool isCategory(int row) const;
     bool isCandidate(int row) const { return m_candidateOf[std::size_t(row)] >= 0; }
     bool foundInForce() const;
     double relevanceOf(const Candidate& c) const;
@@ -107,15 +113,16 @@ private:
     void attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m);
     std::vector<HighlightRange> highlightsOf(const Candidate& c) const;
     QStringList notes(const std::vector<const Candidate*>& listed) const;
+    QStringList correctionsOf(const std::vector<const Candidate*>& listed) const;
 
     const SearchCorpus& m_corpus;
-    QString m_boxText;
-    SearchQuery m_query;
+    const SearchQuery& m_query;
     std::vector<int> m_candidateOf; // row -> index in m_candidates, -1 when none
     std::vector<Candidate> m_candidates;
     std::deque<QueryVariant> m_extraVariants;
     std::deque<WordMatcher> m_matchers;
     std::vector<std::pair<const WordMatcher*, WordMatcher::RowMatch>> m_partial;
+    QStringList m_corrections; // of the corrected reading, when it was kept
     bool m_complete = false; // some entry matched every word
     bool m_partialListed = false;
 };
@@ -167,24 +174,24 @@ void SearchEngine::Run::addFragment(const QString& folded, SearchStage stage)
 void SearchEngine::Run::addCodes()
 {
     std::vector<int> exact;
-    for (int reading = 0; reading < m_query.codes.size(); ++reading) {
-        const int row = m_corpus.rowOfCode(SearchFolding::fold(m_query.codes[reading]));
+    using SearchRanking::CodeMatch;
+    for (const QString& code : m_query.foldedCodes) {
+        const int row = m_corpus.rowOfCode(code);
         if (row < 0)
             continue;
         exact.push_back(row);
         Candidate& c = candidate(row, SearchStage::Code);
-        c.code = 2;
+        c.code = CodeMatch::Exact;
         c.codeReading = int(exact.size()) - 1;
         c.fragment = {{0, m_corpus.codeLength(row)}};
     }
     // No entry has any of the codes: the entries whose code begins with one.
     if (exact.empty()) {
-        for (const QString& code : m_query.codes) {
-            const QString key = SearchFolding::fold(code);
+        for (const QString& key : m_query.foldedCodes) {
             for (int r = 0; r < m_corpus.rowCount(); ++r) {
                 if (m_corpus.codeLength(r) >= key.size() && m_corpus.foldedRow(r).startsWith(key)) {
                     Candidate& c = candidate(r, SearchStage::Code);
-                    c.code = std::max(c.code, 1);
+                    c.code = std::max(c.code, CodeMatch::Under);
                     c.fragment = {{0, int(key.size())}};
                 }
             }
@@ -193,7 +200,7 @@ void SearchEngine::Run::addCodes()
     for (int parent : exact) {
         for (int child : m_corpus.childRows(parent)) {
             Candidate& c = candidate(child, SearchStage::Code);
-            c.code = std::max(c.code, 1);
+            c.code = std::max(c.code, CodeMatch::Under);
         }
     }
 }
@@ -224,6 +231,7 @@ double SearchEngine::Run::relevanceOf(const Candidate& c) const
         f.indexCodeRank = m.indexCodeRank;
         f.inOrder = m.inOrder;
         f.extraWords = m.extraWords;
+        f.contradiction = m.contradiction;
     }
     return SearchRanking::relevance(f);
 }
@@ -239,12 +247,11 @@ void SearchEngine::Run::attach(Candidate& c, const WordMatcher& matcher, const W
     }
 }
 
-void SearchEngine::Run::addWords(const QueryVariant& variant)
+void SearchEngine::Run::addWords(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches)
 {
-    const WordMatcher& matcher = m_matchers.emplace_back(m_corpus, variant);
-    if (variant.retyped)
-        addFragment(variant.folded, SearchStage::Layout);
-    for (const WordMatcher::RowMatch& m : matcher.matchAll()) {
+    if (matcher.variant().retyped)
+        addFragment(matcher.variant().folded, SearchStage::Layout);
+    for (const WordMatcher::RowMatch& m : matches) {
         if (isCandidate(m.row)) {
             attach(m_candidates[std::size_t(m_candidateOf[std::size_t(m.row)])], matcher, m);
         } else if (m.complete || m.indexLevel > 0) {
@@ -256,6 +263,46 @@ void SearchEngine::Run::addWords(const QueryVariant& variant)
         }
         m_complete = m_complete || m.complete;
     }
+}
+
+double SearchEngine::Run::bestRelevance(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches) const
+{
+    double best = -std::numeric_limits<double>::infinity();
+    Candidate trial;
+    trial.matcher = &matcher;
+    for (const WordMatcher::RowMatch& m : matches) {
+        trial.row = m.row;
+        trial.match = m;
+        best = std::max(best, relevanceOf(trial));
+    }
+    return best;
+}
+
+void SearchEngine::Run::addReadings()
+{
+    // The reading as typed; the one with misspelt words corrected only when it matches better.
+    const WordMatcher* asTyped = nullptr;
+    std::vector<WordMatcher::RowMatch> asTypedMatches;
+    for (const QueryVariant& variant : m_query.variants) {
+        const WordMatcher& matcher = m_matchers.emplace_back(m_corpus, variant);
+        std::vector<WordMatcher::RowMatch> matches = matcher.matchAll();
+        if (!variant.retyped && !variant.corrected) {
+            asTyped = &matcher;
+            asTypedMatches = std::move(matches);
+            continue;
+        }
+        if (!variant.retyped && asTyped) {
+            if (bestRelevance(matcher, matches) > bestRelevance(*asTyped, asTypedMatches)) {
+                m_corrections = matcher.corrections();
+                asTyped = &matcher;
+                asTypedMatches = std::move(matches);
+            }
+            continue;
+        }
+        addWords(matcher, matches);
+    }
+    if (asTyped)
+        addWords(*asTyped, asTypedMatches);
 }
 
 void SearchEngine::Run::addPartial()
@@ -287,15 +334,29 @@ void SearchEngine::Run::addPartial()
     }
 }
 
+bool SearchEngine::Run::mayBeOtherLayout() const
+{
+    // Cyrillic letters meant as Latin ones: no word of the text may be Russian as typed.
+    if (!KeyboardLayout::hasCyrillicLetter(m_query.typed) || KeyboardLayout::hasLatinLetter(m_query.typed))
+        return false;
+    bool plausible = false;
+    SearchFolding::forEachWord(m_query.folded, [&](qsizetype at, qsizetype length) {
+        const QStringView word = QStringView(m_query.folded).mid(at, length);
+        plausible = plausible || (KeyboardLayout::hasCyrillicLetter(word) && QueryAnalyzer::isPlausibleRussian(word, m_corpus));
+    });
+    return !plausible;
+}
+
 void SearchEngine::Run::addOtherLayout()
 {
-    // Cyrillic letters meant as Latin ones only when the text finds nothing as it is.
-    const QString typed = trimBlanks(m_boxText);
-    if (foundInForce() || !KeyboardLayout::hasCyrillicLetter(typed) || KeyboardLayout::hasLatinLetter(typed))
+    // Only when the text finds nothing as it is.
+    if (foundInForce() || !mayBeOtherLayout())
         return;
-    const QueryVariant& variant =
+    QueryVariant& variant =
         m_extraVariants.emplace_back(QueryAnalyzer::variant(KeyboardLayout::russianToLatin(m_query.cleaned), true, m_corpus));
-    addWords(variant);
+    QueryAnalyzer::findTerms(variant, m_corpus);
+    const WordMatcher& matcher = m_matchers.emplace_back(m_corpus, variant);
+    addWords(matcher, matcher.matchAll());
 }
 
 std::vector<HighlightRange> SearchEngine::Run::highlightsOf(const Candidate& c) const
@@ -304,6 +365,18 @@ std::vector<HighlightRange> SearchEngine::Run::highlightsOf(const Candidate& c) 
         !c.fragment.empty() || !c.matcher)
         return c.fragment;
     return c.matcher->highlights(c.match);
+}
+
+QStringList SearchEngine::Run::correctionsOf(const std::vector<const Candidate*>& listed) const
+{
+    // Every correction of the reading the list was made from, and of a retyped one that found some.
+    QStringList corrections = m_corrections;
+    for (const Candidate* c : listed)
+        if (c->matcher && c->matcher->variant().retyped && c->match.corrected)
+            for (const QString& correction : c->matcher->corrections())
+                if (!corrections.contains(correction))
+                    corrections << correction;
+    return corrections;
 }
 
 QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed) const
@@ -338,12 +411,7 @@ QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed
         }
     for (const QString& term : terms)
         out << QStringLiteral("по указателю: %1").arg(term);
-    QStringList corrections;
-    for (const Candidate* c : listed)
-        if (c->matcher && c->match.corrected)
-            for (const QString& correction : c->matcher->corrections())
-                if (!corrections.contains(correction))
-                    corrections << correction;
+    const QStringList corrections = correctionsOf(listed);
     for (const QString& correction : corrections)
         out << QStringLiteral("исправлено: %1").arg(correction);
     // The words of the reading that found the first entry.
@@ -358,20 +426,124 @@ QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed
     return out;
 }
 
+bool SearchEngine::Run::isCategory(int row) const
+{
+    const int length = m_corpus.codeLength(row);
+    return length > 0 && !m_corpus.foldedRow(row).left(length).contains(u'-') && !m_corpus.childRows(row).empty();
+}
+
+int SearchEngine::Run::finalCodeUnder(int category)
+{
+    // A coder codes to the final character: of the subdivisions, the one that matches all the
+    // category matched, best first; else the one the classification leaves unspecified (".9",
+    // "неуточненный"), for an injury not said to be open the closed one. Never one that says the
+    // opposite of the query.
+    const Candidate& c = m_candidates[std::size_t(m_candidateOf[std::size_t(category)])];
+    const WordMatcher* matcher = c.matcher;
+    const double matched = c.matcher ? c.match.matchedWeight : 0;
+    const bool open = m_query.folded.contains(u"открыт");
+    const auto contradicts = [matcher](int row) {
+        WordMatcher::RowMatch m;
+        return matcher && matcher->matchRow(row, m) && m.contradiction;
+    };
+    int current = category;
+    for (int level = 0; level < SearchRanking::finalCodeLevels && !m_corpus.childRows(current).empty(); ++level) {
+        int chosen = -1;
+        double best = -std::numeric_limits<double>::infinity();
+        for (int child : m_corpus.childRows(current)) {
+            const int index = m_candidateOf[std::size_t(child)];
+            if (index < 0 || m_corpus.rows().isWithdrawn(child))
+                continue;
+            const Candidate& d = m_candidates[std::size_t(index)];
+            if (!d.matcher || d.match.contradiction || d.match.matchedWeight + 1e-9 < matched || d.relevance <= best)
+                continue;
+            chosen = child;
+            best = d.relevance;
+        }
+        if (chosen < 0) {
+            int rank = 0;
+            for (int child : m_corpus.childRows(current)) {
+                if (m_corpus.rows().isWithdrawn(child) || contradicts(child))
+                    continue;
+                const QStringView text = m_corpus.foldedRow(child);
+                const QStringView code = text.left(m_corpus.codeLength(child));
+                const bool unspecified = text.contains(u"неуточн");
+                const int childRank = code.endsWith(u'9') ? (unspecified ? 4 : 3)
+                                      : !open && text.contains(u"закрыт") ? 2
+                                      : unspecified                         ? 1
+                                                                            : 0;
+                if (childRank > rank) {
+                    rank = childRank;
+                    chosen = child;
+                }
+            }
+        }
+        if (chosen < 0)
+            break;
+        current = chosen;
+    }
+    return current == category || !m_corpus.childRows(current).empty() ? -1 : current;
+}
+
+std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& order)
+{
+    if (!m_query.codes.isEmpty())
+        return order; // the code typed is what the coder asked for
+    std::vector<int> out;
+    out.reserve(order.size());
+    std::vector<bool> placed(std::size_t(m_corpus.rowCount()), false);
+    for (int index : order) {
+        const int row = m_candidates[std::size_t(index)].row;
+        if (placed[std::size_t(row)])
+            continue;
+        if (isCategory(row)) {
+            const int finalRow = finalCodeUnder(row);
+            if (finalRow >= 0 && !placed[std::size_t(finalRow)]) {
+                if (!isCandidate(finalRow)) {
+                    const Candidate category = m_candidates[std::size_t(index)];
+                    // Listed for its category: found the way the category was.
+                    Candidate& d = candidate(finalRow, category.stage == SearchStage::TermsIndex ? SearchStage::Words : category.stage);
+                    d.matcher = category.matcher;
+                    if (category.matcher && category.matcher->matchRow(finalRow, d.match))
+                        d.stage = stageOf(d.match, *category.matcher);
+                    else
+                        d.matcher = nullptr;
+                    d.relevance = relevanceOf(d);
+                }
+                out.push_back(m_candidateOf[std::size_t(finalRow)]);
+                placed[std::size_t(finalRow)] = true;
+            }
+        }
+        out.push_back(index);
+        placed[std::size_t(row)] = true;
+    }
+    return out;
+}
+
 SearchOutcome SearchEngine::Run::outcome()
 {
     SearchOutcome out;
     for (Candidate& c : m_candidates)
         c.relevance = relevanceOf(c);
-    std::vector<const Candidate*> inForce;
-    std::vector<const Candidate*> withdrawn;
-    for (const Candidate& c : m_candidates)
-        (c.stage != SearchStage::Literal && m_corpus.rows().isWithdrawn(c.row) ? withdrawn : inForce).push_back(&c);
-    std::vector<const Candidate*>& listed = inForce.empty() ? withdrawn : inForce;
+    std::vector<int> inForce;
+    std::vector<int> withdrawn;
+    for (int i = 0; i < int(m_candidates.size()); ++i) {
+        const Candidate& c = m_candidates[std::size_t(i)];
+        (c.stage != SearchStage::Literal && m_corpus.rows().isWithdrawn(c.row) ? withdrawn : inForce).push_back(i);
+    }
+    std::vector<int> order = inForce.empty() ? withdrawn : inForce;
     out.withdrawnOnly = inForce.empty() && !withdrawn.empty();
-    std::sort(listed.begin(), listed.end(), [](const Candidate* a, const Candidate* b) {
-        return a->relevance != b->relevance ? a->relevance > b->relevance : a->row < b->row;
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+        const Candidate& x = m_candidates[std::size_t(a)];
+        const Candidate& y = m_candidates[std::size_t(b)];
+        return x.relevance != y.relevance ? x.relevance > y.relevance : x.row < y.row;
     });
+    if (!out.withdrawnOnly)
+        order = finalCodesFirst(order);
+    std::vector<const Candidate*> listed;
+    listed.reserve(order.size());
+    for (int index : order)
+        listed.push_back(&m_candidates[std::size_t(index)]);
     out.hits.reserve(listed.size());
     for (const Candidate* c : listed) {
         SearchHit hit;
@@ -390,6 +562,7 @@ SearchOutcome SearchEngine::Run::outcome()
         return out;
     }
     out.notes = notes(listed);
+    out.corrections = correctionsOf(listed);
     if (out.withdrawnOnly)
         out.notes << QStringLiteral("только записи, исключённые из классификации");
     out.description = QStringLiteral("Найдено: %1").arg(out.hits.size());
@@ -398,8 +571,9 @@ SearchOutcome SearchEngine::Run::outcome()
     return out;
 }
 
-SearchEngine::SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms)
-    : m_corpus(std::make_unique<SearchCorpus>(std::move(index), std::move(terms)))
+SearchEngine::SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms,
+                           std::shared_ptr<const Lexicon> lexicon)
+    : m_corpus(std::make_unique<SearchCorpus>(std::move(index), std::move(terms), std::move(lexicon)))
 {
 }
 
@@ -410,32 +584,19 @@ SearchQuery SearchEngine::analyse(const QString& boxText) const
     return QueryAnalyzer::analyse(boxText, *m_corpus);
 }
 
-SearchOutcome SearchEngine::search(const QString& boxText, const std::vector<qint64>& literalIds) const
+SearchOutcome SearchEngine::search(const SearchQuery& query, const std::vector<qint64>& literalIds) const
 {
-    Run run(*m_corpus, boxText);
+    Run run(*m_corpus, query);
     run.addLiteral(literalIds);
-    run.addFragment(run.query().folded, SearchStage::Yo);
-    if (!run.query().codes.isEmpty()) {
+    run.addFragment(query.folded, SearchStage::Yo);
+    if (!query.codes.isEmpty()) {
         run.addCodes();
     } else {
-        for (const QueryVariant& variant : run.query().variants)
-            run.addWords(variant);
+        run.addReadings();
         run.addOtherLayout();
         run.addPartial();
     }
     return run.outcome();
-}
-
-std::vector<qint64> SearchEngine::idsOf(const ResultSet& statementResult)
-{
-    std::vector<qint64> ids;
-    const int column = statementResult.columnIndex(QString::fromLatin1(Schema::recordId));
-    if (column < 0)
-        return ids;
-    ids.reserve(std::size_t(statementResult.rowCount()));
-    for (int row = 0; row < statementResult.rowCount(); ++row)
-        ids.push_back(statementResult.value(row, column).toLongLong());
-    return ids;
 }
 
 const ClassifierIndex& SearchEngine::index() const { return m_corpus->index(); }

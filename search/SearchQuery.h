@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WordMarks.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,14 +11,17 @@
 
 struct QueryWord
 {
-    QString text;       // folded
-    QString stem;       // the Snowball stem
+    QString text;       // folded, as the search reads it: a "не"-word's known base ("инсулинозависимый"),
+                        // a vertebra's region for its level ("шейного" for "C5")
+    QString typed;      // folded, as typed
+    QString stem;       // the Snowball stem of text
     int stemId = -1;    // in the vocabulary; -1 when no known word has the stem
     int vocabularyId = -1; // -1 when the classification and the terms index lack the word
     bool shorthand = false; // cut short with a dot or a slash ("хр.", "ш/м"): matches word starts
     bool stop = false;      // a preposition or conjunction: needed by no entry
     bool qualifier = false; // stage, degree, side, course: weighs little
     int correction = -1;    // the vocabulary word a misspelt word was corrected to; -1 for none
+    WordMarks::Marks marks; // its number and what it counts, whether it is asserted or denied
 };
 
 // A term of the terms index found among the query's words.
@@ -27,6 +32,13 @@ struct TermHit
     int term = 0;      // index into TermsIndex::entries()
 };
 
+// A number the query gives for something a title may number too.
+struct GivenNumber
+{
+    WordMarks::Attribute attribute = WordMarks::Attribute::None;
+    int number = 0;
+};
+
 // One reading of the query: as typed, or retyped in the other keyboard layout.
 struct QueryVariant
 {
@@ -34,13 +46,17 @@ struct QueryVariant
     QString folded;
     std::vector<QueryWord> words;
     std::vector<TermHit> terms;
+    std::vector<GivenNumber> numbers;
     bool retyped = false; // the text as if typed in the other keyboard layout
+    bool corrected = false; // some word's correction is read
 };
 
 struct SearchQuery
 {
-    QString cleaned; // the search box's text cleaned as for the statement
+    QString typed;   // the search box's text, blanks at the ends left out
+    QString cleaned; // cleaned as for the statement
     QString folded;
-    QStringList codes; // the codes the whole text may mean; empty when it reads as no code
+    QStringList codes;       // the codes the whole text may mean, as shown; empty when it reads as no code
+    QStringList foldedCodes; // the same, folded as the classification's codes are
     std::vector<QueryVariant> variants; // as typed first
 };

@@ -1,6 +1,7 @@
 #include "SearchRanking.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SearchRanking {
 
@@ -21,6 +22,11 @@ constexpr double inOrderWeight = 0.5;      // the words in the order typed
 constexpr double extraWordPenalty = 0.3;   // each word of the name the query lacks
 constexpr int extraWordsCounted = 8;
 constexpr double depthPenalty = 0.05;      // the more general entry first
+constexpr int indexCodeRanksCounted = 3;
+// Below every entry without a contradiction, whatever else it has.
+constexpr double contradictionPenalty = 100;
+// A qualifier's share of a word's weight.
+constexpr double qualifierShare = 0.15;
 
 } // namespace
 
@@ -47,18 +53,29 @@ double matchShare(WordMatch match)
     return 0;
 }
 
+double wordWeight(int entriesHolding, int entries, bool qualifier)
+{
+    const double all = std::max(1, entries);
+    const double n = std::min<double>(entriesHolding, all);
+    return std::log(1.0 + (all - n + 0.5) / (n + 0.5)) * (qualifier ? qualifierShare : 1.0);
+}
+
 double relevance(const Features& f)
 {
     double score = 0;
-    score += f.code == 2 ? exactCodeWeight - codeReadingPenalty * f.codeReading : f.code == 1 ? underCodeWeight : 0;
+    score += f.code == CodeMatch::Exact   ? exactCodeWeight - codeReadingPenalty * f.codeReading
+             : f.code == CodeMatch::Under ? underCodeWeight
+                                          : 0;
     score += matchedWeightWeight * f.matchedWeight;
     score += f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0;
     if (f.indexLevel > 0)
-        score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, 3)) *
+        score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted)) *
                  (f.complete ? 1.0 : indexPartShare);
     score += inOrderWeight * f.inOrder;
     score -= extraWordPenalty * std::min(f.extraWords, extraWordsCounted);
     score -= depthPenalty * f.depth;
+    if (f.contradiction)
+        score -= contradictionPenalty;
     return score;
 }
 

@@ -18,7 +18,7 @@ class SearchCorpus;
 class WordMatcher
 {
 public:
-    static constexpr int maximumWords = 16; // further query words are not looked at
+    static constexpr int maximumWords = SearchRanking::wordLimit;
 
     struct RowMatch
     {
@@ -35,12 +35,15 @@ public:
         int term = -1;      // the index term, when indexLevel > 0
         bool indexNeeded = false; // the term covers a word the entry's own text matches less than by stem
         bool corrected = false; // a corrected word took part
+        bool contradiction = false; // as SearchRanking::Features
     };
 
     WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant);
 
     // Every entry that matched at least one query word, or that an index term names.
     std::vector<RowMatch> matchAll() const;
+    // One entry; false when it matches no query word and no index term names it.
+    bool matchRow(int row, RowMatch& out) const;
 
     bool isEmpty() const { return m_slots.empty(); }
     // The query words that no entry matches in any way.
@@ -59,6 +62,7 @@ private:
         bool heavy;      // not a qualifier (unless the query has nothing else)
         std::vector<SearchRanking::WordMatch> byVocabulary;
         int entries = 0; // entries holding a word that matches it at least as a derived form
+        qint8 polarity = 0; // the query word asserted or denied
     };
     struct IndexMark
     {
@@ -69,7 +73,7 @@ private:
     };
     void fillMatches(std::vector<SearchRanking::WordMatch>& byVocabulary, const QueryWord& q) const;
     void markIndexedRows();
-    bool matchRow(int row, RowMatch& out) const;
+    bool contradictsNumbers(int row) const;
 
     const SearchCorpus& m_corpus;
     const QueryVariant& m_variant;

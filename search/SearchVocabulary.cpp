@@ -1,44 +1,31 @@
 #include "SearchVocabulary.h"
 
 #include "RussianStemmer.h"
+#include "TypoDistance.h"
+#include "WordMarks.h"
 
 #include <algorithm>
 
 namespace {
 
-// The optimal string alignment distance between a and b, or more than limit when it exceeds it.
-int editDistance(QStringView a, QStringView b, int limit)
+bool isConsonant(QChar c)
 {
-    const qsizetype n = a.size();
-    const qsizetype m = b.size();
-    if (std::abs(int(n - m)) > limit)
-        return limit + 1;
-    // Three rows of the table: two back (transpositions), one back, current.
-    int rows[3][64];
-    if (m >= 63)
-        return limit + 1;
-    int* twoBack = rows[0];
-    int* back = rows[1];
-    int* current = rows[2];
-    for (qsizetype j = 0; j <= m; ++j)
-        back[j] = int(j);
-    for (qsizetype i = 1; i <= n; ++i) {
-        current[0] = int(i);
-        int rowMinimum = current[0];
-        for (qsizetype j = 1; j <= m; ++j) {
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int d = std::min({back[j] + 1, current[j - 1] + 1, back[j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d = std::min(d, twoBack[j - 2] + 1);
-            current[j] = d;
-            rowMinimum = std::min(rowMinimum, d);
-        }
-        if (rowMinimum > limit)
-            return limit + 1;
-        std::swap(twoBack, back);
-        std::swap(back, current);
-    }
-    return back[m];
+    return QStringView(u"бвгджзйклмнпрстфхцчшщ").contains(c);
+}
+
+// The stem with its fleeting vowel left out: "почек" -> "почк", "палец" -> "пальц", "ребер" -> "ребр".
+QStringList withoutFleetingVowel(QStringView stem)
+{
+    QStringList out;
+    const qsizetype n = stem.size();
+    if (n < 4 || !QStringView(u"ео").contains(stem[n - 2]) || !isConsonant(stem[n - 1]) ||
+        !(isConsonant(stem[n - 3]) || stem[n - 3] == u'ь'))
+        return out;
+    const QString head = stem.left(n - 2).toString();
+    out << head + stem[n - 1];
+    if (stem[n - 3] != u'ь' && stem[n - 3] != u'й')
+        out << head + u'ь' + stem[n - 1];
+    return out;
 }
 
 } // namespace
@@ -89,7 +76,41 @@ void SearchVocabulary::finish()
     for (std::size_t id = 0; id < m_words.size(); ++id)
         if (m_words[id].stem >= 0)
             m_byStem[std::size_t(next[std::size_t(m_words[id].stem)]++)] = int(id);
+    // Stems that are one word but for a fleeting vowel, both ways.
+    m_twinStems.clear();
+    for (int stem = 0; stem < int(m_stems.size()); ++stem) {
+        for (const QString& shorter : withoutFleetingVowel(m_stems[std::size_t(stem)])) {
+            const int twin = stemIdOf(shorter);
+            if (twin < 0 || twin == stem)
+                continue;
+            m_twinStems[m_stems[std::size_t(stem)]].append(twin);
+            m_twinStems[shorter].append(stem);
+        }
+    }
+    m_numbers.clear();
+    for (std::size_t id = 0; id < m_words.size(); ++id)
+        if (const int number = WordMarks::numberOf(m_words[id].text); number >= 0)
+            m_numbers[number].append(int(id));
     m_words.shrink_to_fit();
+}
+
+QList<int> SearchVocabulary::stemsOfSameWord(const QString& stem) const
+{
+    const auto it = m_twinStems.constFind(stem);
+    if (it != m_twinStems.cend())
+        return *it;
+    // A query's stem the classification lacks ("почек" where titles say "почки").
+    QList<int> found;
+    for (const QString& shorter : withoutFleetingVowel(stem))
+        if (const int twin = stemIdOf(shorter); twin >= 0)
+            found.append(twin);
+    return found;
+}
+
+std::span<const int> SearchVocabulary::wordsWithNumber(int number) const
+{
+    const auto it = m_numbers.constFind(number);
+    return it == m_numbers.cend() ? std::span<const int>() : std::span<const int>(it->constData(), std::size_t(it->size()));
 }
 
 int SearchVocabulary::stemIdOf(const QString& stem) const
@@ -120,22 +141,25 @@ std::span<const int> SearchVocabulary::wordsWithStem(int stem) const
     return {m_byStem.data() + m_stemStart[std::size_t(stem)], m_byStem.data() + m_stemStart[std::size_t(stem) + 1]};
 }
 
-int SearchVocabulary::nearest(QStringView misspelt, int maxDistance) const
+int SearchVocabulary::nearest(QStringView misspelt, double maxCost) const
 {
     int best = -1;
-    int bestDistance = maxDistance + 1;
+    double bestCost = maxCost + 1;
     const qsizetype length = misspelt.size();
-    for (qsizetype l = std::max<qsizetype>(1, length - maxDistance); l <= length + maxDistance; ++l) {
+    const qsizetype reach = qsizetype(maxCost) + 1; // an insertion or deletion costs at least a half
+    for (qsizetype l = std::max<qsizetype>(1, length - 2 * reach); l <= length + 2 * reach; ++l) {
         if (l >= qsizetype(m_byLength.size()))
             break;
         for (int id : m_byLength[std::size_t(l)]) {
             const Word& w = m_words[std::size_t(id)];
-            const int d = editDistance(misspelt, w.text, std::min(bestDistance, maxDistance));
-            if (d < bestDistance || (d == bestDistance && d <= maxDistance && w.rows > m_words[std::size_t(best)].rows)) {
+            const double cost = TypoDistance::between(misspelt, w.text, std::min(bestCost, maxCost));
+            if (cost > maxCost)
+                continue;
+            if (cost < bestCost || (cost == bestCost && w.rows > m_words[std::size_t(best)].rows)) {
                 best = id;
-                bestDistance = d;
+                bestCost = cost;
             }
         }
     }
-    return bestDistance <= maxDistance ? best : -1;
+    return best;
 }

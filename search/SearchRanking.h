@@ -4,6 +4,22 @@
 // that turns that into a place in the list. Every weight lives here.
 namespace SearchRanking {
 
+// Words of a query read and matched; the rest of a longer text is left to the statement's fragment.
+inline constexpr int wordLimit = 32;
+// How far below the entry a term of the index names its mark reaches, and the level the category
+// above that entry is given (a less likely choice than one a level down).
+inline constexpr int indexLevelsDown = 3;
+inline constexpr int indexCategoryAboveLevel = 4;
+// Levels a category's final code is looked for under it ("S42.0" -> "S42.00").
+inline constexpr int finalCodeLevels = 3;
+
+// A query word's weight: the rarer in the classification, the more it says (BM25's inverse
+// document frequency); a qualifier ("2 ст", "справа") weighs a small share of that.
+double wordWeight(int entriesHolding, int entries, bool qualifier);
+
+// The query read as a code: the entry has that code, or lies under it or its code begins with it.
+enum class CodeMatch : unsigned char { None, Under, Exact };
+
 // How one query word matched an entry, from the weakest to the strongest.
 enum class WordMatch : unsigned char {
     None,
@@ -22,9 +38,7 @@ double matchShare(WordMatch match);
 // What the search knows of one listed entry.
 struct Features
 {
-    // The query read as a code: 2 the entry has that code, 1 it lies under it or its code begins
-    // with it, 0 neither.
-    int code = 0;
+    CodeMatch code = CodeMatch::None;
     // Of several readings of the code typed ("С34.1": C34.1 by its look, S34.1 by its sound), the
     // place of the one the entry has: 0 for the likeliest.
     int codeReading = 0;
@@ -47,6 +61,9 @@ struct Features
     int extraWords = 0;
     // Levels above the entry: 0 for a class.
     int depth = 0;
+    // The entry says the opposite of the query: another number for the same thing ("стадия 3" for
+    // "4 стадии"), or denies what the query asserts ("без кровотечения" for "с кровотечением").
+    bool contradiction = false;
 };
 
 // Higher is listed first; equal values keep classification order.

@@ -4,6 +4,7 @@
 #include "RussianStemmer.h"
 #include "SearchVocabulary.h"
 #include "TermsIndex.h"
+#include "WordMarks.h"
 
 #include <QHash>
 #include <QString>
@@ -15,6 +16,8 @@
 // The classification prepared once for the search: every entry's text folded, cut into words
 // that point into one vocabulary, the codes the entries open with, their depth in the tree, and
 // the terms index resolved to the entries its codes name.
+class Lexicon;
+
 class SearchCorpus
 {
 public:
@@ -25,7 +28,9 @@ public:
         int vocabularyId;
         bool significant; // part of the entry's name proper: not its code, not in brackets, not
                           // a stop word or a word such as "неуточненный"
-        bool inName;      // not its code, not a stop word"
+        bool inName;      // not its code, not a stop word
+        qint8 polarity;   // -1 denied ("без кровотечения", "нетоксического"), +1 asserted ("с эзофагитом")
+        int baseId;       // for a "не"-word, its base in the vocabulary ("токсического"); -1 otherwise
     };
     struct TermCode
     {
@@ -33,7 +38,9 @@ public:
         int rank; // the code's place in the term's list
     };
 
-    SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms);
+    // lexicon: the real words of the language, for telling a typo from a word the classification
+    // lacks; may be null.
+    SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms, std::shared_ptr<const Lexicon> lexicon = {});
     SearchCorpus(const SearchCorpus&) = delete;
     SearchCorpus& operator=(const SearchCorpus&) = delete;
 
@@ -64,7 +71,13 @@ public:
     // The first entry with the row's parent id; -1 at the top.
     int parentRow(int row) const;
 
+    // The numbers the entry's title allows ("стадия 4", "первой степени"), with those of the
+    // categories above it.
+    std::span<const WordMarks::Constraint> constraints(int row) const;
+
     const SearchVocabulary& vocabulary() const { return m_vocabulary; }
+    // Whether the word is a real word of the language, in any form.
+    bool isRealWord(QStringView word) const;
     const RussianStemmer& stemmer() const { return *m_stemmer; }
 
     const TermsIndex& terms() const { return m_terms; }
@@ -79,16 +92,21 @@ public:
     // How a word of a term or a query enters a term's key: its stem, or the word itself when the
     // stem is too short to tell words apart.
     static QString termKey(const QString& word, const QString& stem);
+    // A key marked as asserted ("+") or denied ("-").
+    static QString polarKey(const QString& key, int polarity);
 
 private:
     void prepareRow(int row, QHash<QString, int>& lastRowOfWord);
     void computeDepths();
+    void inheritConstraints();
+    void markNegatedWords();
     void prepareTerms();
 
     std::shared_ptr<const ClassifierIndex> m_index;
     std::unique_ptr<RussianStemmer> m_stemmer;
     SearchVocabulary m_vocabulary;
     TermsIndex m_terms;
+    std::shared_ptr<const Lexicon> m_lexicon;
 
     QString m_folded;             // every row's shown text folded, each followed by a separator
     std::vector<int> m_rowStart;  // row -> start in m_folded; one more at the end
@@ -97,6 +115,8 @@ private:
     std::vector<int> m_firstWord; // row -> first index in m_words; one more at the end
     std::vector<quint8> m_codeLength;
     std::vector<quint8> m_depth;
+    std::vector<WordMarks::Constraint> m_constraints;
+    std::vector<int> m_firstConstraint; // row -> first index in m_constraints; one more at the end
     QHash<QString, int> m_rowOfCode;
 
     std::vector<std::vector<TermCode>> m_termCodes;

@@ -80,16 +80,6 @@ bool isQualifier(QStringView word)
     return isNumber(word) || isRomanNumeral(word) || isOneOf(word, words) || startsWithOneOf(word, prefixes);
 }
 
-QStringView ordinalStem(QStringView word)
-{
-    static constexpr QStringView numerals[][2] = {{u"1", u"i"}, {u"2", u"ii"}, {u"3", u"iii"}, {u"4", u"iv"}};
-    static constexpr QStringView stems[] = {u"перв", u"втор", u"трет", u"четверт"};
-    for (std::size_t i = 0; i < std::size(stems); ++i)
-        if (word == numerals[i][0] || word == numerals[i][1])
-            return stems[i];
-    return {};
-}
-
 bool isNeutralNameWord(QStringView word)
 {
     return isStopWord(word) || word.startsWith(u"неуточн") || word.startsWith(u"уточн");

@@ -40,6 +40,8 @@ struct SearchOutcome
     // How entries were found beyond the literal fragment, for a status line ("найдено по коду
     // S42.3", "исправлено: пневмания → пневмония", "не найдено: ст").
     QStringList notes;
+    // The misspelt words the list was found with, corrected: "пневмания → пневмония".
+    QStringList corrections;
     // "Найдено: 12", then the notes after "; "; "Ничего не найдено" when there are no hits.
     QString description;
     // Only entries withdrawn from the classification matched, so they are listed after all.

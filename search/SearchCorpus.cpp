@@ -1,5 +1,6 @@
 #include "SearchCorpus.h"
 
+#include "Lexicon.h"
 #include "SearchFolding.h"
 #include "SearchWordClasses.h"
 #include "TextHelpers.h"
@@ -15,11 +16,20 @@ bool looksLikeCode(QStringView word)
     return word.size() >= 3 && word.size() <= 255 && word[0].isLetter() && word[1].isDigit();
 }
 
+// A "не"-word is read as its base denied when the base is this long ("нетоксического").
+constexpr int minimumNegatedBase = 6;
+
+bool isBreak(QChar c)
+{
+    return QStringView(u",;:").contains(c);
+}
+
 } // namespace
 
-SearchCorpus::SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms)
+SearchCorpus::SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms,
+                           std::shared_ptr<const Lexicon> lexicon)
     : m_index(std::move(index)), m_stemmer(std::make_unique<RussianStemmer>()), m_vocabulary(*m_stemmer),
-      m_terms(std::move(terms))
+      m_terms(std::move(terms)), m_lexicon(std::move(lexicon))
 {
     const ClassifierRows& r = rows();
     const std::size_t count = std::size_t(r.size());
@@ -34,14 +44,33 @@ SearchCorpus::SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIn
     m_words.reserve(count * 8);
 
     QHash<QString, int> lastRowOfWord;
+    m_firstConstraint.reserve(count + 1);
     for (int row = 0; row < int(count); ++row)
         prepareRow(row, lastRowOfWord);
     m_rowStart.push_back(int(m_folded.size()));
     m_firstWord.push_back(int(m_words.size()));
+    m_firstConstraint.push_back(int(m_constraints.size()));
     m_words.shrink_to_fit();
     computeDepths();
+    inheritConstraints();
+    markNegatedWords();
     prepareTerms();
     m_vocabulary.finish();
+}
+
+void SearchCorpus::markNegatedWords()
+{
+    // "нетоксического": "токсического" denied, when the classification has that word too.
+    QHash<int, int> baseOf;
+    for (Word& w : m_words) {
+        const QString& text = m_vocabulary.word(w.vocabularyId).text;
+        if (!text.startsWith(u"не") || text.size() - 2 < minimumNegatedBase || SearchWordClasses::isNeutralNameWord(text))
+            continue;
+        auto it = baseOf.find(w.vocabularyId);
+        if (it == baseOf.end())
+            it = baseOf.insert(w.vocabularyId, m_vocabulary.idOf(QStringView(text).mid(2)));
+        w.baseId = *it;
+    }
 }
 
 void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
@@ -66,16 +95,23 @@ void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
         m_rowOfCode.insert(code.toString(), row);
 
     m_firstWord.push_back(int(m_words.size()));
+    m_firstConstraint.push_back(int(m_constraints.size()));
     int brackets = 0;
     qsizetype scanned = 0;
+    std::vector<WordMarks::Word> spans;
     SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
+        bool breakBefore = false;
         for (; scanned < at; ++scanned) {
             const QChar c = folded[scanned];
+            breakBefore = breakBefore || isBreak(c);
             if (c == u'(' || c == u'[')
                 ++brackets;
             else if ((c == u')' || c == u']') && brackets > 0)
                 --brackets;
         }
+        scanned = at + length;
+        if (at >= codeLength)
+            spans.push_back({folded.mid(at, length), breakBefore});
         const QString word = folded.mid(at, length).toString();
         const int id = m_vocabulary.add(word);
         int& last = lastRowOfWord[word];
@@ -85,8 +121,62 @@ void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
         }
         const bool inName = at >= codeLength && !SearchWordClasses::isStopWord(word);
         const bool significant = inName && brackets == 0 && !SearchWordClasses::isNeutralNameWord(word);
-        m_words.push_back({start + int(at), int(length), id, significant, inName});
+        m_words.push_back({start + int(at), int(length), id, significant, inName, 0, -1});
     });
+    // What the title says of its numbers, and the words it asserts or denies.
+    const std::vector<WordMarks::Marks> marks = WordMarks::mark(spans);
+    const std::span<Word> rowWords(m_words.data() + m_firstWord.back(), m_words.size() - std::size_t(m_firstWord.back()));
+    const std::size_t codeWords = rowWords.size() - spans.size();
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        rowWords[codeWords + i].polarity = marks[i].polarity;
+    for (const WordMarks::Constraint& c : WordMarks::constraintsOf(spans, marks))
+        m_constraints.push_back(c);
+}
+
+void SearchCorpus::inheritConstraints()
+{
+    // A subdivision says what its category says of numbers it does not name itself: "E10.9
+    // Инсулинзависимый сахарный диабет без осложнений" lies under "E10 Сахарный диабет 1 типа".
+    const int count = rowCount();
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row)
+        order[std::size_t(row)] = row;
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return depth(a) < depth(b); });
+    std::vector<std::vector<WordMarks::Constraint>> all(static_cast<std::size_t>(count));
+    for (int row : order) {
+        std::vector<WordMarks::Constraint>& own = all[std::size_t(row)];
+        own.assign(m_constraints.begin() + m_firstConstraint[std::size_t(row)],
+                   m_constraints.begin() + m_firstConstraint[std::size_t(row) + 1]);
+        const int parent = parentRow(row);
+        if (parent < 0 || parent == row || depth(parent) >= depth(row))
+            continue;
+        for (const WordMarks::Constraint& c : all[std::size_t(parent)])
+            if (std::none_of(own.begin(), own.end(), [&c](const WordMarks::Constraint& o) { return o.attribute == c.attribute; }))
+                own.push_back(c);
+    }
+    m_constraints.clear();
+    for (int row = 0; row < count; ++row) {
+        m_firstConstraint[std::size_t(row)] = int(m_constraints.size());
+        m_constraints.insert(m_constraints.end(), all[std::size_t(row)].begin(), all[std::size_t(row)].end());
+    }
+    m_firstConstraint[std::size_t(count)] = int(m_constraints.size());
+    m_constraints.shrink_to_fit();
+}
+
+std::span<const WordMarks::Constraint> SearchCorpus::constraints(int row) const
+{
+    const std::size_t r = std::size_t(row);
+    return {m_constraints.data() + m_firstConstraint[r], m_constraints.data() + m_firstConstraint[r + 1]};
+}
+
+bool SearchCorpus::isRealWord(QStringView word) const
+{
+    return m_lexicon && m_lexicon->contains(word);
+}
+
+QString SearchCorpus::polarKey(const QString& key, int polarity)
+{
+    return polarity < 0 ? u'-' + key : polarity > 0 ? u'+' + key : key;
 }
 
 void SearchCorpus::computeDepths()
@@ -130,20 +220,37 @@ void SearchCorpus::prepareTerms()
         }
         const QString folded = SearchFolding::fold(entry.term);
         QStringList key;
-        qsizetype lastWord = 0;
-        SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype) { lastWord = at; });
+        std::vector<WordMarks::Word> spans;
+        std::vector<bool> stop;
+        qsizetype previousEnd = 0;
         SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
-            const QString word = folded.mid(at, length);
-            // As in a query: a letter at the end, or one cut short, is no preposition.
-            if (SearchWordClasses::isStopWord(word) && !SearchWordClasses::isCutShort(folded, at, length) && at != lastWord)
-                return;
-            // The index's words are words the search knows: never corrected, and targets of
-            // corrections themselves.
-            const int id = m_vocabulary.add(word);
-            const int stem = m_vocabulary.word(id).stem;
-            key << termKey(word, stem >= 0 ? m_vocabulary.stem(stem) : QString());
-            m_termWords[t] << word;
+            const QStringView gap = QStringView(folded).mid(previousEnd, at - previousEnd);
+            spans.push_back({QStringView(folded).mid(at, length), std::any_of(gap.begin(), gap.end(), isBreak)});
+            // As in a query: one cut short is no preposition.
+            stop.push_back(SearchWordClasses::isStopWord(spans.back().text) && !SearchWordClasses::isCutShort(folded, at, length));
+            previousEnd = at + length;
         });
+        if (!stop.empty())
+            stop.back() = false; // a letter at the end is no preposition either
+        const std::vector<WordMarks::Marks> marks = WordMarks::mark(spans);
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (stop[i])
+                continue;
+            const QString word = spans[i].text.toString();
+            // The index's words are words the search knows: never corrected, and targets of
+            // corrections themselves. A "не"-word is keyed as its base denied, as in a query.
+            int polarity = marks[i].polarity;
+            QString keyed = word;
+            if (word.startsWith(u"не") && word.size() - 2 >= minimumNegatedBase && !SearchWordClasses::isNeutralNameWord(word) &&
+                m_vocabulary.idOf(word) < 0 && (m_vocabulary.idOf(QStringView(word).mid(2)) >= 0 || isRealWord(QStringView(word).mid(2)))) {
+                keyed = word.mid(2);
+                polarity = -1;
+            }
+            const int id = m_vocabulary.add(keyed);
+            const int stem = m_vocabulary.word(id).stem;
+            key << polarKey(termKey(keyed, stem >= 0 ? m_vocabulary.stem(stem) : QString()), polarity);
+            m_termWords[t] << keyed;
+        }
         if (key.isEmpty())
             continue;
         m_termsByKey[key.join(u' ')].append(int(t));

@@ -1,0 +1,336 @@
+#include "QueryAnalyzer.h"
+
+#include "CodeQuery.h"
+#include "KeyboardLayout.h"
+#include "SearchCorpus.h"
+#include "SearchFolding.h"
+#include "SearchRanking.h"
+#include "SearchText.h"
+#include "SearchWordClasses.h"
+#include "TextHelpers.h"
+#include "TypoDistance.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace QueryAnalyzer {
+
+namespace {
+
+using WordMarks::Attribute;
+
+// Shortest misspelt word corrected.
+constexpr int minimumCorrected = 4;
+// A "не"-word is read as its base denied only when the base is this long ("неполный": "полный").
+constexpr int minimumNegatedBase = 6;
+
+bool allLetters(QStringView word)
+{
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+}
+
+bool breakBetween(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return QStringView(u",;:").contains(c); });
+}
+
+// The key a query word adds to a term's key: that of its correction when it was misspelt, marked
+// when it is asserted or denied ("+эзофагит", "-эзофагит").
+QString keyOf(const QueryWord& w, const SearchVocabulary& vocabulary)
+{
+    QString key;
+    if (w.correction >= 0) {
+        const SearchVocabulary::Word& c = vocabulary.word(w.correction);
+        key = SearchCorpus::termKey(c.text, c.stem >= 0 ? vocabulary.stem(c.stem) : QString());
+    } else {
+        key = SearchCorpus::termKey(w.text, w.stem);
+    }
+    return SearchCorpus::polarKey(key, w.marks.polarity);
+}
+
+// The word as the search reads it: its correction when it was misspelt.
+QString textOf(const QueryWord& w, const SearchVocabulary& vocabulary)
+{
+    return w.correction >= 0 ? vocabulary.word(w.correction).text : w.text;
+}
+
+bool sameWordsInflected(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!SearchWordClasses::sameWordInflected(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// The longest terms first, each word in at most one term.
+void findTermsIn(QueryVariant& v, const SearchCorpus& corpus)
+{
+    std::vector<int> content; // indices of the words that are not stop words
+    std::vector<QString> keys;
+    for (int i = 0; i < int(v.words.size()); ++i) {
+        if (v.words[std::size_t(i)].stop)
+            continue;
+        content.push_back(i);
+        keys.push_back(keyOf(v.words[std::size_t(i)], corpus.vocabulary()));
+    }
+    std::vector<bool> taken(content.size(), false);
+    for (int length = std::min(corpus.longestTerm(), int(content.size())); length >= 1; --length) {
+        for (int first = 0; first + length <= int(content.size()); ++first) {
+            if (std::any_of(taken.begin() + first, taken.begin() + first + length, [](bool t) { return t; }))
+                continue;
+            QStringList key;
+            for (int i = first; i < first + length; ++i)
+                key << keys[std::size_t(i)];
+            QList<int> terms = corpus.termsWithKey(key.join(u' '));
+            if (terms.isEmpty())
+                continue;
+            // Words alike in stem only ("пневмония", "пневмонит") give way to the term written
+            // just as typed.
+            QStringList typed;
+            for (int i = first; i < first + length; ++i)
+                typed << textOf(v.words[std::size_t(content[std::size_t(i)])], corpus.vocabulary());
+            QList<int> exact;
+            QList<int> inflected;
+            for (int t : terms) {
+                if (corpus.termWords(t) == typed)
+                    exact << t;
+                else if (sameWordsInflected(corpus.termWords(t), typed))
+                    inflected << t;
+            }
+            terms = exact.isEmpty() ? inflected : exact;
+            if (terms.isEmpty())
+                continue;
+            for (int t : terms)
+                v.terms.push_back({content[std::size_t(first)], content[std::size_t(first + length - 1)], t});
+            std::fill(taken.begin() + first, taken.begin() + first + length, true);
+        }
+    }
+}
+
+// Whether one word is the other with "не" put in ("неинсулинозависимый", "инсулиннезависимый").
+bool isNegationOf(QStringView a, QStringView b)
+{
+    if (a.size() < b.size())
+        std::swap(a, b);
+    for (qsizetype at = a.indexOf(u"не"); at >= 0; at = a.indexOf(u"не", at + 1)) {
+        const QString without = a.left(at).toString() + a.mid(at + 2).toString();
+        if (TypoDistance::between(without, b, 0.5) <= 0.5)
+            return true;
+    }
+    return false;
+}
+
+// A word the search knows as it is, in another form, as the beginning of a longer word, or as a
+// real word of the language.
+bool isKnown(const QueryWord& w, const SearchCorpus& corpus)
+{
+    const SearchVocabulary& vocabulary = corpus.vocabulary();
+    return w.vocabularyId >= 0 || w.stemId >= 0 || vocabulary.hasWordStartingWith(w.text) || corpus.isRealWord(w.text) ||
+           (w.typed != w.text && corpus.isRealWord(w.typed));
+}
+
+void correct(QueryWord& w, const SearchCorpus& corpus)
+{
+    if (w.stop || w.qualifier || w.shorthand || w.marks.number >= 0 || w.text.size() < minimumCorrected ||
+        !allLetters(w.text) || isKnown(w, corpus))
+        return;
+    const int nearest = corpus.vocabulary().nearest(w.text, TypoDistance::allowedFor(int(w.text.size())));
+    if (nearest >= 0 && !isNegationOf(w.text, corpus.vocabulary().word(nearest).text))
+        w.correction = nearest;
+}
+
+// A word of letters and digits typed with Cyrillic letters that look like Latin ones: "В12" for
+// "B12". The Latin reading when the classification has it.
+QString latinTwin(const QString& word, const SearchVocabulary& vocabulary)
+{
+    static constexpr QStringView cyrillic = u"авсекмнортху";
+    static constexpr QStringView latin = u"abcekmhoptxy";
+    if (word.size() < 2 || !word[0].isLetter() || !std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+        return {};
+    QString out = word;
+    for (QChar& c : out) {
+        const qsizetype i = cyrillic.indexOf(c);
+        if (i >= 0)
+            c = latin[i];
+        else if (!c.isDigit() && !(c >= u'a' && c <= u'z'))
+            return {};
+    }
+    return out != word && vocabulary.idOf(out) >= 0 ? out : QString();
+}
+
+// A vertebra written as its level ("C5", "Th12", "L1", "S1"): the region's word and the number.
+struct Level
+{
+    QStringView region;
+    int number = -1;
+};
+
+Level vertebralLevel(const QString& word)
+{
+    static const QRegularExpression level(QStringLiteral("^(c|с|th|т|l|л|s)(\\d{1,2})$"));
+    const QRegularExpressionMatch m = level.match(word);
+    if (!m.hasMatch())
+        return {};
+    const QString letter = m.captured(1);
+    const int n = m.captured(2).toInt();
+    if ((letter == u"c" || letter == u"с") && n >= 1 && n <= 7)
+        return {u"шейного", n};
+    if ((letter == u"th" || letter == u"т") && n >= 1 && n <= 12)
+        return {u"грудного", n};
+    if ((letter == u"l" || letter == u"л") && n >= 1 && n <= 5)
+        return {u"поясничного", n};
+    if (letter == u"s" && n >= 1 && n <= 5)
+        return {u"крестцового", n};
+    return {};
+}
+
+// A stage of chronic kidney disease written with its letter: "С3а", "C3b", "С5".
+int kidneyStage(const QString& word)
+{
+    static const QRegularExpression stage(QStringLiteral("^(c|с)([1-5])(а|б|a|b)?$"));
+    const QRegularExpressionMatch m = stage.match(word);
+    return m.hasMatch() ? m.captured(2).toInt() : -1;
+}
+
+bool speaksOfKidneys(const std::vector<QueryWord>& words)
+{
+    return std::any_of(words.begin(), words.end(), [](const QueryWord& w) {
+        return w.typed == u"хбп" || w.typed.startsWith(u"почк") || w.typed.startsWith(u"почеч") || w.typed == u"почек";
+    });
+}
+
+// A "не"-word whose base is a known word reads as that word denied; "неуточненный" and the like
+// stay as they are.
+QString negatedBase(const QString& word, const SearchCorpus& corpus)
+{
+    if (!word.startsWith(u"не") || word.size() - 2 < minimumNegatedBase || SearchWordClasses::isNeutralNameWord(word))
+        return {};
+    const QString base = word.mid(2);
+    const SearchVocabulary& vocabulary = corpus.vocabulary();
+    const bool known = vocabulary.idOf(base) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(base)) >= 0 || corpus.isRealWord(base);
+    return known && vocabulary.idOf(word) < 0 ? base : QString();
+}
+
+} // namespace
+
+QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& corpus)
+{
+    QueryVariant v;
+    v.text = cleaned;
+    v.folded = SearchFolding::fold(cleaned);
+    v.retyped = retyped;
+    const SearchVocabulary& vocabulary = corpus.vocabulary();
+    std::vector<WordMarks::Word> spans;
+    qsizetype previousEnd = 0;
+    SearchFolding::forEachWord(v.folded, [&](qsizetype at, qsizetype length) {
+        if (v.words.size() >= std::size_t(SearchRanking::wordLimit))
+            return;
+        QueryWord w;
+        w.typed = v.folded.mid(at, length);
+        w.text = w.typed;
+        w.shorthand = SearchWordClasses::isCutShort(v.folded, at, length);
+        w.stop = !w.shorthand && SearchWordClasses::isStopWord(w.typed);
+        spans.push_back({QStringView(), breakBetween(QStringView(v.folded).mid(previousEnd, at - previousEnd))});
+        previousEnd = at + length;
+        v.words.push_back(std::move(w));
+    });
+    // A letter at the end is no preposition: "гепатит С", "витамин А".
+    if (!v.words.empty())
+        v.words.back().stop = false;
+    for (std::size_t i = 0; i < v.words.size(); ++i)
+        spans[i].text = v.words[i].typed;
+    const std::vector<WordMarks::Marks> marks = WordMarks::mark(spans);
+
+    const bool kidneys = speaksOfKidneys(v.words);
+    for (std::size_t i = 0; i < v.words.size(); ++i) {
+        QueryWord& w = v.words[i];
+        w.marks = marks[i];
+        if (w.marks.number >= 0 && w.marks.counts != Attribute::None)
+            v.numbers.push_back({w.marks.counts, w.marks.number});
+        if (const int stage = kidneys ? kidneyStage(w.typed) : -1; stage > 0) {
+            w.marks.number = stage;
+            w.marks.counts = Attribute::Stage;
+            v.numbers.push_back({Attribute::Stage, stage});
+        } else if (const Level level = vertebralLevel(w.typed); level.number > 0) {
+            w.text = level.region.toString();
+            w.marks.counts = Attribute::Vertebra;
+            v.numbers.push_back({Attribute::Vertebra, level.number});
+        } else if (const QString twin = latinTwin(w.typed, vocabulary); !twin.isEmpty()) {
+            w.text = twin;
+        } else if (const QString base = negatedBase(w.typed, corpus); !base.isEmpty()) {
+            w.text = base;
+            w.marks.polarity = -1;
+        }
+        w.stem = vocabulary.stemOf(w.text);
+        w.stemId = vocabulary.stemIdOf(w.stem);
+        w.vocabularyId = vocabulary.idOf(w.text);
+        w.qualifier = SearchWordClasses::isQualifier(w.text) || (w.marks.number >= 0 && w.marks.counts != Attribute::Vertebra);
+    }
+    return v;
+}
+
+QueryVariant corrected(const QueryVariant& asTyped, const SearchCorpus& corpus)
+{
+    QueryVariant v = asTyped;
+    for (QueryWord& w : v.words) {
+        correct(w, corpus);
+        v.corrected = v.corrected || w.correction >= 0;
+    }
+    return v;
+}
+
+void findTerms(QueryVariant& v, const SearchCorpus& corpus)
+{
+    v.terms.clear();
+    findTermsIn(v, corpus);
+}
+
+bool isPlausibleRussian(QStringView word, const SearchCorpus& corpus)
+{
+    static constexpr QStringView vowels = u"аеиоэюя";
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return vowels.contains(c); }) ||
+           corpus.vocabulary().hasWordStartingWith(word) || corpus.isRealWord(word);
+}
+
+SearchQuery analyse(const QString& boxText, const SearchCorpus& corpus)
+{
+    SearchQuery q;
+    q.typed = trimBlanks(boxText);
+    q.cleaned = SearchText::clean(boxText);
+    q.folded = SearchFolding::fold(q.cleaned);
+    q.codes = CodeQuery::candidates(q.cleaned);
+    for (const QString& code : q.codes)
+        q.foldedCodes << SearchFolding::fold(code);
+    if (!q.codes.isEmpty())
+        return q;
+    QueryVariant asTyped = variant(q.cleaned, false, corpus);
+    QueryVariant withCorrections = corrected(asTyped, corpus);
+    findTerms(asTyped, corpus);
+    q.variants.push_back(std::move(asTyped));
+    if (withCorrections.corrected) {
+        findTerms(withCorrections, corpus);
+        q.variants.push_back(std::move(withCorrections));
+    }
+    // Latin letters only, and no word of them one the classification has ("coli"): the text may
+    // have been typed with the Russian layout meant. The keys of ' and " are letters there, so the
+    // text is retyped before it is cleaned.
+    if (KeyboardLayout::hasLatinLetter(q.typed) && !KeyboardLayout::hasCyrillicLetter(q.typed)) {
+        bool anyKnown = false;
+        SearchFolding::forEachWord(q.folded, [&](qsizetype at, qsizetype length) {
+            const QStringView word = QStringView(q.folded).mid(at, length);
+            anyKnown = anyKnown || (allLetters(word) && word.size() >= 3 && corpus.vocabulary().hasWordStartingWith(word));
+        });
+        if (!anyKnown) {
+            QueryVariant retyped = variant(SearchText::clean(KeyboardLayout::latinToRussian(q.typed)), true, corpus);
+            QueryVariant retypedCorrected = corrected(retyped, corpus);
+            findTerms(retypedCorrected, corpus);
+            q.variants.push_back(std::move(retypedCorrected));
+        }
+    }
+    return q;
+}
+
+} // namespace QueryAnalyzer
