@@ -382,6 +382,7 @@ private:
     std::array<Queued, 16> m_queue;
     std::size_t m_queueFirst = 0;
     std::size_t m_queued = 0;
+    bool m_full = false;
 };
 
 bool Lexicon::Loader::parseCondition(QStringView text, Affix& affix)
@@ -563,16 +564,15 @@ std::uint16_t Lexicon::Loader::flagSetOf(const std::u16string& given)
 void Lexicon::Loader::growTable()
 {
     auto& table = m_lexicon.m_table;
-    std::vector<Slot> old = std::move(table);
-    table.assign(std::max<std::size_t>(old.size() * 2, 1024), Slot());
+    table.assign(std::max<std::size_t>(table.size() * 2, 1024), 0);
     const std::size_t mask = table.size() - 1;
-    for (const Slot& s : old) {
-        if (s.stem < 0)
-            continue;
-        std::size_t slot = s.hash & mask;
-        while (table[slot].stem >= 0)
+    for (std::size_t i = 0; i < m_lexicon.m_stems.size(); ++i) {
+        const Stem& s = m_lexicon.m_stems[i];
+        const std::uint32_t hash = hashOf(QStringView(m_lexicon.m_text).sliced(s.offset, s.length));
+        std::size_t slot = hash & mask;
+        while (table[slot] != 0)
             slot = (slot + 1) & mask;
-        table[slot] = s;
+        table[slot] = (hash & ~slotIndexMask) | std::uint32_t(i + 1);
     }
 }
 
@@ -611,10 +611,10 @@ void Lexicon::Loader::addStem(QStringView folded, std::u16string& flags, std::ui
     auto& table = m_lexicon.m_table;
     const std::size_t mask = table.size() - 1;
     std::size_t slot = hash & mask;
-    for (; table[slot].stem >= 0; slot = (slot + 1) & mask) {
-        if (table[slot].hash != hash)
+    for (; table[slot] != 0; slot = (slot + 1) & mask) {
+        if ((table[slot] ^ hash) & ~slotIndexMask)
             continue;
-        Stem& s = m_lexicon.m_stems[std::size_t(table[slot].stem)];
+        Stem& s = m_lexicon.m_stems[(table[slot] & slotIndexMask) - 1];
         if (QStringView(m_lexicon.m_text).sliced(s.offset, s.length) != folded)
             continue;
         // The same stem again ("Лев" and "лев", "ребёнок" and "ребенок"): one stem, both flag sets.
@@ -623,12 +623,16 @@ void Lexicon::Loader::addStem(QStringView folded, std::u16string& flags, std::ui
         s.flags = flagSetOf(flags);
         return;
     }
+    if (m_lexicon.m_stems.size() >= maximumStems) {
+        m_full = true;
+        return;
+    }
     Stem s;
     s.offset = std::uint32_t(m_lexicon.m_text.size());
     s.length = std::uint16_t(folded.size());
     s.flags = flagSetOf(flags);
     m_lexicon.m_text.append(folded);
-    table[slot] = Slot{std::int32_t(m_lexicon.m_stems.size()), hash};
+    table[slot] = (hash & ~slotIndexMask) | std::uint32_t(m_lexicon.m_stems.size() + 1);
     m_lexicon.m_stems.push_back(s);
 }
 
@@ -664,7 +668,7 @@ void Lexicon::Loader::readDictionary(const QString& path)
             std::size_t size = 1024;
             while (size * 3 < std::size_t(count) * 5)
                 size *= 2;
-            m_lexicon.m_table.assign(size, Slot());
+            m_lexicon.m_table.assign(size, 0);
             m_lexicon.m_stems.reserve(std::size_t(count));
             m_lexicon.m_text.reserve(data.size() / 2);
             return;
@@ -686,6 +690,10 @@ void Lexicon::Loader::readDictionary(const QString& path)
         queueStem(folded, flags);
     });
     flushStems();
+    if (m_full)
+        m_lexicon.m_warnings.append(QStringLiteral("%1: more than %2 stems, the rest left out")
+                                        .arg(QFileInfo(path).fileName())
+                                        .arg(maximumStems));
     if (!counted)
         m_lexicon.m_warnings.append(QStringLiteral("%1: empty").arg(QFileInfo(path).fileName()));
     // The text was sized from the file; copying it again is worth only a large slack.
@@ -719,9 +727,21 @@ void Lexicon::Loader::readMedical(const QString& path)
         const int id = int(m_lexicon.m_medical.size());
         m_lexicon.m_medical.append(lemma);
         m_lexicon.m_medicalIndex.insert(lemma, id);
-        const QString stem = medicalStem(lemma);
-        if (stem.size() >= minimumMedicalStem)
-            m_lexicon.m_medicalStems[stem].append(id);
+        // The stemmer reads a bare "-ит" or "-ил" as a verb's ending: "нефрит" stems to "нефр" but
+        // "нефрита" to "нефрит". So a lemma ending in a consonant is known by the stems of two of
+        // its forms instead, and "нефр" stays unknown.
+        QString stems[2];
+        if (QStringView(u"аеиоуыэюяйь").contains(lemma.back())) {
+            stems[0] = medicalStem(lemma);
+        } else {
+            stems[0] = medicalStem(lemma + u'а');
+            stems[1] = medicalStem(lemma + QStringLiteral("ом"));
+        }
+        for (std::size_t i = 0; i < std::size(stems); ++i) {
+            const QString& stem = stems[i];
+            if (stem.size() >= minimumMedicalStem && std::find(stems, stems + i, stem) == stems + i)
+                m_lexicon.m_medicalStems[stem].append(id);
+        }
     });
     malformed.report(path, m_lexicon.m_warnings);
 }
@@ -752,12 +772,13 @@ int Lexicon::findStem(QStringView stem) const
         return -1;
     const std::size_t mask = m_table.size() - 1;
     const std::uint32_t hash = hashOf(stem);
-    for (std::size_t slot = hash & mask; m_table[slot].stem >= 0; slot = (slot + 1) & mask) {
-        if (m_table[slot].hash != hash)
+    for (std::size_t slot = hash & mask; m_table[slot] != 0; slot = (slot + 1) & mask) {
+        if ((m_table[slot] ^ hash) & ~slotIndexMask)
             continue;
-        const Stem& s = m_stems[std::size_t(m_table[slot].stem)];
+        const int index = int(m_table[slot] & slotIndexMask) - 1;
+        const Stem& s = m_stems[std::size_t(index)];
         if (s.length == stem.size() && QStringView(m_text).sliced(s.offset, s.length) == stem)
-            return m_table[slot].stem;
+            return index;
     }
     return -1;
 }

@@ -45,11 +45,12 @@ private:
         std::uint16_t length = 0;
         std::uint16_t flags = 0; // index of its flag set
     };
-    struct Slot
-    {
-        std::int32_t stem = -1; // -1: free
-        std::uint32_t hash = 0;
-    };
+    // A slot of the stem table: 0 when free, else the stem's index plus one in the low bits and
+    // the top bits of its hash above them, so that a probe seldom has to read the stem itself.
+    using Slot = std::uint32_t;
+    static constexpr int slotIndexBits = 20;
+    static constexpr std::uint32_t slotIndexMask = (1u << slotIndexBits) - 1;
+    static constexpr std::size_t maximumStems = slotIndexMask - 1;
     struct Affix
     {
         QString strip;

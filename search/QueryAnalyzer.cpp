@@ -231,7 +231,9 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         QueryWord w;
         w.typed = v.folded.mid(at, length);
         w.text = w.typed;
-        w.shorthand = SearchWordClasses::isCutShort(v.folded, at, length);
+        w.shorthand = SearchWordClasses::isCutShort(v.folded, at, length) ||
+                      (SearchWordClasses::isConsonantShorthand(w.typed) && corpus.termsWithKey(w.typed).isEmpty() &&
+                       vocabulary.idOf(w.typed) < 0);
         w.stop = !w.shorthand && SearchWordClasses::isStopWord(w.typed);
         spans.push_back({QStringView(), breakBetween(QStringView(v.folded).mid(previousEnd, at - previousEnd))});
         previousEnd = at + length;
@@ -267,7 +269,7 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         w.stem = vocabulary.stemOf(w.text);
         w.stemId = vocabulary.stemIdOf(w.stem);
         w.vocabularyId = vocabulary.idOf(w.text);
-        w.qualifier = SearchWordClasses::isQualifier(w.text) || (w.marks.number >= 0 && w.marks.counts != Attribute::Vertebra);
+        w.qualifier = SearchWordClasses::isQualifier(w.text) || w.marks.number >= 0;
     }
     return v;
 }

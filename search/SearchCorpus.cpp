@@ -129,6 +129,16 @@ void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
     const std::size_t codeWords = rowWords.size() - spans.size();
     for (std::size_t i = 0; i < spans.size(); ++i)
         rowWords[codeWords + i].polarity = marks[i].polarity;
+    // A title that covers the unspecified case names no narrower one: "хроническая или
+    // неуточненная", "неуточненная как острая или хроническая".
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const auto unspecified = [&](std::size_t k) { return k < spans.size() && spans[k].text.startsWith(u"неуточн"); };
+        if (i + 2 < spans.size() && spans[i + 1].text == u"или" && unspecified(i + 2))
+            rowWords[codeWords + i].significant = false;
+        if (unspecified(i) && i + 1 < spans.size() && spans[i + 1].text == u"как")
+            for (std::size_t k = i + 2; k < spans.size() && !spans[k].breakBefore && !marks[k].marker; ++k)
+                rowWords[codeWords + k].significant = false;
+    }
     for (const WordMarks::Constraint& c : WordMarks::constraintsOf(spans, marks))
         m_constraints.push_back(c);
 }

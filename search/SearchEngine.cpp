@@ -106,6 +106,8 @@ private:
     std::vector<int> finalCodesFirst(const std::vector<int>& order);
     int finalCodeUnder(int category);
     bool isCategory(int row) const;
+    // Whether row lies under ancestor, a few levels down at most.
+    bool lies(int row, int ancestor) const;
     bool isCandidate(int row) const { return m_candidateOf[std::size_t(row)] >= 0; }
     bool foundInForce() const;
     double relevanceOf(const Candidate& c) const;
@@ -428,8 +430,16 @@ QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed
 
 bool SearchEngine::Run::isCategory(int row) const
 {
-    const int length = m_corpus.codeLength(row);
-    return length > 0 && !m_corpus.foldedRow(row).left(length).contains(u'-') && !m_corpus.childRows(row).empty();
+    // A category, or a block: an entry with a code (or a range of codes) and entries under it.
+    return m_corpus.codeLength(row) > 0 && !m_corpus.childRows(row).empty();
+}
+
+bool SearchEngine::Run::lies(int row, int ancestor) const
+{
+    for (int r = m_corpus.parentRow(row), level = 0; r >= 0 && level <= SearchRanking::finalCodeLevels; r = m_corpus.parentRow(r), ++level)
+        if (r == ancestor)
+            return true;
+    return false;
 }
 
 int SearchEngine::Run::finalCodeUnder(int category)
@@ -446,6 +456,12 @@ int SearchEngine::Run::finalCodeUnder(int category)
         WordMatcher::RowMatch m;
         return matcher && matcher->matchRow(row, m) && m.contradiction;
     };
+    // The index's first choice for the words the category matched, when it lies under it.
+    for (const Candidate& d : m_candidates) {
+        if (d.matcher && d.match.indexLevel == 1 && d.match.indexCodeRank == 0 && !d.match.contradiction &&
+            m_corpus.childRows(d.row).empty() && !m_corpus.rows().isWithdrawn(d.row) && lies(d.row, category))
+            return d.row;
+    }
     int current = category;
     for (int level = 0; level < SearchRanking::finalCodeLevels && !m_corpus.childRows(current).empty(); ++level) {
         int chosen = -1;
@@ -487,8 +503,6 @@ int SearchEngine::Run::finalCodeUnder(int category)
 
 std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& order)
 {
-    if (!m_query.codes.isEmpty())
-        return order; // the code typed is what the coder asked for
     std::vector<int> out;
     out.reserve(order.size());
     std::vector<bool> placed(std::size_t(m_corpus.rowCount()), false);

@@ -10,6 +10,8 @@ inline constexpr int wordLimit = 32;
 // above that entry is given (a less likely choice than one a level down).
 inline constexpr int indexLevelsDown = 3;
 inline constexpr int indexCategoryAboveLevel = 4;
+// The level given to the named entry's siblings: a choice the query's other words may make.
+inline constexpr int indexSiblingLevel = 3;
 // Levels a category's final code is looked for under it ("S42.0" -> "S42.00").
 inline constexpr int finalCodeLevels = 3;
 

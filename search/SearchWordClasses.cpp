@@ -39,6 +39,13 @@ bool isCutShort(QStringView text, qsizetype at, qsizetype length)
     return letters && ((at + length < text.size() && cut(text[at + length])) || (at > 0 && cut(text[at - 1])));
 }
 
+bool isConsonantShorthand(QStringView word)
+{
+    static constexpr QStringView consonants = u"бвгджзклмнпрстфхцчшщ";
+    return word.size() >= 2 && word.size() <= 4 &&
+           std::all_of(word.begin(), word.end(), [](QChar c) { return consonants.contains(c); });
+}
+
 bool sameWordInflected(QStringView a, QStringView b)
 {
     static constexpr QStringView endingLetters = u"аеиоуыэюяйьмхв";

@@ -9,6 +9,10 @@ namespace SearchWordClasses {
 // right before it ("хр.", "о.", "ш/м", "12п.к").
 bool isCutShort(QStringView text, qsizetype at, qsizetype length);
 
+// Shorthand written without a dot: two to four Cyrillic consonants ("хр" for "хронический",
+// "пр" for "правый"), which no Russian word is.
+bool isConsonantShorthand(QStringView word);
+
 // Whether two words differ only in their endings ("аднексита", "аднексит"), not in a suffix as
 // words alike in stem may ("пневмония", "пневмонит").
 bool sameWordInflected(QStringView a, QStringView b);

@@ -17,7 +17,8 @@ bool isOneOf(QStringView word, const QStringView (&words)[N])
 
 int digitsValue(QStringView word)
 {
-    if (word.isEmpty() || word.size() > 3)
+    // "01" in "S32.01" is no number.
+    if (word.isEmpty() || word.size() > 3 || (word.size() > 1 && word[0] == u'0'))
         return -1;
     int value = 0;
     for (QChar c : word) {

@@ -30,7 +30,7 @@ WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant
         if (q.stop && !onlyStopWords)
             continue;
         Slot slot{i, 0, !q.qualifier || onlyQualifiers, std::vector<WordMatch>(std::size_t(vocabulary.size())), 0,
-                  q.marks.polarity};
+                  q.marks.polarity, q.marks.number >= 0};
         fillMatches(slot.byVocabulary, q);
         for (int id = 0; id < vocabulary.size(); ++id)
             if (slot.byVocabulary[std::size_t(id)] >= WordMatch::CorrectedTypo)
@@ -110,11 +110,27 @@ void WordMatcher::markIndexedRows()
             // The category above the named one (not a block or class), a less likely choice than
             // one a level down.
             const int parent = m_corpus.parentRow(code.row);
-            if (parent >= 0 && m_corpus.codeLength(parent) > 0 &&
-                !m_corpus.foldedRow(parent).left(m_corpus.codeLength(parent)).contains(u'-') && !m_indexed.contains(parent))
+            const bool underCategory = parent >= 0 && m_corpus.codeLength(parent) > 0 &&
+                                       !m_corpus.foldedRow(parent).left(m_corpus.codeLength(parent)).contains(u'-');
+            if (underCategory && !m_indexed.contains(parent))
                 m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.term, covered});
+            // A named entry that says another number than the query ("ожог" names T30.0, of
+            // unspecified degree; "третьей степени" was typed): its siblings that say the number.
+            std::vector<int> named{code.row};
+            if (contradictsNumbers(code.row) && underCategory) {
+                named.clear();
+                for (int sibling : m_corpus.childRows(parent))
+                    if (!m_corpus.constraints(sibling).empty() && !contradictsNumbers(sibling))
+                        named.push_back(sibling);
+            }
+            // The named entry's siblings, weakly: further words of the query may choose one ("СД 1
+            // типа с кетоацидозом": the term names E10.9, the words E10.1).
+            if (underCategory)
+                for (int sibling : m_corpus.childRows(parent))
+                    if (!m_indexed.contains(sibling))
+                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.term, covered});
             // The named entry and the entries under it, a few levels down.
-            std::vector<int> level{code.row};
+            std::vector<int> level = named;
             for (int depth = 1; depth <= 1 + SearchRanking::indexLevelsDown && !level.empty(); ++depth) {
                 std::vector<int> next;
                 for (int row : level) {
@@ -147,11 +163,16 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
     // or denied, or disagrees.
     quint32 agreeing = 0;
     quint32 disagreeing = 0;
+    const int codeEnd = m_corpus.rowStart(row) + m_corpus.codeLength(row);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const SearchCorpus::Word& word = words[i];
+        const bool inCode = word.start < codeEnd;
         WordMatch best = WordMatch::None;
         for (std::size_t s = 0; s < slotCount; ++s) {
             const Slot& slot = m_slots[s];
+            // The digits of a code ("S42.3") are no number of the title.
+            if (inCode && slot.numeral)
+                continue;
             WordMatch m = slot.byVocabulary[std::size_t(word.vocabularyId)];
             int polarity = word.polarity;
             // "нетоксического" is "токсического" denied.

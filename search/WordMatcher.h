@@ -63,6 +63,7 @@ private:
         std::vector<SearchRanking::WordMatch> byVocabulary;
         int entries = 0; // entries holding a word that matches it at least as a derived form
         qint8 polarity = 0; // the query word asserted or denied
+        bool numeral = false; // the query word is a number
     };
     struct IndexMark
     {

@@ -136,7 +136,13 @@ void TestSearchNatural::recall()
     int first = 0;
     int shown = 0;
     int shownByFragment = 0;
-    QMap<QString, std::pair<int, int>> byKind; // kind -> (in the first ten, of)
+    struct Counts
+    {
+        int first = 0;
+        int shown = 0;
+        int of = 0;
+    };
+    QMap<QString, Counts> byKind;
     QStringList notFirst;
     QStringList lost;
     for (const Query& q : queries) {
@@ -156,13 +162,17 @@ void TestSearchNatural::recall()
         const int rank = rankOf(rows, q.code);
         first += rank == 0 ? 1 : 0;
         shown += inShown(rank) ? 1 : 0;
-        byKind[q.kind].first += inShown(rank) ? 1 : 0;
-        ++byKind[q.kind].second;
+        Counts& counts = byKind[q.kind];
+        counts.first += rank == 0 ? 1 : 0;
+        counts.shown += inShown(rank) ? 1 : 0;
+        ++counts.of;
         const QString where = QStringLiteral("\"%1\" -> %2 at %3 (first: %4); %5")
                                   .arg(q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
                                        rows.empty() ? QStringLiteral("none") : m_engine->shownText(rows.front()), outcome.description);
         if (!inShown(rank))
             qInfo().noquote() << QStringLiteral("miss (%1): ").arg(q.kind) + where;
+        else if (rank != 0)
+            qInfo().noquote() << QStringLiteral("not first (%1): ").arg(q.kind) + where;
         if (q.mustBeFirst && rank != 0)
             notFirst << where;
         const bool fragmentShown = inShown(rankOf(literalRows, q.code));
@@ -175,7 +185,8 @@ void TestSearchNatural::recall()
                              .arg(first).arg(total).arg(percent(first, total)).arg(shownLines).arg(shown)
                              .arg(percent(shown, total)).arg(shownByFragment).arg(percent(shownByFragment, total));
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
-        qInfo().noquote() << QStringLiteral("  %1: %2 of %3").arg(it.key()).arg(it->first).arg(it->second);
+        qInfo().noquote() << QStringLiteral("  %1: first %2, first %3 lines %4, of %5")
+                                 .arg(it.key()).arg(it->first).arg(shownLines).arg(it->shown).arg(it->of);
     QVERIFY2(notFirst.isEmpty(), qPrintable(QStringLiteral("must be first, but is not:\n") + notFirst.join(u'\n')));
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("found by the fragment alone, then lost: ") + lost.join(u", ")));
     QVERIFY2(shown >= topTenFloor * total,
