@@ -69,11 +69,13 @@ std::array<char16_t, 128> cyrillicTable(QByteArrayView name)
         t[0xA3 - 0x80] = u'ё';
         t[0xB3 - 0x80] = u'Ё';
     } else if (name == "cp1251" || name == "microsoft-cp1251" || name == "windows-1251") {
-        fillRun(0xC0, u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+        fillRun(0xC0, u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+        fillRun(0xE0, u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
         t[0xA8 - 0x80] = u'Ё';
         t[0xB8 - 0x80] = u'ё';
     } else if (name == "iso8859-5" || name == "iso-8859-5") {
-        fillRun(0xB0, u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+        fillRun(0xB0, u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+        fillRun(0xD0, u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
         t[0xA1 - 0x80] = u'Ё';
         t[0xF1 - 0x80] = u'ё';
     }
@@ -263,8 +265,11 @@ private:
 class FileBytes
 {
 public:
+    // An empty path asks for no source: false, and nothing to warn of.
     bool open(const QString& path, QStringList& warnings)
     {
+        if (path.isEmpty())
+            return false;
         m_file.setFileName(path);
         if (!m_file.open(QIODevice::ReadOnly)) {
             warnings.append(QStringLiteral("cannot read %1: %2").arg(path, m_file.errorString()));
@@ -323,21 +328,10 @@ void Lexicon::AffixTrie::insert(QStringView add, bool fromEnd, std::uint32_t aff
     nodes[node].affixes.push_back(affix);
 }
 
-namespace {
-
-std::array<std::int32_t, 128> makeUnset()
-{
-    std::array<std::int32_t, 128> a;
-    a.fill(-1);
-    return a;
-}
-
-} // namespace
-
 class Lexicon::Loader
 {
 public:
-    explicit Loader(Lexicon& lexicon) : m_lexicon(lexicon) {}
+    explicit Loader(Lexicon& lexicon) : m_lexicon(lexicon) { m_singleFlagSets.fill(-1); }
 
     void readAffixes(const QString& path);
     void readDictionary(const QString& path);
@@ -361,7 +355,8 @@ private:
     std::uint16_t flagSetOf(const std::u16string& given);
     void queueStem(QStringView folded, const std::u16string& flags);
     void flushStems();
-    void addStem(QStringView folded, std::u16string& flags, std::uint32_t hash);
+    struct Queued;
+    void addStem(const Queued& queued);
     void growTable();
 
     Lexicon& m_lexicon;
@@ -369,19 +364,19 @@ private:
     FlagMode m_flagMode = FlagMode::Char;
     std::optional<Group> m_group;
     std::unordered_map<std::u16string, std::uint16_t> m_flagSetIds;
-    std::array<std::int32_t, 128> m_singleFlagSets = makeUnset();
+    std::array<std::int32_t, 128> m_singleFlagSets; // set of each lone ASCII flag, -1 until seen
 
     // Stems wait a few lines before they go into the table, while the slot each will probe is
-    // brought into the cache: a miss a stem was most of the load time.
+    // brought into the cache: a miss a stem was most of the load time. Their text is already in.
     struct Queued
     {
-        QString word;
-        std::u16string flags;
+        Stem stem;
         std::uint32_t hash = 0;
     };
     std::array<Queued, 16> m_queue;
     std::size_t m_queueFirst = 0;
     std::size_t m_queued = 0;
+    std::size_t m_wasted = 0; // text of stems that were already in
     bool m_full = false;
 };
 
@@ -579,16 +574,16 @@ void Lexicon::Loader::growTable()
 void Lexicon::Loader::queueStem(QStringView folded, const std::u16string& flags)
 {
     if (m_queued == m_queue.size()) {
-        Queued& first = m_queue[m_queueFirst];
-        addStem(first.word, first.flags, first.hash);
+        addStem(m_queue[m_queueFirst]);
         m_queueFirst = (m_queueFirst + 1) % m_queue.size();
         --m_queued;
     }
     Queued& q = m_queue[(m_queueFirst + m_queued++) % m_queue.size()];
-    q.word.resize(folded.size());
-    std::copy(folded.begin(), folded.end(), q.word.begin());
-    q.flags = flags;
+    q.stem.offset = std::uint32_t(m_lexicon.m_text.size());
+    q.stem.length = std::uint16_t(folded.size());
+    q.stem.flags = flagSetOf(flags);
     q.hash = hashOf(folded);
+    m_lexicon.m_text.append(folded);
     const auto& table = m_lexicon.m_table;
     if (!table.empty())
         __builtin_prefetch(&table[q.hash & (table.size() - 1)]);
@@ -597,43 +592,56 @@ void Lexicon::Loader::queueStem(QStringView folded, const std::u16string& flags)
 void Lexicon::Loader::flushStems()
 {
     for (; m_queued > 0; --m_queued) {
-        Queued& first = m_queue[m_queueFirst];
-        addStem(first.word, first.flags, first.hash);
+        addStem(m_queue[m_queueFirst]);
         m_queueFirst = (m_queueFirst + 1) % m_queue.size();
     }
+    if (m_wasted == 0)
+        return;
+    // Close the gaps the repeated stems left in the text; stems lie in it in their order.
+    auto& text = m_lexicon.m_text;
+    std::uint32_t to = 0;
+    for (Stem& s : m_lexicon.m_stems) {
+        if (s.offset != to)
+            std::copy_n(text.constData() + s.offset, s.length, text.data() + to);
+        s.offset = to;
+        to += s.length;
+    }
+    text.truncate(to);
+    m_wasted = 0;
 }
 
-void Lexicon::Loader::addStem(QStringView folded, std::u16string& flags, std::uint32_t hash)
+void Lexicon::Loader::addStem(const Queued& queued)
 {
     // Kept at most 60% full so that probes stay short.
     if ((m_lexicon.m_stems.size() + 1) * 5 > m_lexicon.m_table.size() * 3)
         growTable();
     auto& table = m_lexicon.m_table;
     const std::size_t mask = table.size() - 1;
+    const std::uint32_t hash = queued.hash;
+    const QStringView text = QStringView(m_lexicon.m_text).sliced(queued.stem.offset, queued.stem.length);
     std::size_t slot = hash & mask;
     for (; table[slot] != 0; slot = (slot + 1) & mask) {
         if ((table[slot] ^ hash) & ~slotIndexMask)
             continue;
         Stem& s = m_lexicon.m_stems[(table[slot] & slotIndexMask) - 1];
-        if (QStringView(m_lexicon.m_text).sliced(s.offset, s.length) != folded)
+        if (QStringView(m_lexicon.m_text).sliced(s.offset, s.length) != text)
             continue;
         // The same stem again ("Лев" and "лев", "ребёнок" and "ребенок"): one stem, both flag sets.
         const auto& sets = m_lexicon.m_flagSets;
-        flags.append(m_lexicon.m_flagText.begin() + sets[s.flags], m_lexicon.m_flagText.begin() + sets[s.flags + 1]);
+        const auto& flagText = m_lexicon.m_flagText;
+        std::u16string flags(flagText.begin() + sets[s.flags], flagText.begin() + sets[s.flags + 1]);
+        flags.append(flagText.begin() + sets[queued.stem.flags], flagText.begin() + sets[queued.stem.flags + 1]);
         s.flags = flagSetOf(flags);
+        m_wasted += queued.stem.length;
         return;
     }
     if (m_lexicon.m_stems.size() >= maximumStems) {
         m_full = true;
+        m_wasted += queued.stem.length;
         return;
     }
-    Stem s;
-    s.offset = std::uint32_t(m_lexicon.m_text.size());
-    s.length = std::uint16_t(folded.size());
-    s.flags = flagSetOf(flags);
-    m_lexicon.m_text.append(folded);
     table[slot] = (hash & ~slotIndexMask) | std::uint32_t(m_lexicon.m_stems.size() + 1);
-    m_lexicon.m_stems.push_back(s);
+    m_lexicon.m_stems.push_back(queued.stem);
 }
 
 void Lexicon::Loader::readDictionary(const QString& path)
@@ -679,9 +687,9 @@ void Lexicon::Loader::readDictionary(const QString& path)
         }
         const QByteArrayView word = slash < 0 ? entry : entry.first(slash);
         flags.clear();
-        if (word.startsWith('/') || !m_decoder.decode(word, folded, true) || folded.size() > 0xFFFF
-            || (slash >= 0
-                && (!m_decoder.decode(entry.sliced(slash + 1), flagText) || !parseFlags(flagText, m_flagMode, flags)))) {
+        const bool flagsRead = slash < 0
+            || (m_decoder.decode(entry.sliced(slash + 1), flagText) && parseFlags(flagText, m_flagMode, flags));
+        if (word.startsWith('/') || !m_decoder.decode(word, folded, true) || folded.size() > 0xFFFF || !flagsRead) {
             malformed.add(line);
             return;
         }

@@ -24,7 +24,7 @@ public:
     ~Lexicon();
 
     // A file that cannot be read leaves its source empty; it and any skipped lines are told in
-    // warnings().
+    // warnings(). An empty path leaves the source out without a warning.
     static Lexicon load(const QString& hunspellDicPath, const QString& hunspellAffPath,
                         const QString& medicalListPath);
     // Where Debian puts the Hunspell dictionaries (ru_RU.dic, ru_RU.aff).

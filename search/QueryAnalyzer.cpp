@@ -37,14 +37,15 @@ bool breakBetween(QStringView text)
 
 // The key a query word adds to a term's key: that of its correction when it was misspelt, marked
 // when it is asserted or denied ("+эзофагит", "-эзофагит").
-QString keyOf(const QueryWord& w, const SearchVocabulary& vocabulary)
+QString keyOf(const QueryWord& w, const SearchCorpus& corpus)
 {
+    const SearchVocabulary& vocabulary = corpus.vocabulary();
     QString key;
     if (w.correction >= 0) {
         const SearchVocabulary::Word& c = vocabulary.word(w.correction);
-        key = SearchCorpus::termKey(c.text, c.stem >= 0 ? vocabulary.stem(c.stem) : QString());
+        key = corpus.termKey(c.text, c.stem >= 0 ? vocabulary.stem(c.stem) : QString());
     } else {
-        key = SearchCorpus::termKey(w.text, w.stem);
+        key = corpus.termKey(w.text, w.stem);
     }
     return SearchCorpus::polarKey(key, w.marks.polarity);
 }
@@ -55,13 +56,28 @@ QString textOf(const QueryWord& w, const SearchVocabulary& vocabulary)
     return w.correction >= 0 ? vocabulary.word(w.correction).text : w.text;
 }
 
-bool sameWordsInflected(const QStringList& a, const QStringList& b)
+// Numerals read as their numbers: "первого" and "1" and "I" are one word.
+QStringList numbersRead(QStringList words)
+{
+    for (QString& w : words)
+        if (const int number = WordMarks::numberOf(w); number >= 0)
+            w = u'#' + QString::number(number);
+    return words;
+}
+
+// Words that differ in their endings, or but for a fleeting vowel ("почки", "почек").
+bool sameWordsInflected(const QStringList& a, const QStringList& b, const SearchVocabulary& vocabulary)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!SearchWordClasses::sameWordInflected(a[i], b[i]))
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (SearchWordClasses::sameWordInflected(a[i], b[i]))
+            continue;
+        const QString x = vocabulary.stemOf(a[i]);
+        const QString y = vocabulary.stemOf(b[i]);
+        if (x == y || vocabulary.canonicalStem(x) != vocabulary.canonicalStem(y))
             return false;
+    }
     return true;
 }
 
@@ -74,7 +90,7 @@ void findTermsIn(QueryVariant& v, const SearchCorpus& corpus)
         if (v.words[std::size_t(i)].stop)
             continue;
         content.push_back(i);
-        keys.push_back(keyOf(v.words[std::size_t(i)], corpus.vocabulary()));
+        keys.push_back(keyOf(v.words[std::size_t(i)], corpus));
     }
     std::vector<bool> taken(content.size(), false);
     for (int length = std::min(corpus.longestTerm(), int(content.size())); length >= 1; --length) {
@@ -92,12 +108,14 @@ void findTermsIn(QueryVariant& v, const SearchCorpus& corpus)
             QStringList typed;
             for (int i = first; i < first + length; ++i)
                 typed << textOf(v.words[std::size_t(content[std::size_t(i)])], corpus.vocabulary());
+            typed = numbersRead(typed);
             QList<int> exact;
             QList<int> inflected;
             for (int t : terms) {
-                if (corpus.termWords(t) == typed)
+                const QStringList termWords = numbersRead(corpus.termWords(t));
+                if (termWords == typed)
                     exact << t;
-                else if (sameWordsInflected(corpus.termWords(t), typed))
+                else if (sameWordsInflected(termWords, typed, corpus.vocabulary()))
                     inflected << t;
             }
             terms = exact.isEmpty() ? inflected : exact;
@@ -233,7 +251,7 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         w.text = w.typed;
         w.shorthand = SearchWordClasses::isCutShort(v.folded, at, length) ||
                       (SearchWordClasses::isConsonantShorthand(w.typed) && corpus.termsWithKey(w.typed).isEmpty() &&
-                       vocabulary.idOf(w.typed) < 0);
+                       (vocabulary.idOf(w.typed) < 0 || vocabulary.word(vocabulary.idOf(w.typed)).rows == 0));
         w.stop = !w.shorthand && SearchWordClasses::isStopWord(w.typed);
         spans.push_back({QStringView(), breakBetween(QStringView(v.folded).mid(previousEnd, at - previousEnd))});
         previousEnd = at + length;

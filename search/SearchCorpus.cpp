@@ -268,9 +268,11 @@ void SearchCorpus::prepareTerms()
     }
 }
 
-QString SearchCorpus::termKey(const QString& word, const QString& stem)
+QString SearchCorpus::termKey(const QString& word, const QString& stem) const
 {
-    return stem.size() >= SearchVocabulary::minimumStem ? stem : word;
+    if (const int number = WordMarks::numberOf(word); number >= 0)
+        return u'#' + QString::number(number);
+    return stem.size() >= SearchVocabulary::minimumStem ? m_vocabulary.canonicalStem(stem) : word;
 }
 
 QStringView SearchCorpus::foldedRow(int row) const

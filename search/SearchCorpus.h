@@ -91,7 +91,8 @@ public:
     int longestTerm() const { return m_longestTerm; }
     // How a word of a term or a query enters a term's key: its stem, or the word itself when the
     // stem is too short to tell words apart.
-    static QString termKey(const QString& word, const QString& stem);
+    // A numeral is keyed by its number ("первого", "1", "I": "#1").
+    QString termKey(const QString& word, const QString& stem) const;
     // A key marked as asserted ("+") or denied ("-").
     static QString polarKey(const QString& key, int polarity);
 

@@ -107,6 +107,14 @@ QList<int> SearchVocabulary::stemsOfSameWord(const QString& stem) const
     return found;
 }
 
+QString SearchVocabulary::canonicalStem(const QString& stem) const
+{
+    for (const QString& shorter : withoutFleetingVowel(stem))
+        if (m_stemIds.contains(shorter))
+            return shorter;
+    return stem;
+}
+
 std::span<const int> SearchVocabulary::wordsWithNumber(int number) const
 {
     const auto it = m_numbers.constFind(number);

@@ -51,6 +51,8 @@ public:
     // The stem ids of the same word, its fleeting vowel aside: "почек" and "почк" (почки), "пальц"
     // and "палец", "ребер" and "ребр"; empty when the stem has no such twin.
     QList<int> stemsOfSameWord(const QString& stem) const;
+    // The stem one form of a word with a fleeting vowel is keyed by: "почек" -> "почк".
+    QString canonicalStem(const QString& stem) const;
     // The ids of the words that are this number ("3", "iii", "третьей").
     std::span<const int> wordsWithNumber(int number) const;
 

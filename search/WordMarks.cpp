@@ -105,11 +105,11 @@ void add(std::vector<Constraint>& out, Attribute a, quint64 allowed)
 
 bool sameAttribute(Attribute a, Attribute b)
 {
-    if (a == Attribute::DegreeOrStage)
-        return b == Attribute::Degree || b == Attribute::Stage || b == Attribute::DegreeOrStage;
-    if (b == Attribute::DegreeOrStage)
-        return sameAttribute(b, a);
-    return a == b && a != Attribute::None;
+    // Doctors write "стадия" and "степень" for one another ("геморрой 3 стадии": "третьей степени").
+    const auto grade = [](Attribute x) {
+        return x == Attribute::Degree || x == Attribute::Stage || x == Attribute::DegreeOrStage;
+    };
+    return (grade(a) && grade(b)) || (a == b && a != Attribute::None);
 }
 
 int numberOf(QStringView word)

@@ -26,7 +26,8 @@ enum class Attribute : quint8 {
     Week,           // "35 недель"
 };
 
-// Whether a number bound to a and a title's number bound to b count the same thing.
+// Whether a number bound to a and a title's number bound to b count the same thing (a stage and
+// a degree do).
 bool sameAttribute(Attribute a, Attribute b);
 
 // The number a numeral says: digits, a Roman numeral, an ordinal or cardinal word in any form, a

@@ -116,12 +116,16 @@ void WordMatcher::markIndexedRows()
                 m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.term, covered});
             // A named entry that says another number than the query ("ожог" names T30.0, of
             // unspecified degree; "третьей степени" was typed): its siblings that say the number.
+            // Likewise when it says no number and a sibling says the query's ("АВ-блокада 2
+            // степени": I44.3 named, I44.1 "второй степени").
             std::vector<int> named{code.row};
-            if (contradictsNumbers(code.row) && underCategory) {
-                named.clear();
+            if (!m_variant.numbers.empty() && underCategory) {
+                std::vector<int> numbered;
                 for (int sibling : m_corpus.childRows(parent))
-                    if (!m_corpus.constraints(sibling).empty() && !contradictsNumbers(sibling))
-                        named.push_back(sibling);
+                    if (sibling != code.row && saysQueryNumbers(sibling))
+                        numbered.push_back(sibling);
+                if (!numbered.empty() && (contradictsNumbers(code.row) || !saysQueryNumbers(code.row)))
+                    named = std::move(numbered);
             }
             // The named entry's siblings, weakly: further words of the query may choose one ("СД 1
             // типа с кетоацидозом": the term names E10.9, the words E10.1).
@@ -227,6 +231,8 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
         if (m_slots[s].heavy) {
             complete = complete && m >= WordMatch::CorrectedTypo;
             strong = strong && m >= WordMatch::Stem;
+        } else if (m_slots[s].numeral && m < WordMatch::Stem) {
+            strong = false; // a name without the number given is not what was typed
         }
         // A misspelt word counts as corrected wherever it matched as more than a fragment.
         out.corrected = out.corrected || (m >= WordMatch::CorrectedTypo && m != WordMatch::TermsIndex &&
@@ -253,6 +259,17 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
     out.inOrder = pairs == 0 ? 1.0 : double(ordered) / pairs;
     out.contradiction = (disagreeing & ~agreeing) != 0 || contradictsNumbers(row);
     return true;
+}
+
+bool WordMatcher::saysQueryNumbers(int row) const
+{
+    const std::span<const WordMarks::Constraint> title = m_corpus.constraints(row);
+    return !title.empty() && !contradictsNumbers(row) &&
+           std::any_of(m_variant.numbers.begin(), m_variant.numbers.end(), [&title](const GivenNumber& n) {
+               return std::any_of(title.begin(), title.end(), [&n](const WordMarks::Constraint& c) {
+                   return WordMarks::sameAttribute(c.attribute, n.attribute);
+               });
+           });
 }
 
 bool WordMatcher::contradictsNumbers(int row) const

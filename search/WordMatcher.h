@@ -75,6 +75,8 @@ private:
     void fillMatches(std::vector<SearchRanking::WordMatch>& byVocabulary, const QueryWord& q) const;
     void markIndexedRows();
     bool contradictsNumbers(int row) const;
+    // The entry numbers something the query numbers, and agrees.
+    bool saysQueryNumbers(int row) const;
 
     const SearchCorpus& m_corpus;
     const QueryVariant& m_variant;

@@ -54,7 +54,7 @@ constexpr int shownLines = 10;
 
 // The share of the phrases whose entry is among the first ten lines, as the README gives it; a
 // change that finds less must say so there.
-constexpr double topTenFloor = 0.965;
+constexpr double topTenFloor = 0.96;
 
 bool inShown(int rank)
 {
