@@ -11,7 +11,8 @@ install(FILES
     DESTINATION "${MKB10_PROGRAM_DIR}")
 install(FILES "${CMAKE_BINARY_DIR}/html/index.html" "${CMAKE_BINARY_DIR}/html/help.html"
     DESTINATION "${MKB10_PROGRAM_DIR}/html")
-install(FILES "${CMAKE_BINARY_DIR}/data/terms.tsv" DESTINATION "${MKB10_PROGRAM_DIR}/data")
+install(FILES "${CMAKE_BINARY_DIR}/data/terms.tsv" "${CMAKE_BINARY_DIR}/data/lexicon-medical.txt"
+        DESTINATION "${MKB10_PROGRAM_DIR}/data")
 # Owned by root and in read-only mode: the program only reads it.
 install(FILES "${CMAKE_BINARY_DIR}/DB/MKB10.GDB" DESTINATION "${MKB10_PROGRAM_DIR}/DB"
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -51,7 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Beyond the linked libraries: Qt's platform plugins, Qt's own translations (its standard dialogs in
 # the interface language) and the Firebird engine for the embedded database; a Firebird server is
-# only the fallback. The stemmer of the search (libstemmer0d).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, firebird3.0-server-core, firebird3.0-common, libstemmer0d")
+# only the fallback. The stemmer of the search (libstemmer0d) and the dictionary that tells its real
+# words from typos (hunspell-ru).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, firebird3.0-server-core, firebird3.0-common, libstemmer0d, hunspell-ru")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 include(CPack)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -23,23 +24,23 @@ constexpr int namedMalformedLines = 3;
 
 enum class FlagMode { Char, Long, Number, Utf8 };
 
-QChar fastFold(QChar c)
+// SearchFolding::foldChar, without its table look-up for the letters a dictionary is made of.
+inline char16_t fastFold(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u >= u'а' && u <= u'я')
-        return c;
+        return u;
     if (u >= u'А' && u <= u'Я')
-        return QChar(char16_t(u + 0x20));
+        return char16_t(u + 0x20);
     if (u < 0x80)
-        return (u >= 'A' && u <= 'Z') ? QChar(char16_t(u + 0x20)) : c;
-    return SearchFolding::foldChar(c);
+        return (u >= 'A' && u <= 'Z') ? char16_t(u + 0x20) : u;
+    return SearchFolding::foldChar(QChar(u)).unicode();
 }
 
 QString foldAll(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = fastFold(text[i]);
+        out[i] = QChar(fastFold(text[i].unicode()));
     return out;
 }
 
@@ -115,57 +116,76 @@ public:
     bool decode(QByteArrayView bytes, QString& out, bool fold = false)
     {
         out.resize(bytes.size());
-        QChar* d = out.data();
-        qsizetype n = 0;
-        if (m_table) {
-            bool ok = true;
-            for (const char c : bytes) {
-                const auto b = static_cast<unsigned char>(c);
-                const char16_t u = b < 0x80 ? char16_t(b) : (*m_table)[b - 0x80];
-                ok = ok && u != 0xFFFD;
-                d[n++] = fold ? fastFold(QChar(u)) : QChar(u);
-            }
-            return ok;
-        }
-        if (m_utf8) {
-            // Russian text is one- and two-byte sequences; anything else goes the long way.
-            for (qsizetype i = 0; i < bytes.size(); ++i) {
-                const auto b = static_cast<unsigned char>(bytes[i]);
-                char16_t u = b;
-                if (b >= 0x80) {
-                    const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-                    if ((b & 0xE0) != 0xC0 || b < 0xC2 || (next & 0xC0) != 0x80)
-                        return decodeSlowly(bytes, out, fold);
-                    u = char16_t((b & 0x1F) << 6 | (next & 0x3F));
-                    ++i;
-                }
-                d[n++] = fold ? fastFold(QChar(u)) : QChar(u);
-            }
-            out.truncate(n);
-            return true;
-        }
-        return decodeSlowly(bytes, out, fold);
+        const qsizetype n = decodeTo(bytes, reinterpret_cast<char16_t*>(out.data()), fold);
+        out.truncate(std::max<qsizetype>(n, 0));
+        return n >= 0;
+    }
+
+    // Decodes bytes to out, which has room for as many units as there are bytes (no encoding
+    // we read takes more); the number of units, or -1 when the bytes are not valid.
+    qsizetype decodeTo(QByteArrayView bytes, char16_t* out, bool fold)
+    {
+        return fold ? decodeTo<true>(bytes, out) : decodeTo<false>(bytes, out);
     }
 
 private:
-    bool decodeSlowly(QByteArrayView bytes, QString& out, bool fold)
+    template <bool fold>
+    qsizetype decodeTo(QByteArrayView bytes, char16_t* out)
     {
-        out.resize(m_utf.requiredSpace(bytes.size()));
-        const QChar* end = m_utf.appendToBuffer(out.data(), bytes);
-        out.truncate(end - out.constData());
-        if (m_utf.hasError()) {
-            m_utf.resetState();
-            return false;
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype size = bytes.size();
+        qsizetype n = 0;
+        if (m_table) {
+            bool ok = true;
+            for (qsizetype i = 0; i < size; ++i) {
+                const char16_t u = b[i] < 0x80 ? char16_t(b[i]) : (*m_table)[b[i] - 0x80];
+                ok = ok && u != 0xFFFD;
+                out[n++] = fold ? fastFold(u) : u;
+            }
+            return ok ? n : -1;
         }
-        if (fold)
-            out = foldAll(out);
-        return true;
+        if (!m_utf8)
+            return decodeSlowly(bytes, out, fold);
+        // Russian text is one- and two-byte sequences; anything else goes the long way.
+        for (qsizetype i = 0; i < size; ++i) {
+            char16_t u = b[i];
+            if (u >= 0x80) {
+                if (b[i] < 0xC2 || b[i] > 0xDF || i + 1 == size || (b[i + 1] & 0xC0) != 0x80)
+                    return decodeSlowly(bytes, out, fold);
+                u = char16_t((b[i] & 0x1F) << 6 | (b[i + 1] & 0x3F));
+                ++i;
+            }
+            out[n++] = fold ? fastFold(u) : u;
+        }
+        return n;
+    }
+
+    qsizetype decodeSlowly(QByteArrayView bytes, char16_t* out, bool fold)
+    {
+        m_slow.resize(m_utf.requiredSpace(bytes.size()));
+        const QChar* end = m_utf.appendToBuffer(m_slow.data(), bytes);
+        const qsizetype n = end - m_slow.constData();
+        if (m_utf.hasError() || n > bytes.size()) {
+            m_utf.resetState();
+            return -1;
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = fold ? fastFold(m_slow[i].unicode()) : m_slow[i].unicode();
+        return n;
     }
 
     QStringDecoder m_utf{QStringDecoder::Utf8};
+    QString m_slow;
     bool m_utf8 = true;
     std::optional<std::array<char16_t, 128>> m_table;
 };
+
+// The first c in bytes, or their end; memchr, as this runs over every byte of a dictionary.
+const char* findByte(QByteArrayView bytes, char c)
+{
+    const void* found = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), c, std::size_t(bytes.size()));
+    return found ? static_cast<const char*>(found) : bytes.end();
+}
 
 // Calls line(number, bytes) for each line of data, without its line break.
 template <typename Line>
@@ -174,9 +194,7 @@ void forEachLine(QByteArrayView data, Line line, int firstNumber = 1)
     qsizetype start = 0;
     int number = firstNumber;
     while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        if (end < 0)
-            end = data.size();
+        const qsizetype end = findByte(data.sliced(start), '\n') - data.data();
         qsizetype stop = end;
         if (stop > start && data[stop - 1] == '\r')
             --stop;
@@ -353,7 +371,8 @@ private:
     bool parseCondition(QStringView text, Affix& affix);
     void closeGroup(const QString& path);
     std::uint16_t flagSetOf(const std::u16string& given);
-    void queueStem(QStringView folded, const std::u16string& flags);
+    // Queues the stem at the end of the text, from offset on.
+    void queueStem(std::size_t offset, const std::u16string& flags);
     void flushStems();
     struct Queued;
     void addStem(const Queued& queued);
@@ -412,7 +431,7 @@ bool Lexicon::Loader::parseCondition(QStringView text, Affix& affix)
         } else if (text[i] == u']') {
             return false;
         } else {
-            cc.chars = QString(fastFold(text[i]));
+            cc.chars = QString(QChar(fastFold(text[i].unicode())));
         }
         classes.push_back(std::move(cc));
     }
@@ -571,19 +590,19 @@ void Lexicon::Loader::growTable()
     }
 }
 
-void Lexicon::Loader::queueStem(QStringView folded, const std::u16string& flags)
+void Lexicon::Loader::queueStem(std::size_t offset, const std::u16string& flags)
 {
+    const QStringView folded = QStringView(m_lexicon.m_text).sliced(qsizetype(offset));
     if (m_queued == m_queue.size()) {
         addStem(m_queue[m_queueFirst]);
         m_queueFirst = (m_queueFirst + 1) % m_queue.size();
         --m_queued;
     }
     Queued& q = m_queue[(m_queueFirst + m_queued++) % m_queue.size()];
-    q.stem.offset = std::uint32_t(m_lexicon.m_text.size());
+    q.stem.offset = std::uint32_t(offset);
     q.stem.length = std::uint16_t(folded.size());
     q.stem.flags = flagSetOf(flags);
     q.hash = hashOf(folded);
-    m_lexicon.m_text.append(folded);
     const auto& table = m_lexicon.m_table;
     if (!table.empty())
         __builtin_prefetch(&table[q.hash & (table.size() - 1)]);
@@ -602,11 +621,11 @@ void Lexicon::Loader::flushStems()
     std::uint32_t to = 0;
     for (Stem& s : m_lexicon.m_stems) {
         if (s.offset != to)
-            std::copy_n(text.constData() + s.offset, s.length, text.data() + to);
+            std::copy_n(text.data() + s.offset, s.length, text.data() + to);
         s.offset = to;
         to += s.length;
     }
-    text.truncate(to);
+    text.resize(to);
     m_wasted = 0;
 }
 
@@ -652,16 +671,26 @@ void Lexicon::Loader::readDictionary(const QString& path)
     const QByteArrayView data = file.bytes();
     m_lexicon.m_flagSets.assign(1, 0);
     flagSetOf({});
+    auto& text = m_lexicon.m_text;
     Malformed malformed;
     bool counted = false;
-    QString folded;
     QString flagText;
     std::u16string flags;
+    const auto readFlags = [&](QByteArrayView bytes) {
+        flags.clear();
+        // Flags are ASCII letters in the dictionaries we know: those need no decoding.
+        const bool plain = m_flagMode == FlagMode::Char || m_flagMode == FlagMode::Utf8;
+        if (plain && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; })) {
+            flags.resize(std::size_t(bytes.size()));
+            std::copy(bytes.begin(), bytes.end(), flags.begin());
+            return true;
+        }
+        return m_decoder.decode(bytes, flagText) && parseFlags(flagText, m_flagMode, flags);
+    };
     forEachLine(data, [&](int line, QByteArrayView bytes) {
         // The separators are ASCII in every encoding we read, so the line is cut up undecoded.
         // Anything after a blank is a morphological field.
-        const auto blank = std::find_if(bytes.begin(), bytes.end(), isBlank<char>);
-        const QByteArrayView entry = bytes.first(blank - bytes.begin());
+        const QByteArrayView entry(bytes.begin(), std::min(findByte(bytes, ' '), findByte(bytes, '\t')));
         if (entry.isEmpty())
             return;
         if (!counted) {
@@ -678,24 +707,36 @@ void Lexicon::Loader::readDictionary(const QString& path)
                 size *= 2;
             m_lexicon.m_table.assign(size, 0);
             m_lexicon.m_stems.reserve(std::size_t(count));
-            m_lexicon.m_text.reserve(data.size() / 2);
+            text.reserve(std::size_t(data.size()) / 2);
             return;
         }
         // "stem/FLAGS"; a slash inside the stem is written "\/".
-        qsizetype slash = 0;
-        while ((slash = entry.indexOf('/', slash + 1)) > 0 && entry[slash - 1] == '\\') {
-        }
-        const QByteArrayView word = slash < 0 ? entry : entry.first(slash);
-        flags.clear();
-        const bool flagsRead = slash < 0
-            || (m_decoder.decode(entry.sliced(slash + 1), flagText) && parseFlags(flagText, m_flagMode, flags));
-        if (word.startsWith('/') || !m_decoder.decode(word, folded, true) || folded.size() > 0xFFFF || !flagsRead) {
+        const char* slash = entry.begin();
+        do
+            slash = findByte(QByteArrayView(slash + 1, entry.end()), '/');
+        while (slash != entry.end() && slash[-1] == '\\');
+        const QByteArrayView word(entry.begin(), slash);
+        const bool flagsRead = readFlags(QByteArrayView(std::min(slash + 1, entry.end()), entry.end()));
+        // Decoded straight onto the end of the text, where the stem stays.
+        const std::size_t at = text.size();
+        text.resize(at + std::size_t(word.size()));
+        const qsizetype length = m_decoder.decodeTo(word, text.data() + at, true);
+        if (word.startsWith('/') || length <= 0 || length > 0xFFFF || !flagsRead) {
+            text.resize(at);
             malformed.add(line);
             return;
         }
-        if (word.contains("\\/"))
-            folded.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-        queueStem(folded, flags);
+        text.resize(at + std::size_t(length));
+        if (findByte(word, '\\') != word.end()) {
+            // Each "\/" loses its backslash.
+            std::size_t to = at;
+            for (std::size_t i = at; i < text.size(); ++i) {
+                if (text[i] != u'\\' || i + 1 == text.size() || text[i + 1] != u'/')
+                    text[to++] = text[i];
+            }
+            text.resize(to);
+        }
+        queueStem(at, flags);
     });
     flushStems();
     if (m_full)
@@ -705,8 +746,8 @@ void Lexicon::Loader::readDictionary(const QString& path)
     if (!counted)
         m_lexicon.m_warnings.append(QStringLiteral("%1: empty").arg(QFileInfo(path).fileName()));
     // The text was sized from the file; copying it again is worth only a large slack.
-    if (m_lexicon.m_text.capacity() > m_lexicon.m_text.size() * 5 / 4)
-        m_lexicon.m_text.squeeze();
+    if (text.capacity() > text.size() * 5 / 4)
+        text.shrink_to_fit();
     malformed.report(path, m_lexicon.m_warnings);
 }
 
@@ -908,7 +949,7 @@ QStringList Lexicon::lemmas(QStringView foldedWord) const
     };
     forEachHunspellStem(foldedWord, [&](int s) {
         const Stem& stem = m_stems[std::size_t(s)];
-        add(m_text.sliced(stem.offset, stem.length));
+        add(QStringView(m_text).sliced(stem.offset, stem.length).toString());
         return false;
     });
     if (foldedWord.isEmpty() || m_medical.isEmpty())

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The real Russian words, to tell a correctly spelled word from a typo: the stems of a Hunspell
@@ -91,7 +92,7 @@ private:
     bool forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& found) const;
 
     // Hunspell: folded stems in one text, found through an open-addressing table.
-    QString m_text;
+    std::u16string m_text;
     std::vector<Stem> m_stems;
     std::vector<Slot> m_table; // size a power of two
     std::vector<char16_t> m_flagText;

@@ -156,8 +156,12 @@ void correct(QueryWord& w, const SearchCorpus& corpus)
         !allLetters(w.text) || isKnown(w, corpus))
         return;
     const int nearest = corpus.vocabulary().nearest(w.text, TypoDistance::allowedFor(int(w.text.size())));
-    if (nearest >= 0 && !isNegationOf(w.text, corpus.vocabulary().word(nearest).text))
-        w.correction = nearest;
+    if (nearest < 0 || isNegationOf(w.text, corpus.vocabulary().word(nearest).text))
+        return;
+    // Another form of a word the search knows ("бульбита" of "бульбит"), which the stemmer cut
+    // differently: read as that word, no typo.
+    w.correction = nearest;
+    w.inflection = SearchWordClasses::sameWordInflected(w.text, corpus.vocabulary().word(nearest).text);
 }
 
 // A word of letters and digits typed with Cyrillic letters that look like Latin ones: "В12" for
@@ -250,7 +254,8 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         w.typed = v.folded.mid(at, length);
         w.text = w.typed;
         w.shorthand = SearchWordClasses::isCutShort(v.folded, at, length) ||
-                      (SearchWordClasses::isConsonantShorthand(w.typed) && corpus.termsWithKey(w.typed).isEmpty() &&
+                      (SearchWordClasses::isConsonantShorthand(w.typed) && !SearchWordClasses::isQualifier(w.typed) &&
+                       corpus.termsWithKey(w.typed).isEmpty() &&
                        (vocabulary.idOf(w.typed) < 0 || vocabulary.word(vocabulary.idOf(w.typed)).rows == 0));
         w.stop = !w.shorthand && SearchWordClasses::isStopWord(w.typed);
         spans.push_back({QStringView(), breakBetween(QStringView(v.folded).mid(previousEnd, at - previousEnd))});

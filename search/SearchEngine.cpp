@@ -462,6 +462,9 @@ int SearchEngine::Run::finalCodeUnder(int category)
             m_corpus.childRows(d.row).empty() && !m_corpus.rows().isWithdrawn(d.row) && lies(d.row, category))
             return d.row;
     }
+    // A block's categories are no subdivisions of one thing: only the index chooses under it.
+    if (m_corpus.foldedRow(category).left(m_corpus.codeLength(category)).contains(u'-'))
+        return -1;
     int current = category;
     for (int level = 0; level < SearchRanking::finalCodeLevels && !m_corpus.childRows(current).empty(); ++level) {
         int chosen = -1;

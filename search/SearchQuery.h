@@ -21,6 +21,7 @@ struct QueryWord
     bool stop = false;      // a preposition or conjunction: needed by no entry
     bool qualifier = false; // stage, degree, side, course: weighs little
     int correction = -1;    // the vocabulary word a misspelt word was corrected to; -1 for none
+    bool inflection = false; // the correction is only another form of the word: no typo
     WordMarks::Marks marks; // its number and what it counts, whether it is asserted or denied
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string_view>
 
@@ -119,8 +120,8 @@ double between(QStringView typed, QStringView word, double limit)
             if (change && (i == 1 || j == 1))
                 change += firstLetter;
             int d = std::min({back[j - 1] + change, back[j] + deletion, current[j - 1] + gapCost(word, j - 1)});
-            if (i > 1 && j > 1 && typed[i - 1] == word[j - 2] && typed[i - 2] == word[j - 1]
-                && typed[i - 1] != typed[i - 2])
+            if (i > 1 && j > 1 && typed[i - 1] == word[j - 2] && typed[i - 2] == word[j - 1] &&
+                typed[i - 1] != typed[i - 2])
                 d = std::min(d, twoBack[j - 2] + cheap + (i == 2 || j == 2 ? firstLetter : 0));
             current[j] = d;
             rowMinimum = std::min(rowMinimum, d);

@@ -56,9 +56,10 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
                 raise(id, WordMatch::InsideWord);
     }
     if (!q.shorthand && q.correction >= 0) {
-        raise(q.correction, WordMatch::CorrectedTypo);
+        const WordMatch corrected = q.inflection ? WordMatch::Stem : WordMatch::CorrectedTypo;
+        raise(q.correction, corrected);
         for (int id : vocabulary.wordsWithStem(vocabulary.word(q.correction).stem))
-            raise(id, WordMatch::CorrectedTypo);
+            raise(id, corrected);
     }
     if (!q.shorthand) {
         if (q.stem.size() >= minimumQueryStemPrefix)
@@ -235,8 +236,9 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
             strong = false; // a name without the number given is not what was typed
         }
         // A misspelt word counts as corrected wherever it matched as more than a fragment.
-        out.corrected = out.corrected || (m >= WordMatch::CorrectedTypo && m != WordMatch::TermsIndex &&
-                                          m_variant.words[std::size_t(m_slots[s].word)].correction >= 0);
+        const QueryWord& q = m_variant.words[std::size_t(m_slots[s].word)];
+        out.corrected = out.corrected || (m >= WordMatch::CorrectedTypo && m != WordMatch::TermsIndex && q.correction >= 0 &&
+                                          !q.inflection);
     }
     out.matchedWeight = m_totalWeight > 0 ? matched / m_totalWeight : 0;
     out.complete = complete;
@@ -357,7 +359,7 @@ QStringList WordMatcher::corrections() const
     QStringList out;
     for (const Slot& slot : m_slots) {
         const QueryWord& q = m_variant.words[std::size_t(slot.word)];
-        if (q.correction >= 0)
+        if (q.correction >= 0 && !q.inflection)
             out << QStringLiteral("%1 → %2").arg(q.text, m_corpus.vocabulary().word(q.correction).text);
     }
     return out;

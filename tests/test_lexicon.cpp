@@ -247,11 +247,11 @@ void TestLexicon::malformedLinesSkipped()
     QVERIFY(writeFile(aff, "SET UTF-8\n"
                            "SFX A Y 1\n"
                            "SFX A а ы а\n"
-                           "SFX Q Y два\n"       // a count that is not a number
-                           "SFX Q 0 ами .\n"     // a rule of that broken group
+                           "SFX Q Y два\n"   // a count that is not a number
+                           "SFX Q 0 ами .\n" // a rule of that broken group
                            "SFX D Y 3\n"
-                           "SFX D 0 ми [ая\n"    // an unclosed class
-                           "SFX D 0 х я\n"));    // one rule short of the three declared
+                           "SFX D 0 ми [ая\n" // an unclosed class
+                           "SFX D 0 х я\n")); // one rule short of the three declared
     QVERIFY(writeFile(dic, "3\n"
                            "мама/AD\n"
                            "/A\n"

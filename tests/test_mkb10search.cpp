@@ -68,7 +68,7 @@ void TestMkb10Search::run_data()
     QTest::addColumn<QString>("error");  // a part of standard error
 
     QTest::newRow("code typed in the Russian layout")
-        << QStringList{"ф00"} << 0 << QStringList{"A00 Холера", "A00.0 Холера от классического холерного вибриона"}
+        << QStringList{"ф00"} << 0 << QStringList{"A00.9 Холера неуточнённая", "A00 Холера"}
         << 4 << "";
     QTest::newRow("words joined with blanks")
         << QStringList{"неуточнённый", "шигеллёз"} << 0 << QStringList{"A03.9 Шигеллёз неуточнённый"} << -1 << "";
@@ -131,12 +131,16 @@ void TestMkb10Search::json()
     const QJsonArray entries = answer.value("entries").toArray();
     QCOMPARE(entries.size(), 2);
     const QJsonObject first = entries.first().toObject();
-    QCOMPARE(first.value("code").toString(), QStringLiteral("A00"));
-    QCOMPARE(first.value("name").toString(), QStringLiteral("Холера"));
+    // The final code first, its category after it.
+    QCOMPARE(first.value("code").toString(), QStringLiteral("A00.9"));
+    QCOMPARE(first.value("name").toString(), QStringLiteral("Холера неуточнённая"));
     QCOMPARE(first.value("stage").toString(), QStringLiteral("literal"));
     QCOMPARE(first.value("matched").toArray(), QJsonArray{"холера"});
-    QCOMPARE(first.value("subdivisions").toBool(), true);
-    QCOMPARE(entries.at(1).toObject().value("subdivisions").toBool(), false);
+    QCOMPARE(first.value("subdivisions").toBool(), false);
+    QCOMPARE(first.value("final").toBool(), true);
+    QCOMPARE(entries.at(1).toObject().value("code").toString(), QStringLiteral("A00"));
+    QCOMPARE(entries.at(1).toObject().value("final").toBool(), false);
+    QVERIFY(answer.value("corrections").isArray());
 
     const Result tooShort = runTool(m_tool, {"--db", m_db->path(), "--json", "ab"});
     QCOMPARE(tooShort.exitCode, 2);
@@ -151,7 +155,7 @@ void TestMkb10Search::queriesFromInput()
     const Result plain = runTool(m_tool, {"--db", m_db->path(), "--limit", "1", "-"}, input);
     QCOMPARE(plain.exitCode, 0);
     // Empty lines of the input are skipped; an empty line ends each answer, empty ones too.
-    QCOMPARE(plain.lines, (QStringList{"A00 Холера", "A00.9 Холера неуточнённая"}));
+    QCOMPARE(plain.lines, (QStringList{"A00.9 Холера неуточнённая", "A00.9 Холера неуточнённая"}));
     QVERIFY2(plain.errors.contains(QStringLiteral("Пожалуйста, конкретизируйте поиск")), qPrintable(plain.errors));
 
     const Result json = runTool(m_tool, {"--db", m_db->path(), "--json", "-"}, input);

@@ -308,12 +308,12 @@ void TestSearch::beyondLiteral_data()
     QTest::addColumn<bool>("italic");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("highlighted");
-    QTest::newRow("literal") << "холера" << 2 << false << "Найдено: 3" << QStringList{"Холера"};
+    QTest::newRow("literal") << "холера" << 4 << false << "Найдено: 3" << QStringList{"холера"};
     QTest::newRow("words in another order") << "болезнь ёлочная" << 5 << true
                                             << "Найдено: 1; найдено по словам в любом порядке"
                                             << QStringList{"Ёлочная", "болезнь"};
-    QTest::newRow("wrong keyboard layout") << "[jkthf" << 2 << true << "раскладка исправлена: холера"
-                                           << QStringList{"Холера"};
+    QTest::newRow("wrong keyboard layout") << "[jkthf" << 4 << true << "раскладка исправлена: холера"
+                                           << QStringList{"холера"};
 }
 
 // Entries found beyond the literal fragment are set apart, the status line says how they were

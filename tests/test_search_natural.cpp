@@ -30,6 +30,10 @@ private slots:
     void initTestCase();
     void termsIndexNamesEntriesInForce();
     void recall();
+    void neverTheOpposite_data();
+    void neverTheOpposite();
+    void knownWordsNotCorrected();
+    void misspellingsPutRight();
 
 private:
     struct Query
@@ -42,6 +46,8 @@ private:
     };
     static std::vector<Query> readQueries(const QString& path);
     int rankOf(const std::vector<int>& rows, const QString& code) const;
+    SearchOutcome search(const QString& text) const;
+    static QStringList readWords(const QString& path);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
@@ -55,6 +61,8 @@ constexpr int shownLines = 10;
 // The share of the phrases whose entry is among the first ten lines, as the README gives it; a
 // change that finds less must say so there.
 constexpr double topTenFloor = 0.96;
+// The share of the list of misspellings put right, as the README gives it.
+constexpr double misspellingsFloor = 0.75;
 
 bool inShown(int rank)
 {
@@ -191,6 +199,134 @@ void TestSearchNatural::recall()
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("found by the fragment alone, then lost: ") + lost.join(u", ")));
     QVERIFY2(shown >= topTenFloor * total,
              qPrintable(QStringLiteral("only %1 of %2 in the first lines").arg(shown).arg(total)));
+}
+
+SearchOutcome TestSearchNatural::search(const QString& text) const
+{
+    const QString cleaned = SearchText::clean(text);
+    std::vector<qint64> ids;
+    if (SearchText::isSpecificEnough(cleaned))
+        ids = SearchService::idsOf(ClassifierSearch::run(*m_db, cleaned));
+    return m_engine->search(m_engine->analyse(text), ids);
+}
+
+// Each query's entry first, and the one that says the opposite (another number, the word denied
+// or asserted, the category above the final code) below it; a known word never corrected, a word
+// never corrected into its negation.
+void TestSearchNatural::neverTheOpposite_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("below");
+
+    // numbers
+    QTest::newRow("type in words") << "диабет первого типа" << "E10.9" << "E11.9";
+    QTest::newRow("type in Roman") << "сахарный диабет II типа" << "E11.9" << "E10.9";
+    QTest::newRow("degree") << "ожог третьей степени" << "T30.3" << "L55.2";
+    QTest::newRow("degree given, unspecified one") << "термический ожог 2 степени" << "T30.2" << "T30.0";
+    QTest::newRow("stage") << "хроническая болезнь почек 4 стадии" << "N18.4" << "N18.9";
+    QTest::newRow("stage with its letter") << "ХБП С3б" << "N18.3" << "N18.5";
+    QTest::newRow("stage for degree") << "геморрой 3 стадии" << "K64.2" << "K64.1";
+    QTest::newRow("other finger") << "перелом 5 пальца кисти" << "S62.60" << "S62.50";
+    QTest::newRow("thumb") << "перелом 1 пальца кисти" << "S62.50" << "S62.60";
+    QTest::newRow("vertebral level") << "перелом С1" << "S12.00" << "S12.20";
+    QTest::newRow("other vertebra") << "перелом пятого шейного позвонка" << "S12.20" << "S12.00";
+    QTest::newRow("weeks") << "ложные схватки 35 недель" << "O47.0" << "O47.1";
+    QTest::newRow("look-alike letter") << "В12-дефицитная анемия" << "D51.9" << "E50.9";
+    // polarity
+    QTest::newRow("without") << "ГЭРБ без эзофагита" << "K21.9" << "K21.0";
+    QTest::newRow("with") << "ГЭРБ с эзофагитом" << "K21.0" << "K21.9";
+    QTest::newRow("with bleeding") << "язва двенадцатиперстной кишки с кровотечением" << "K26.4" << "K26.7";
+    QTest::newRow("without bleeding") << "язва желудка без кровотечения" << "K25.9" << "K25.4";
+    QTest::newRow("outside") << "ХОБЛ вне обострения" << "J44.9" << "J44.1";
+    QTest::newRow("exacerbation") << "ХОБЛ с обострением" << "J44.1" << "J44.9";
+    QTest::newRow("не-word") << "неинсулинозависимый сахарный диабет" << "E11.9" << "E10.9";
+    QTest::newRow("не-word in a title") << "нетоксический узловой зоб" << "E04.1" << "E05.1";
+    // word forms
+    QTest::newRow("fleeting vowel") << "рак почек" << "C64" << "C22.0";
+    QTest::newRow("fleeting vowel in a title") << "болезнь ногтя" << "L60.9" << "L60.0";
+    // spelling
+    QTest::newRow("known word") << "отравление кодеином" << "T40.2" << "M17.9";
+    QTest::newRow("known word 2") << "пиелит" << "N12" << "G04.9";
+    // the final code
+    QTest::newRow("bare name") << "острый бронхит" << "J20.9" << "J20";
+    QTest::newRow("bare name 2") << "цистит" << "N30.9" << "N30";
+    QTest::newRow("closed injury") << "перелом ключицы" << "S42.00" << "S42.0";
+    QTest::newRow("open injury") << "открытый перелом ключицы" << "S42.01" << "S42.00";
+    QTest::newRow("code typed") << "S42.3" << "S42.30" << "S42.3";
+    // the layout
+    QTest::newRow("Russian shorthand") << "хр тонз" << "J35.0" << "J03.9";
+}
+
+void TestSearchNatural::neverTheOpposite()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, first);
+    QFETCH(QString, below);
+    const SearchOutcome outcome = search(query);
+    std::vector<int> rows;
+    for (const SearchHit& hit : outcome.hits)
+        rows.push_back(hit.row);
+    QVERIFY2(!rows.empty(), qPrintable(outcome.description));
+    QCOMPARE(m_engine->shownText(rows.front()).section(u' ', 0, 0), first);
+    const int opposite = rankOf(rows, below);
+    QVERIFY2(opposite != 0, qPrintable(outcome.description));
+    for (const QString& correction : outcome.corrections) {
+        const QString from = correction.section(QStringLiteral(" → "), 0, 0);
+        const QString to = correction.section(QStringLiteral(" → "), 1);
+        QVERIFY2(!(from.startsWith(u"не") && from.mid(2) == to), qPrintable(correction));
+    }
+}
+
+QStringList TestSearchNatural::readWords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
+            out << line.trimmed();
+    return out;
+}
+
+// Correctly spelled medical words the titles lack are taken as they are: at most one in 200 is
+// "corrected" into something else.
+void TestSearchNatural::knownWordsNotCorrected()
+{
+    const QStringList words = readWords(QStringLiteral(MKB10_MEDICAL_WORDS));
+    QVERIFY(words.size() >= 1000);
+    QStringList corrected;
+    for (const QString& word : words) {
+        const SearchOutcome outcome = search(word);
+        if (!outcome.corrections.isEmpty())
+            corrected << outcome.corrections.join(u", ");
+    }
+    qInfo().noquote() << QStringLiteral("correctly spelled words corrected: %1 of %2 (%3)")
+                             .arg(corrected.size()).arg(words.size()).arg(percent(int(corrected.size()), int(words.size())))
+                      << corrected.join(u"; ");
+    QVERIFY2(corrected.size() * 200 <= words.size(), qPrintable(corrected.join(u"; ")));
+}
+
+// Typical misspellings: how many are corrected to the word meant.
+void TestSearchNatural::misspellingsPutRight()
+{
+    const QStringList lines = readWords(QStringLiteral(MKB10_MISSPELLINGS));
+    QVERIFY(lines.size() >= 200);
+    int right = 0;
+    QStringList wrong;
+    for (const QString& line : lines) {
+        const QString typed = line.section(u'\t', 0, 0);
+        const QString meant = line.section(u'\t', 1, 1);
+        const SearchOutcome outcome = search(typed);
+        if (outcome.corrections.contains(QStringLiteral("%1 → %2").arg(typed, meant)))
+            ++right;
+        else
+            wrong << QStringLiteral("%1 (%2)").arg(typed, outcome.corrections.join(u", "));
+    }
+    qInfo().noquote() << QStringLiteral("misspellings put right: %1 of %2 (%3); not: %4")
+                             .arg(right).arg(lines.size()).arg(percent(right, int(lines.size())), wrong.join(u"; "));
+    QVERIFY2(right >= misspellingsFloor * lines.size(), qPrintable(wrong.join(u"; ")));
 }
 
 QTEST_GUILESS_MAIN(TestSearchNatural)

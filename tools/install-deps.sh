@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake pkg-config \
     qt6-base-dev qt6-base-dev-tools libgl-dev libqt6opengl6 qt6-qpa-plugins qt6-translations-l10n \
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils \
-    libstemmer-dev \
+    libstemmer-dev hunspell-ru \
     libgtest-dev libbenchmark-dev \
     xvfb xauth xdotool xclip x11-utils openbox fonts-dejavu-core \
     python3 dpkg-dev file >/dev/null

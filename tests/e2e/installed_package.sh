@@ -29,7 +29,7 @@ trap 'cleanup; e2e_cleanup' EXIT
 # The command-line lookup on the PATH, as the same ordinary user: found, not found, bad database.
 as_user() { e2e_as_user "$user" "$@"; }
 found=$(as_user mkb10-search холера) || { echo "mkb10-search холера: exit $?"; exit 1; }
-[ "$(head -n 1 <<<"$found")" = "A00 Холера" ] || { echo "mkb10-search холера printed: $found"; exit 1; }
+[ "$(head -n 1 <<<"$found")" = "A00.9 Холера неуточнённая" ] || { echo "mkb10-search холера printed: $found"; exit 1; }
 status=0; as_user mkb10-search чума >/dev/null || status=$?
 [ "$status" = 1 ] || { echo "mkb10-search чума: exit $status, expected 1"; exit 1; }
 status=0; as_user mkb10-search --db /nonexistent/MKB10.GDB холера >/dev/null 2>&1 || status=$?
@@ -51,8 +51,8 @@ sleep 1
 xdotool mousemove --window "$window" 560 33 click --repeat 2 --delay 80 1
 sleep 0.5
 xdotool key ctrl+c
-copied=$(e2e_wait_clipboard "A00 Холера")
-[ "$copied" = "A00 Холера" ] || { echo "clipboard holds '$copied'"; exit 1; }
+copied=$(e2e_wait_clipboard "A00.9 Холера неуточнённая")
+[ "$copied" = "A00.9 Холера неуточнённая" ] || { echo "clipboard holds '$copied'"; exit 1; }
 
 e2e_close_from_menu "$window"
 e2e_wait_exit "$launcher" 20

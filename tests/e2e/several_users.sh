@@ -111,7 +111,7 @@ echo "two users start at the same time"
 start_as "$u1"; pid1=$program_pid window1=$program_window
 start_as "$u2"; pid2=$program_pid window2=$program_window
 sleep 3.5 # the splashes close
-code_in "$window1" "холера" "A00 Холера" "$u1"
+code_in "$window1" "холера" "A00.9 Холера неуточнённая" "$u1"
 code_in "$window2" "брюшной тиф" "A01.0 Брюшной тиф" "$u2"
 
 echo "one user's copy killed; the other goes on; the killed user starts again"
