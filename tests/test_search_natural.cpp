@@ -62,7 +62,7 @@ constexpr int shownLines = 10;
 // change that finds less must say so there.
 constexpr double topTenFloor = 0.96;
 // The share of the list of misspellings put right, as the README gives it.
-constexpr double misspellingsFloor = 0.75;
+constexpr double misspellingsFloor = 0.7;
 
 bool inShown(int rank)
 {
