@@ -326,22 +326,25 @@ QString medicalStem(const QString& word)
 
 } // namespace
 
+std::uint32_t Lexicon::AffixTrie::child(std::uint32_t node, char16_t c) const
+{
+    const auto& children = nodes[node].children;
+    const auto it = std::find_if(children.begin(), children.end(), [c](const auto& child) { return child.first == c; });
+    return it == children.end() ? none : it->second;
+}
+
 void Lexicon::AffixTrie::insert(QStringView add, bool fromEnd, std::uint32_t affix)
 {
     std::uint32_t node = 0;
     for (qsizetype k = 0; k < add.size(); ++k) {
         const char16_t c = add[fromEnd ? add.size() - 1 - k : k].unicode();
-        auto& children = nodes[node].children;
-        const auto it =
-            std::find_if(children.begin(), children.end(), [c](const auto& child) { return child.first == c; });
-        if (it != children.end()) {
-            node = it->second;
-        } else {
-            const auto next = std::uint32_t(nodes.size());
-            children.emplace_back(c, next);
+        std::uint32_t next = child(node, c);
+        if (next == none) {
+            next = std::uint32_t(nodes.size());
+            nodes[node].children.emplace_back(c, next);
             nodes.emplace_back();
-            node = next;
         }
+        node = next;
     }
     nodes[node].affixes.push_back(affix);
 }
@@ -877,13 +880,9 @@ bool Lexicon::forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& f
             if (s >= 0 && stemHasFlag(s, affix.flag) && (!prefixFlag || stemHasFlag(s, prefixFlag)) && found(s))
                 return true;
         }
-        const char16_t c = word[word.size() - 1 - k].unicode();
-        const auto& children = m_suffixTrie.nodes[node].children;
-        const auto it =
-            std::find_if(children.begin(), children.end(), [c](const auto& child) { return child.first == c; });
-        if (it == children.end())
+        node = m_suffixTrie.child(node, word[word.size() - 1 - k].unicode());
+        if (node == AffixTrie::none)
             break;
-        node = it->second;
     }
     return false;
 }
@@ -914,13 +913,9 @@ bool Lexicon::forEachHunspellStem(QStringView word, Found&& found) const
             if (affix.cross && forEachSuffixStem(stem, affix.flag, found))
                 return true;
         }
-        const char16_t c = word[k].unicode();
-        const auto& children = m_prefixTrie.nodes[node].children;
-        const auto it =
-            std::find_if(children.begin(), children.end(), [c](const auto& child) { return child.first == c; });
-        if (it == children.end())
+        node = m_prefixTrie.child(node, word[k].unicode());
+        if (node == AffixTrie::none)
             break;
-        node = it->second;
     }
     return false;
 }

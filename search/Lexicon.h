@@ -76,8 +76,11 @@ private:
             std::vector<std::pair<char16_t, std::uint32_t>> children;
             std::vector<std::uint32_t> affixes;
         };
+        static constexpr std::uint32_t none = ~std::uint32_t(0);
         std::vector<Node> nodes{Node()};
         void insert(QStringView add, bool fromEnd, std::uint32_t affix);
+        // The node one letter further, none when no affix goes on with it.
+        std::uint32_t child(std::uint32_t node, char16_t c) const;
     };
     class Loader;
 

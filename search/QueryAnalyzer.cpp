@@ -22,8 +22,6 @@ using WordMarks::Attribute;
 
 // Shortest misspelt word corrected.
 constexpr int minimumCorrected = 4;
-// A "не"-word is read as its base denied only when the base is this long ("неполный": "полный").
-constexpr int minimumNegatedBase = 6;
 
 bool allLetters(QStringView word)
 {
@@ -32,7 +30,7 @@ bool allLetters(QStringView word)
 
 bool breakBetween(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return QStringView(u",;:").contains(c); });
+    return std::any_of(text.begin(), text.end(), WordMarks::isBreak);
 }
 
 // The key a query word adds to a term's key: that of its correction when it was misspelt, marked
@@ -158,9 +156,9 @@ void correct(QueryWord& w, const SearchCorpus& corpus)
     const int nearest = corpus.vocabulary().nearest(w.text, TypoDistance::allowedFor(int(w.text.size())));
     if (nearest < 0 || isNegationOf(w.text, corpus.vocabulary().word(nearest).text))
         return;
+    w.correction = nearest;
     // Another form of a word the search knows ("бульбита" of "бульбит"), which the stemmer cut
     // differently: read as that word, no typo.
-    w.correction = nearest;
     w.inflection = SearchWordClasses::sameWordInflected(w.text, corpus.vocabulary().word(nearest).text);
 }
 
@@ -224,18 +222,6 @@ bool speaksOfKidneys(const std::vector<QueryWord>& words)
     });
 }
 
-// A "не"-word whose base is a known word reads as that word denied; "неуточненный" and the like
-// stay as they are.
-QString negatedBase(const QString& word, const SearchCorpus& corpus)
-{
-    if (!word.startsWith(u"не") || word.size() - 2 < minimumNegatedBase || SearchWordClasses::isNeutralNameWord(word))
-        return {};
-    const QString base = word.mid(2);
-    const SearchVocabulary& vocabulary = corpus.vocabulary();
-    const bool known = vocabulary.idOf(base) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(base)) >= 0 || corpus.isRealWord(base);
-    return known && vocabulary.idOf(word) < 0 ? base : QString();
-}
-
 } // namespace
 
 QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& corpus)
@@ -245,7 +231,7 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
     v.folded = SearchFolding::fold(cleaned);
     v.retyped = retyped;
     const SearchVocabulary& vocabulary = corpus.vocabulary();
-    std::vector<WordMarks::Word> spans;
+    std::vector<bool> breaks;
     qsizetype previousEnd = 0;
     SearchFolding::forEachWord(v.folded, [&](qsizetype at, qsizetype length) {
         if (v.words.size() >= std::size_t(SearchRanking::wordLimit))
@@ -258,15 +244,16 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
                        corpus.termsWithKey(w.typed).isEmpty() &&
                        (vocabulary.idOf(w.typed) < 0 || vocabulary.word(vocabulary.idOf(w.typed)).rows == 0));
         w.stop = !w.shorthand && SearchWordClasses::isStopWord(w.typed);
-        spans.push_back({QStringView(), breakBetween(QStringView(v.folded).mid(previousEnd, at - previousEnd))});
+        breaks.push_back(breakBetween(QStringView(v.folded).mid(previousEnd, at - previousEnd)));
         previousEnd = at + length;
         v.words.push_back(std::move(w));
     });
     // A letter at the end is no preposition: "гепатит С", "витамин А".
     if (!v.words.empty())
         v.words.back().stop = false;
+    std::vector<WordMarks::Word> spans;
     for (std::size_t i = 0; i < v.words.size(); ++i)
-        spans[i].text = v.words[i].typed;
+        spans.push_back(WordMarks::wordOf(v.words[i].typed, breaks[i]));
     const std::vector<WordMarks::Marks> marks = WordMarks::mark(spans);
 
     const bool kidneys = speaksOfKidneys(v.words);
@@ -285,7 +272,7 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
             v.numbers.push_back({Attribute::Vertebra, level.number});
         } else if (const QString twin = latinTwin(w.typed, vocabulary); !twin.isEmpty()) {
             w.text = twin;
-        } else if (const QString base = negatedBase(w.typed, corpus); !base.isEmpty()) {
+        } else if (const QString base = corpus.deniedBase(w.typed); !base.isEmpty()) {
             w.text = base;
             w.marks.polarity = -1;
         }
@@ -311,6 +298,13 @@ void findTerms(QueryVariant& v, const SearchCorpus& corpus)
 {
     v.terms.clear();
     findTermsIn(v, corpus);
+}
+
+QueryVariant retyped(const QString& cleaned, const SearchCorpus& corpus)
+{
+    QueryVariant v = corrected(variant(cleaned, true, corpus), corpus);
+    findTerms(v, corpus);
+    return v;
 }
 
 bool isPlausibleRussian(QStringView word, const SearchCorpus& corpus)
@@ -348,12 +342,8 @@ SearchQuery analyse(const QString& boxText, const SearchCorpus& corpus)
             const QStringView word = QStringView(q.folded).mid(at, length);
             anyKnown = anyKnown || (allLetters(word) && word.size() >= 3 && corpus.vocabulary().hasWordStartingWith(word));
         });
-        if (!anyKnown) {
-            QueryVariant retyped = variant(SearchText::clean(KeyboardLayout::latinToRussian(q.typed)), true, corpus);
-            QueryVariant retypedCorrected = corrected(retyped, corpus);
-            findTerms(retypedCorrected, corpus);
-            q.variants.push_back(std::move(retypedCorrected));
-        }
+        if (!anyKnown)
+            q.variants.push_back(retyped(SearchText::clean(KeyboardLayout::latinToRussian(q.typed)), corpus));
     }
     return q;
 }

@@ -20,6 +20,8 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
 QueryVariant corrected(const QueryVariant& asTyped, const SearchCorpus& corpus);
 // Finds the index's terms among the reading's words.
 void findTerms(QueryVariant& v, const SearchCorpus& corpus);
+// A cleaned text read as typed in the other keyboard layout: corrected, its terms found.
+QueryVariant retyped(const QString& cleaned, const SearchCorpus& corpus);
 
 // Whether a Cyrillic word may be Russian as typed: it has a vowel other than the ones Latin
 // vowels' keys give, the classification has a word it begins, or it is a real word.

@@ -16,13 +16,6 @@ bool looksLikeCode(QStringView word)
     return word.size() >= 3 && word.size() <= 255 && word[0].isLetter() && word[1].isDigit();
 }
 
-// A "не"-word is read as its base denied when the base is this long ("нетоксического").
-constexpr int minimumNegatedBase = 6;
-
-bool isBreak(QChar c)
-{
-    return QStringView(u",;:").contains(c);
-}
 
 } // namespace
 
@@ -63,12 +56,12 @@ void SearchCorpus::markNegatedWords()
     // "нетоксического": "токсического" denied, when the classification has that word too.
     QHash<int, int> baseOf;
     for (Word& w : m_words) {
-        const QString& text = m_vocabulary.word(w.vocabularyId).text;
-        if (!text.startsWith(u"не") || text.size() - 2 < minimumNegatedBase || SearchWordClasses::isNeutralNameWord(text))
+        const QStringView base = SearchWordClasses::negationBase(m_vocabulary.word(w.vocabularyId).text);
+        if (base.isEmpty())
             continue;
         auto it = baseOf.find(w.vocabularyId);
         if (it == baseOf.end())
-            it = baseOf.insert(w.vocabularyId, m_vocabulary.idOf(QStringView(text).mid(2)));
+            it = baseOf.insert(w.vocabularyId, m_vocabulary.idOf(base));
         w.baseId = *it;
     }
 }
@@ -103,17 +96,19 @@ void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
         bool breakBefore = false;
         for (; scanned < at; ++scanned) {
             const QChar c = folded[scanned];
-            breakBefore = breakBefore || isBreak(c);
+            breakBefore = breakBefore || WordMarks::isBreak(c);
             if (c == u'(' || c == u'[')
                 ++brackets;
             else if ((c == u')' || c == u']') && brackets > 0)
                 --brackets;
         }
         scanned = at + length;
-        if (at >= codeLength)
-            spans.push_back({folded.mid(at, length), breakBefore});
         const QString word = folded.mid(at, length).toString();
         const int id = m_vocabulary.add(word);
+        if (at >= codeLength) {
+            const SearchVocabulary::Word& known = m_vocabulary.word(id);
+            spans.push_back({folded.mid(at, length), breakBefore, known.number, known.attribute});
+        }
         int& last = lastRowOfWord[word];
         if (m_vocabulary.word(id).rows == 0 || last != row) {
             m_vocabulary.countRow(id);
@@ -184,6 +179,20 @@ bool SearchCorpus::isRealWord(QStringView word) const
     return m_lexicon && m_lexicon->contains(word);
 }
 
+QString SearchCorpus::deniedBase(const QString& word) const
+{
+    const QStringView base = SearchWordClasses::negationBase(word);
+    if (base.isEmpty() || m_vocabulary.idOf(word) >= 0)
+        return {};
+    const bool known = m_vocabulary.idOf(base) >= 0 || m_vocabulary.stemIdOf(m_vocabulary.stemOf(base)) >= 0 || isRealWord(base);
+    return known ? base.toString() : QString();
+}
+
+bool SearchCorpus::isBlock(int row) const
+{
+    return foldedRow(row).left(codeLength(row)).contains(u'-');
+}
+
 QString SearchCorpus::polarKey(const QString& key, int polarity)
 {
     return polarity < 0 ? u'-' + key : polarity > 0 ? u'+' + key : key;
@@ -235,7 +244,7 @@ void SearchCorpus::prepareTerms()
         qsizetype previousEnd = 0;
         SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
             const QStringView gap = QStringView(folded).mid(previousEnd, at - previousEnd);
-            spans.push_back({QStringView(folded).mid(at, length), std::any_of(gap.begin(), gap.end(), isBreak)});
+            spans.push_back(WordMarks::wordOf(QStringView(folded).mid(at, length), std::any_of(gap.begin(), gap.end(), WordMarks::isBreak)));
             // As in a query: one cut short is no preposition.
             stop.push_back(SearchWordClasses::isStopWord(spans.back().text) && !SearchWordClasses::isCutShort(folded, at, length));
             previousEnd = at + length;
@@ -250,12 +259,11 @@ void SearchCorpus::prepareTerms()
             // The index's words are words the search knows: never corrected, and targets of
             // corrections themselves. A "не"-word is keyed as its base denied, as in a query.
             int polarity = marks[i].polarity;
-            QString keyed = word;
-            if (word.startsWith(u"не") && word.size() - 2 >= minimumNegatedBase && !SearchWordClasses::isNeutralNameWord(word) &&
-                m_vocabulary.idOf(word) < 0 && (m_vocabulary.idOf(QStringView(word).mid(2)) >= 0 || isRealWord(QStringView(word).mid(2)))) {
-                keyed = word.mid(2);
+            QString keyed = deniedBase(word);
+            if (keyed.isEmpty())
+                keyed = word;
+            else
                 polarity = -1;
-            }
             const int id = m_vocabulary.add(keyed);
             const int stem = m_vocabulary.word(id).stem;
             key << polarKey(termKey(keyed, stem >= 0 ? m_vocabulary.stem(stem) : QString()), polarity);

@@ -65,6 +65,8 @@ public:
     int rowOfCode(const QString& foldedCode) const { return m_rowOfCode.value(foldedCode, -1); }
     // The first entry with this id, -1 when none.
     int rowOfId(qint64 id) const;
+    // Whether the entry's code is a range of codes: a block or a class.
+    bool isBlock(int row) const;
     // Levels above the entry in the tree: 0 for the classes.
     int depth(int row) const { return m_depth[std::size_t(row)]; }
     std::span<const int> childRows(int row) const;
@@ -93,6 +95,9 @@ public:
     // stem is too short to tell words apart.
     // A numeral is keyed by its number ("первого", "1", "I": "#1").
     QString termKey(const QString& word, const QString& stem) const;
+    // The known word a "не"-word of a query or a term denies ("неинсулинозависимый":
+    // "инсулинозависимый"); empty when it is no such word or the classification has it as it is.
+    QString deniedBase(const QString& word) const;
     // A key marked as asserted ("+") or denied ("-").
     static QString polarKey(const QString& key, int polarity);
 

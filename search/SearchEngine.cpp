@@ -84,8 +84,6 @@ public:
     void addOtherLayout();
     SearchOutcome outcome();
 
-    const SearchQuery& query() const { return m_query; }
-
 private:
     struct Candidate
     {
@@ -104,7 +102,8 @@ private:
     double bestRelevance(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches) const;
     bool mayBeOtherLayout() const;
     std::vector<int> finalCodesFirst(const std::vector<int>& order);
-    int finalCodeUnder(int category);
+    // indexChoices: the final codes listed that a term of the index names as its first choice.
+    int finalCodeUnder(int category, const std::vector<int>& indexChoices);
     bool isCategory(int row) const;
     // Whether row lies under ancestor, a few levels down at most.
     bool lies(int row, int ancestor) const;
@@ -126,7 +125,6 @@ private:
     std::vector<std::pair<const WordMatcher*, WordMatcher::RowMatch>> m_partial;
     QStringList m_corrections; // of the corrected reading, when it was kept
     bool m_complete = false; // some entry matched every word
-    bool m_partialListed = false;
 };
 
 SearchEngine::Run::Candidate& SearchEngine::Run::candidate(int row, SearchStage stage)
@@ -332,7 +330,6 @@ void SearchEngine::Run::addPartial()
         Candidate& c = candidate(m.row, stageOf(m, *matcher));
         attach(c, *matcher, m);
         c.partial = true;
-        m_partialListed = true;
     }
 }
 
@@ -354,9 +351,8 @@ void SearchEngine::Run::addOtherLayout()
     // Only when the text finds nothing as it is.
     if (foundInForce() || !mayBeOtherLayout())
         return;
-    QueryVariant& variant =
-        m_extraVariants.emplace_back(QueryAnalyzer::variant(KeyboardLayout::russianToLatin(m_query.cleaned), true, m_corpus));
-    QueryAnalyzer::findTerms(variant, m_corpus);
+    const QueryVariant& variant =
+        m_extraVariants.emplace_back(QueryAnalyzer::retyped(KeyboardLayout::russianToLatin(m_query.cleaned), m_corpus));
     const WordMatcher& matcher = m_matchers.emplace_back(m_corpus, variant);
     addWords(matcher, matcher.matchAll());
 }
@@ -442,7 +438,7 @@ bool SearchEngine::Run::lies(int row, int ancestor) const
     return false;
 }
 
-int SearchEngine::Run::finalCodeUnder(int category)
+int SearchEngine::Run::finalCodeUnder(int category, const std::vector<int>& indexChoices)
 {
     // A coder codes to the final character: of the subdivisions, the one that matches all the
     // category matched, best first; else the one the classification leaves unspecified (".9",
@@ -457,13 +453,11 @@ int SearchEngine::Run::finalCodeUnder(int category)
         return matcher && matcher->matchRow(row, m) && m.contradiction;
     };
     // The index's first choice for the words the category matched, when it lies under it.
-    for (const Candidate& d : m_candidates) {
-        if (d.matcher && d.match.indexLevel == 1 && d.match.indexCodeRank == 0 && !d.match.contradiction &&
-            m_corpus.childRows(d.row).empty() && !m_corpus.rows().isWithdrawn(d.row) && lies(d.row, category))
-            return d.row;
-    }
+    for (int row : indexChoices)
+        if (lies(row, category))
+            return row;
     // A block's categories are no subdivisions of one thing: only the index chooses under it.
-    if (m_corpus.foldedRow(category).left(m_corpus.codeLength(category)).contains(u'-'))
+    if (m_corpus.isBlock(category))
         return -1;
     int current = category;
     for (int level = 0; level < SearchRanking::finalCodeLevels && !m_corpus.childRows(current).empty(); ++level) {
@@ -506,6 +500,11 @@ int SearchEngine::Run::finalCodeUnder(int category)
 
 std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& order)
 {
+    std::vector<int> indexChoices;
+    for (const Candidate& d : m_candidates)
+        if (d.matcher && d.match.indexLevel == 1 && d.match.indexCodeRank == 0 && !d.match.contradiction &&
+            m_corpus.childRows(d.row).empty() && !m_corpus.rows().isWithdrawn(d.row))
+            indexChoices.push_back(d.row);
     std::vector<int> out;
     out.reserve(order.size());
     std::vector<bool> placed(std::size_t(m_corpus.rowCount()), false);
@@ -514,7 +513,7 @@ std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& orde
         if (placed[std::size_t(row)])
             continue;
         if (isCategory(row)) {
-            const int finalRow = finalCodeUnder(row);
+            const int finalRow = finalCodeUnder(row, indexChoices);
             if (finalRow >= 0 && !placed[std::size_t(finalRow)]) {
                 if (!isCandidate(finalRow)) {
                     const Candidate category = m_candidates[std::size_t(index)];

@@ -36,7 +36,7 @@ int SearchVocabulary::add(const QString& word)
     if (known != m_ids.cend())
         return *known;
     const int id = int(m_words.size());
-    Word w{word, -1, 0};
+    Word w{word, -1, 0, WordMarks::numberOf(word), WordMarks::attributeOf(word)};
     const QString stem = m_stemmer.stem(word);
     if (stem.size() >= minimumStem) {
         auto it = m_stemIds.constFind(stem);
@@ -89,8 +89,8 @@ void SearchVocabulary::finish()
     }
     m_numbers.clear();
     for (std::size_t id = 0; id < m_words.size(); ++id)
-        if (const int number = WordMarks::numberOf(m_words[id].text); number >= 0)
-            m_numbers[number].append(int(id));
+        if (m_words[id].number >= 0)
+            m_numbers[m_words[id].number].append(int(id));
     m_words.shrink_to_fit();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "WordMarks.h"
+
 #include <span>
 #include <vector>
 
@@ -20,6 +22,8 @@ public:
         QString text;
         int stem = -1; // index into stems(); -1 when the stem is too short to compare
         int rows = 0;  // entries whose text holds the word
+        int number = -1; // WordMarks::numberOf(text)
+        WordMarks::Attribute attribute = WordMarks::Attribute::None; // WordMarks::attributeOf(text)
     };
 
     // A stem shorter than this says too little: "осы" and "оси" share the stem "ос".

@@ -87,6 +87,15 @@ bool isQualifier(QStringView word)
     return isNumber(word) || isRomanNumeral(word) || isOneOf(word, words) || startsWithOneOf(word, prefixes);
 }
 
+QStringView negationBase(QStringView word)
+{
+    // "неполный": "полный"; shorter rests are mostly no words ("неделя", "нерв").
+    constexpr qsizetype minimumBase = 6;
+    if (!word.startsWith(u"не") || word.size() - 2 < minimumBase || isNeutralNameWord(word))
+        return {};
+    return word.mid(2);
+}
+
 bool isNeutralNameWord(QStringView word)
 {
     return isStopWord(word) || word.startsWith(u"неуточн") || word.startsWith(u"уточн");

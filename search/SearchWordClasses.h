@@ -25,6 +25,10 @@ bool isStopWord(QStringView word);
 // rarely carry them, so they weigh little.
 bool isQualifier(QStringView word);
 
+// The word a "не"-word may deny ("нетоксического": "токсического"): what follows "не" when it is
+// long enough to be a word of its own; empty for other words and for "неуточненный" and the like.
+QStringView negationBase(QStringView word);
+
 // Words of an entry's name that do not make it narrower than the query ("неуточненный",
 // "без уточнения").
 bool isNeutralNameWord(QStringView word);

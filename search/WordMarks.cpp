@@ -114,6 +114,11 @@ bool sameAttribute(Attribute a, Attribute b)
 
 int numberOf(QStringView word)
 {
+    // Most words begin with no numeral's letter, or are longer than any ("двенадцатыми").
+    static constexpr QStringView firstLetters = u"0123456789ivxпвтчшсдо";
+    constexpr qsizetype longestNumeral = 13;
+    if (word.isEmpty() || word.size() > longestNumeral || !firstLetters.contains(word[0]))
+        return -1;
     for (QStringView w : {word, withoutSubStage(word)}) {
         if (w.isEmpty())
             continue;
@@ -166,11 +171,9 @@ std::vector<Marks> mark(std::span<const Word> words)
 {
     const int n = int(words.size());
     std::vector<Marks> out(words.size());
-    std::vector<Attribute> attributes(words.size());
-    for (int i = 0; i < n; ++i) {
-        out[std::size_t(i)].number = numberOf(words[std::size_t(i)].text);
-        attributes[std::size_t(i)] = attributeOf(words[std::size_t(i)].text);
-    }
+    for (int i = 0; i < n; ++i)
+        out[std::size_t(i)].number = words[std::size_t(i)].number;
+    const auto attributeAt = [&words](int i) { return words[std::size_t(i)].attribute; };
     const auto joined = [&](int from, int to) { // no break between words from and to (from < to)
         for (int k = from + 1; k <= to; ++k)
             if (words[std::size_t(k)].breakBefore)
@@ -183,13 +186,13 @@ std::vector<Marks> mark(std::span<const Word> words)
         Marks& m = out[std::size_t(i)];
         if (!isNumeral(m))
             continue;
-        if (i + 1 < n && attributes[std::size_t(i + 1)] != Attribute::None && joined(i, i + 1))
-            m.counts = attributes[std::size_t(i + 1)];
-        else if (i + 2 < n && attributes[std::size_t(i + 2)] != Attribute::None && !isNumeral(out[std::size_t(i + 1)]) &&
+        if (i + 1 < n && attributeAt(i + 1) != Attribute::None && joined(i, i + 1))
+            m.counts = attributeAt(i + 1);
+        else if (i + 2 < n && attributeAt(i + 2) != Attribute::None && !isNumeral(out[std::size_t(i + 1)]) &&
                  joined(i, i + 2))
-            m.counts = attributes[std::size_t(i + 2)];
-        else if (i > 0 && attributes[std::size_t(i - 1)] != Attribute::None && joined(i - 1, i))
-            m.counts = attributes[std::size_t(i - 1)];
+            m.counts = attributeAt(i + 2);
+        else if (i > 0 && attributeAt(i - 1) != Attribute::None && joined(i - 1, i))
+            m.counts = attributeAt(i - 1);
     }
     // "с" and "без" hold until the next break or marker; "не" for one word. A letter at the end is
     // no preposition ("гепатит С").
@@ -229,7 +232,7 @@ std::vector<Constraint> constraintsOf(std::span<const Word> words, std::span<con
         if (!isNumeral(m) || m.counts == Attribute::None)
             continue;
         for (int k = std::max(0, i - 1); k <= std::min(n - 1, i + 2); ++k)
-            if (sameAttribute(attributeOf(words[std::size_t(k)].text), m.counts))
+            if (sameAttribute(words[std::size_t(k)].attribute, m.counts))
                 numbered[std::size_t(k)] = true;
         quint64 allowed = bit(m.number);
         if (m.counts == Attribute::Week) {
@@ -245,7 +248,7 @@ std::vector<Constraint> constraintsOf(std::span<const Word> words, std::span<con
         add(out, m.counts, allowed);
     }
     for (int i = 0; i < n; ++i) {
-        const Attribute a = attributeOf(words[std::size_t(i)].text);
+        const Attribute a = words[std::size_t(i)].attribute;
         if (a == Attribute::None || numbered[std::size_t(i)])
             continue;
         // The two words before the attribute: "большого пальца", "других уточненных шейных позвонков".

@@ -36,15 +36,30 @@ int numberOf(QStringView word);
 // The attribute a word names ("степени", "ст", "стадии", "фк", "пальца", ...); None for others.
 Attribute attributeOf(QStringView word);
 
+// Whether a character between two words parts them (a comma, semicolon or colon): "с" and "без"
+// reach no further, and no number binds across it.
+inline bool isBreak(QChar c)
+{
+    return c == u',' || c == u';' || c == u':';
+}
+
 struct Word
 {
     QStringView text;
-    bool breakBefore = false; // a comma, semicolon, colon or bracket stands before it
+    bool breakBefore = false; // a comma, semicolon or colon stands before it
+    int number = -1;          // numberOf(text)
+    Attribute attribute = Attribute::None; // attributeOf(text)
 };
+
+// A word read once (the classification's words are read once a distinct word, not once a title).
+inline Word wordOf(QStringView text, bool breakBefore)
+{
+    return {text, breakBefore, numberOf(text), attributeOf(text)};
+}
 
 struct Marks
 {
-    int number = -1;                    // numberOf(text)
+    int number = -1;                    // the word's number
     Attribute counts = Attribute::None; // what the number counts, when a word beside it says
     qint8 polarity = 0;                 // -1 denied ("без", "вне", "не"), +1 asserted ("с", "со")
     bool marker = false;                // the word is "с", "без", "вне", "не" itself

@@ -111,8 +111,7 @@ void WordMatcher::markIndexedRows()
             // The category above the named one (not a block or class), a less likely choice than
             // one a level down.
             const int parent = m_corpus.parentRow(code.row);
-            const bool underCategory = parent >= 0 && m_corpus.codeLength(parent) > 0 &&
-                                       !m_corpus.foldedRow(parent).left(m_corpus.codeLength(parent)).contains(u'-');
+            const bool underCategory = parent >= 0 && m_corpus.codeLength(parent) > 0 && !m_corpus.isBlock(parent);
             if (underCategory && !m_indexed.contains(parent))
                 m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.term, covered});
             // A named entry that says another number than the query ("ожог" names T30.0, of

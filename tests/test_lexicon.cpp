@@ -371,23 +371,29 @@ void TestLexicon::typoLongWords()
     QVERIFY(TypoDistance::between(longest, tooLong, 1.0) > 1.0);
 }
 
+// Which slips a word of a given length bears: a short word only a cheap one, a longer one a full
+// edit, a long one two slips; a changed first letter none short of a long word.
 void TestLexicon::allowance_data()
 {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<double>("allowed");
-    QTest::newRow("2") << 2 << 0.0;
-    QTest::newRow("3") << 3 << 0.5;
-    QTest::newRow("4") << 4 << 1.0;
-    QTest::newRow("7") << 7 << 1.0;
-    QTest::newRow("8") << 8 << 1.5;
-    QTest::newRow("30") << 30 << 1.5;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("withinReach");
+    QTest::newRow("two letters, any edit") << "аг" << "ак" << false;
+    QTest::newRow("three letters, a slip") << "зуп" << "зуб" << true;
+    QTest::newRow("three letters, a full edit") << "зум" << "зуб" << false;
+    QTest::newRow("five letters, a full edit") << "почта" << "почка" << true;
+    QTest::newRow("five letters, the first letter") << "мочка" << "почка" << false;
+    QTest::newRow("seven letters, two full edits") << "перлм" << "перелом" << false;
+    QTest::newRow("ten letters, two slips") << "холицистид" << "холецистит" << true;
 }
 
 void TestLexicon::allowance()
 {
-    QFETCH(int, length);
-    QFETCH(double, allowed);
-    QCOMPARE(TypoDistance::allowedFor(length), allowed);
+    QFETCH(QString, typed);
+    QFETCH(QString, word);
+    QFETCH(bool, withinReach);
+    const double allowed = TypoDistance::allowedFor(int(typed.size()));
+    QCOMPARE(TypoDistance::between(typed, word, allowed) <= allowed, withinReach);
 }
 
 QTEST_GUILESS_MAIN(TestLexicon)
