@@ -119,7 +119,7 @@ kill -9 "$pid1"
 code_in "$window2" "A02.0" "A02.0 Сальмонеллёзный энтерит" "$u2 after $u1 was killed"
 start_as "$u1"; pid1=$program_pid window1=$program_window
 sleep 3.5
-code_in "$window1" "шигеллёз" "A03 Шигеллёз" "$u1 after a restart"
+code_in "$window1" "шигеллёз" "A03.9 Шигеллёз неуточнённый" "$u1 after a restart"
 stop_program "$pid1"
 stop_program "$pid2"
 
@@ -195,7 +195,7 @@ e2e_wait_exit "$holder" 20
 # moment.
 type_query "$held_window" "A05"
 xdotool mousemove --window "$held_window" 741 490 click 1
-expect_first_result "$held_window" "A05 Другие бактериальные пищевые отравления" "$u1 once the file is free"
+expect_first_result "$held_window" "A05.9 Бактериальное пищевое отравление неуточнённое" "$u1 once the file is free"
 stop_program "$held_pid"
 
 [ "$(sha256sum "$installed")" = "$before" ] || { echo "the installed database changed"; exit 1; }
