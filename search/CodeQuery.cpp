@@ -64,14 +64,32 @@ void addOnce(QStringList& codes, const QString& code)
         codes << code;
 }
 
-} // namespace
-
-QStringList candidates(QStringView query)
+QString withoutBlanks(QStringView query)
 {
     QString text;
     for (QChar c : query)
         if (!c.isSpace() && c.unicode() > 0x20)
             text += c;
+    return text;
+}
+
+} // namespace
+
+QStringList beginnings(QStringView query)
+{
+    const QString text = withoutBlanks(query);
+    QStringList out;
+    if (text.size() != 2 || !isDigit(text[1]))
+        return out;
+    for (QChar letter : letterReadings(text[0]))
+        if (!letter.isNull())
+            addOnce(out, letter + text.mid(1));
+    return out;
+}
+
+QStringList candidates(QStringView query)
+{
+    const QString text = withoutBlanks(query);
 
     qsizetype pos = 0;
     const std::optional<Readings> first = category(text, pos);

@@ -13,5 +13,8 @@ namespace CodeQuery {
 // The codes the query may mean, upper case, in the order of the readings above; empty
 // when the whole query does not read as a code (a code inside longer text is no code query).
 QStringList candidates(QStringView query);
+// A code being typed, its letter and first digit ("J4"): the beginnings it may mean, read as
+// candidates() reads the letter; empty for anything else.
+QStringList beginnings(QStringView query);
 
 } // namespace CodeQuery

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 namespace QueryAnalyzer {
 
@@ -79,8 +80,75 @@ bool sameWordsInflected(const QStringList& a, const QStringList& b, const Search
     return true;
 }
 
-// The longest terms first, each word in at most one term.
-void findTermsIn(QueryVariant& v, const SearchCorpus& corpus)
+// Shortest word taken as the beginning of a term's word: the word still being typed, and the others.
+constexpr int minimumCompletedLength = 1;
+constexpr int minimumBeginningLength = 2;
+// Terms a text being typed may go on to, the fewest words still to type first.
+constexpr std::size_t completionsKept = 40;
+
+// How a query word reads as a term's word: 2 when it begins the word as written, 1 when it is the
+// word in another form (the same key), 0 when neither, or when one denies what the other asserts.
+int beginsTermWord(const QueryWord& w, const QString& key, const QString& termKey, const QString& termWord,
+                   const SearchVocabulary& vocabulary)
+{
+    const QString text = textOf(w, vocabulary);
+    const int termPolarity = termKey.startsWith(u'-') ? -1 : termKey.startsWith(u'+') ? 1 : 0;
+    if (text.size() >= (w.completing ? minimumCompletedLength : minimumBeginningLength) && termWord.startsWith(text) &&
+        !WordMarks::disagree(w.marks.polarity, termPolarity))
+        return 2;
+    return key == termKey ? 1 : 0;
+}
+
+// For a text being typed: the terms whose first words the query's last words begin ("внеб
+// пневм": "внебольничная пневмония"), the longest run of words that begins some; marks its words
+// taken.
+void findCompletedTerms(QueryVariant& v, const SearchCorpus& corpus, const std::vector<int>& content,
+                        const std::vector<QString>& keys, std::vector<bool>& taken)
+{
+    const int count = int(content.size());
+    for (int first = std::max(0, count - corpus.longestTerm()); first < count; ++first) {
+        const int length = count - first;
+        // The terms whose first word the run's first word may be.
+        const QueryWord& opening = v.words[std::size_t(content[std::size_t(first)])];
+        QList<int> candidates = corpus.termsWithFirstKey(keys[std::size_t(first)]);
+        if (textOf(opening, corpus.vocabulary()).size() >= (opening.completing ? minimumCompletedLength : minimumBeginningLength))
+            for (int t : corpus.termsWithFirstWordStarting(textOf(opening, corpus.vocabulary())))
+                candidates.append(t);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        // (words still to type, words typed in another form than the term's, the term's length, term)
+        std::vector<std::tuple<int, int, qsizetype, int>> found;
+        for (int t : candidates) {
+            const QStringList& termKeys = corpus.termWordKeys(t);
+            if (termKeys.size() < length)
+                continue;
+            const QStringList& termWords = corpus.termWords(t);
+            // Words of the term still to type: those after the words typed, and those only begun.
+            int untyped = int(termKeys.size()) - length;
+            int otherForms = 0;
+            for (int i = 0; i < length && otherForms <= length; ++i) {
+                const QueryWord& w = v.words[std::size_t(content[std::size_t(first + i)])];
+                const int how = beginsTermWord(w, keys[std::size_t(first + i)], termKeys[i], termWords[i], corpus.vocabulary());
+                otherForms += how == 2 ? 0 : how == 1 ? 1 : length + 1;
+                untyped += how == 2 && termWords[i].size() > textOf(w, corpus.vocabulary()).size() ? 1 : 0;
+            }
+            if (otherForms <= length)
+                found.emplace_back(untyped, otherForms, corpus.terms().entries()[std::size_t(t)].term.size(), t);
+        }
+        if (found.empty())
+            continue;
+        std::sort(found.begin(), found.end());
+        found.resize(std::min(found.size(), completionsKept));
+        for (const auto& [untyped, otherForms, termLength, t] : found)
+            v.terms.push_back({content[std::size_t(first)], content.back(), t, untyped});
+        std::fill(taken.begin() + first, taken.end(), true);
+        return;
+    }
+}
+
+// The longest terms first, each word in at most one term. For a text being typed, first the terms
+// its last words begin.
+void findTermsIn(QueryVariant& v, const SearchCorpus& corpus, bool typing)
 {
     std::vector<int> content; // indices of the words that are not stop words
     std::vector<QString> keys;
@@ -91,6 +159,8 @@ void findTermsIn(QueryVariant& v, const SearchCorpus& corpus)
         keys.push_back(keyOf(v.words[std::size_t(i)], corpus));
     }
     std::vector<bool> taken(content.size(), false);
+    if (typing && !content.empty())
+        findCompletedTerms(v, corpus, content, keys, taken);
     for (int length = std::min(corpus.longestTerm(), int(content.size())); length >= 1; --length) {
         for (int first = 0; first + length <= int(content.size()); ++first) {
             if (std::any_of(taken.begin() + first, taken.begin() + first + length, [](bool t) { return t; }))
@@ -294,10 +364,10 @@ QueryVariant corrected(const QueryVariant& asTyped, const SearchCorpus& corpus)
     return v;
 }
 
-void findTerms(QueryVariant& v, const SearchCorpus& corpus)
+void findTerms(QueryVariant& v, const SearchCorpus& corpus, bool typing)
 {
     v.terms.clear();
-    findTermsIn(v, corpus);
+    findTermsIn(v, corpus, typing);
 }
 
 QueryVariant retyped(const QString& cleaned, const SearchCorpus& corpus)
@@ -314,23 +384,32 @@ bool isPlausibleRussian(QStringView word, const SearchCorpus& corpus)
            corpus.vocabulary().hasWordStartingWith(word) || corpus.isRealWord(word);
 }
 
-SearchQuery analyse(const QString& boxText, const SearchCorpus& corpus)
+SearchQuery analyse(const QString& boxText, const SearchCorpus& corpus, bool typing)
 {
     SearchQuery q;
+    q.typing = typing;
     q.typed = trimBlanks(boxText);
     q.cleaned = SearchText::clean(boxText);
     q.folded = SearchFolding::fold(q.cleaned);
     q.codes = CodeQuery::candidates(q.cleaned);
+    if (typing && q.codes.isEmpty())
+        q.codes = CodeQuery::beginnings(q.cleaned);
     for (const QString& code : q.codes)
         q.foldedCodes << SearchFolding::fold(code);
     if (!q.codes.isEmpty())
         return q;
     QueryVariant asTyped = variant(q.cleaned, false, corpus);
+    if (typing && !asTyped.words.empty()) {
+        // The word at the end, unless a blank follows it, is still being typed; a text too short
+        // for the search is read from the terms index alone.
+        asTyped.words.back().completing = !boxText.isEmpty() && !boxText.back().isSpace();
+        asTyped.indexOnly = !SearchText::isSpecificEnough(q.cleaned);
+    }
     QueryVariant withCorrections = corrected(asTyped, corpus);
-    findTerms(asTyped, corpus);
+    findTerms(asTyped, corpus, typing);
     q.variants.push_back(std::move(asTyped));
     if (withCorrections.corrected) {
-        findTerms(withCorrections, corpus);
+        findTerms(withCorrections, corpus, typing);
         q.variants.push_back(std::move(withCorrections));
     }
     // Latin letters only, and no word of them one the classification has ("coli"): the text may

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <mutex>
+
 struct sb_stemmer;
 
 // The Snowball stemmer for Russian (libstemmer): "переломы" -> "перелом". Expects lower-case
-// text with "ё" already read as "е". One object must not be used by two threads at once.
+// text with "ё" already read as "е". Safe to use from several threads at once.
 class RussianStemmer
 {
 public:
@@ -19,4 +21,5 @@ public:
 
 private:
     sb_stemmer* m_stemmer;
+    mutable std::mutex m_mutex;
 };

@@ -49,6 +49,63 @@ SearchCorpus::SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIn
     markNegatedWords();
     prepareTerms();
     m_vocabulary.finish();
+    indexRowsByWord();
+    indexTermsByFirstWord();
+}
+
+void SearchCorpus::indexRowsByWord()
+{
+    // Counted first, then filled: one array for every word's rows. A "не"-word's row is also
+    // a row of its base, which the matcher reads it as.
+    const std::size_t vocabularySize = std::size_t(m_vocabulary.size());
+    std::vector<int> last(vocabularySize, -1);
+    m_firstRowOfWord.assign(vocabularySize + 1, 0);
+    const auto each = [this, &last](auto&& add) {
+        std::fill(last.begin(), last.end(), -1);
+        for (int row = 0; row < rowCount(); ++row)
+            for (const Word& w : words(row))
+                for (const int id : {w.vocabularyId, w.baseId})
+                    if (id >= 0 && last[std::size_t(id)] != row) {
+                        last[std::size_t(id)] = row;
+                        add(id, row);
+                    }
+    };
+    each([this](int id, int) { ++m_firstRowOfWord[std::size_t(id) + 1]; });
+    for (std::size_t i = 1; i <= vocabularySize; ++i)
+        m_firstRowOfWord[i] += m_firstRowOfWord[i - 1];
+    m_rowsOfWord.resize(std::size_t(m_firstRowOfWord.back()));
+    std::vector<int> next(m_firstRowOfWord.begin(), m_firstRowOfWord.end() - 1);
+    each([this, &next](int id, int row) { m_rowsOfWord[std::size_t(next[std::size_t(id)]++)] = row; });
+}
+
+void SearchCorpus::indexTermsByFirstWord()
+{
+    for (int t = 0; t < int(m_termWords.size()); ++t)
+        if (!m_termWords[std::size_t(t)].isEmpty() && !m_termCodes[std::size_t(t)].empty()) {
+            m_termsByFirstWord.push_back(t);
+            m_termsByFirstKey[m_termKeys[std::size_t(t)].front()].append(t);
+        }
+    std::sort(m_termsByFirstWord.begin(), m_termsByFirstWord.end(),
+              [this](int a, int b) { return m_termWords[std::size_t(a)].front() < m_termWords[std::size_t(b)].front(); });
+}
+
+std::span<const int> SearchCorpus::rowsWithWord(int vocabularyId) const
+{
+    if (vocabularyId < 0 || vocabularyId + 1 >= int(m_firstRowOfWord.size()))
+        return {};
+    const std::size_t id = std::size_t(vocabularyId);
+    return {m_rowsOfWord.data() + m_firstRowOfWord[id], m_rowsOfWord.data() + m_firstRowOfWord[id + 1]};
+}
+
+std::span<const int> SearchCorpus::termsWithFirstWordStarting(QStringView text) const
+{
+    const auto first = std::lower_bound(m_termsByFirstWord.begin(), m_termsByFirstWord.end(), text, [this](int t, QStringView x) {
+        return QStringView(m_termWords[std::size_t(t)].front()) < x;
+    });
+    auto last = first;
+    while (last != m_termsByFirstWord.end() && m_termWords[std::size_t(*last)].front().startsWith(text))
+        ++last;
+    return {m_termsByFirstWord.data() + (first - m_termsByFirstWord.begin()), std::size_t(last - first)};
 }
 
 void SearchCorpus::markNegatedWords()
@@ -230,6 +287,7 @@ void SearchCorpus::prepareTerms()
     const std::vector<TermsIndex::Entry>& entries = m_terms.entries();
     m_termCodes.resize(entries.size());
     m_termWords.resize(entries.size());
+    m_termKeys.resize(entries.size());
     for (std::size_t t = 0; t < entries.size(); ++t) {
         const TermsIndex::Entry& entry = entries[t];
         for (int rank = 0; rank < entry.codes.size(); ++rank) {
@@ -271,6 +329,7 @@ void SearchCorpus::prepareTerms()
         }
         if (key.isEmpty())
             continue;
+        m_termKeys[t] = key;
         m_termsByKey[key.join(u' ')].append(int(t));
         m_longestTerm = std::max(m_longestTerm, int(key.size()));
     }

@@ -59,6 +59,8 @@ public:
     QString shownText(int row) const;
 
     std::span<const Word> words(int row) const;
+    // The rows holding the word (or a "не"-word denying it), in order.
+    std::span<const int> rowsWithWord(int vocabularyId) const;
     // Length of the code that opens the entry's folded text; 0 for none.
     int codeLength(int row) const { return m_codeLength[std::size_t(row)]; }
     // The first entry with this folded code, -1 when none.
@@ -90,7 +92,13 @@ public:
     QList<int> termsWithKey(const QString& key) const { return m_termsByKey.value(key); }
     // The words of the term's key as written (folded).
     const QStringList& termWords(int term) const { return m_termWords[std::size_t(term)]; }
+    // The keys of those words, one each (their joined form is the term's key).
+    const QStringList& termWordKeys(int term) const { return m_termKeys[std::size_t(term)]; }
     int longestTerm() const { return m_longestTerm; }
+    // The terms naming some entry whose first word (as termWords writes it) begins with text, or
+    // whose first word has this key.
+    std::span<const int> termsWithFirstWordStarting(QStringView text) const;
+    QList<int> termsWithFirstKey(const QString& key) const { return m_termsByFirstKey.value(key); }
     // How a word of a term or a query enters a term's key: its stem, or the word itself when the
     // stem is too short to tell words apart.
     // A numeral is keyed by its number ("первого", "1", "I": "#1").
@@ -107,6 +115,8 @@ private:
     void inheritConstraints();
     void markNegatedWords();
     void prepareTerms();
+    void indexRowsByWord();
+    void indexTermsByFirstWord();
 
     std::shared_ptr<const ClassifierIndex> m_index;
     std::unique_ptr<RussianStemmer> m_stemmer;
@@ -128,5 +138,10 @@ private:
     std::vector<std::vector<TermCode>> m_termCodes;
     QHash<QString, QList<int>> m_termsByKey;
     std::vector<QStringList> m_termWords;
+    std::vector<QStringList> m_termKeys;
     int m_longestTerm = 0;
+    std::vector<int> m_termsByFirstWord; // sorted by the first word
+    QHash<QString, QList<int>> m_termsByFirstKey;
+    std::vector<int> m_firstRowOfWord; // vocabulary id -> first index in m_rowsOfWord; one more at the end
+    std::vector<int> m_rowsOfWord;
 };

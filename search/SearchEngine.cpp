@@ -82,7 +82,8 @@ public:
     void addReadings();
     void addPartial();
     void addOtherLayout();
-    SearchOutcome outcome();
+    // limit: the hits listed at most.
+    SearchOutcome outcome(std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 private:
     struct Candidate
@@ -229,6 +230,7 @@ double SearchEngine::Run::relevanceOf(const Candidate& c) const
         f.nameEqualsQuery = m.nameEqualsQuery;
         f.indexLevel = m.indexLevel;
         f.indexCodeRank = m.indexCodeRank;
+        f.indexUntyped = m.indexUntyped;
         f.inOrder = m.inOrder;
         f.extraWords = m.extraWords;
         f.contradiction = m.contradiction;
@@ -536,7 +538,7 @@ std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& orde
     return out;
 }
 
-SearchOutcome SearchEngine::Run::outcome()
+SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
 {
     SearchOutcome out;
     for (Candidate& c : m_candidates)
@@ -556,6 +558,8 @@ SearchOutcome SearchEngine::Run::outcome()
     });
     if (!out.withdrawnOnly)
         order = finalCodesFirst(order);
+    if (order.size() > limit)
+        order.resize(limit);
     std::vector<const Candidate*> listed;
     listed.reserve(order.size());
     for (int index : order)
@@ -569,8 +573,10 @@ SearchOutcome SearchEngine::Run::outcome()
         hit.relevance = c->relevance;
         if (c->matcher)
             hit.matchedWords = c->matcher->matchedWords(c->match);
+        if (c->matcher && c->match.indexLevel > 0 && c->match.term >= 0)
+            hit.term = m_corpus.terms().entries()[std::size_t(c->match.term)].term;
         if (c->stage == SearchStage::TermsIndex)
-            hit.note = QStringLiteral("по указателю: %1").arg(m_corpus.terms().entries()[std::size_t(c->match.term)].term);
+            hit.note = QStringLiteral("по указателю: %1").arg(hit.term);
         out.hits.push_back(std::move(hit));
     }
     if (out.hits.empty()) {
@@ -598,6 +604,28 @@ SearchEngine::~SearchEngine() = default;
 SearchQuery SearchEngine::analyse(const QString& boxText) const
 {
     return QueryAnalyzer::analyse(boxText, *m_corpus);
+}
+
+SearchQuery SearchEngine::analyseTyping(const QString& boxText) const
+{
+    return QueryAnalyzer::analyse(boxText, *m_corpus, true);
+}
+
+SearchOutcome SearchEngine::suggest(const SearchQuery& query, std::size_t limit) const
+{
+    Run run(*m_corpus, query);
+    const bool indexOnly = !query.variants.empty() && query.variants.front().indexOnly;
+    if (!query.codes.isEmpty()) {
+        run.addCodes();
+    } else if (indexOnly) {
+        run.addReadings();
+    } else {
+        // Words are matched by their beginnings; the fragment inside words is left to the search.
+        run.addReadings();
+        run.addOtherLayout();
+        run.addPartial();
+    }
+    return run.outcome(limit);
 }
 
 SearchOutcome SearchEngine::search(const SearchQuery& query, const std::vector<qint64>& literalIds) const

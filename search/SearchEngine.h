@@ -20,7 +20,7 @@ class SearchCorpus;
 // unless nothing else is found.
 //
 // Construction prepares every row and the index once (SearchCorpus); a search then works over
-// those arrays. search() may be called from any one thread at a time.
+// those arrays. Its functions may be called from several threads at once.
 class SearchEngine
 {
 public:
@@ -37,6 +37,14 @@ public:
     // query: analyse()'s reading of the box; literalIds: VALUES_UID of the statement's rows, in its
     // order. Ids no row has are ignored.
     SearchOutcome search(const SearchQuery& query, const std::vector<qint64>& literalIds) const;
+
+    // The search box's text read as it is being typed: every word may begin a word, the last one
+    // however short; a code may be half typed ("J4"); a text shorter than the search's minimum is
+    // read from the terms index alone.
+    SearchQuery analyseTyping(const QString& boxText) const;
+    // What to offer for a text being typed (analyseTyping's reading): the search's list, ranked the
+    // same way, found in memory without the search statement; its first limit entries.
+    SearchOutcome suggest(const SearchQuery& query, std::size_t limit) const;
 
     const ClassifierIndex& index() const;
     const ClassifierRows& rows() const;

@@ -31,6 +31,7 @@ struct SearchHit
     std::vector<HighlightRange> highlights; // sorted, not overlapping
     QStringList matchedWords;               // the query's words the entry matched, as typed (folded)
     QString note;                           // how the entry was found when it says more: "по указателю: аднексит"
+    QString term;                           // the index's term that names the entry, when one does
     double relevance = 0;
 };
 

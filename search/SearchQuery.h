@@ -18,6 +18,7 @@ struct QueryWord
     int stemId = -1;    // in the vocabulary; -1 when no known word has the stem
     int vocabularyId = -1; // -1 when the classification and the terms index lack the word
     bool shorthand = false; // cut short with a dot or a slash ("хр.", "ш/м"): matches word starts
+    bool completing = false; // the word still being typed: it also matches the words it begins, however short
     bool stop = false;      // a preposition or conjunction: needed by no entry
     bool qualifier = false; // stage, degree, side, course: weighs little
     int correction = -1;    // the vocabulary word a misspelt word was corrected to; -1 for none
@@ -31,6 +32,7 @@ struct TermHit
     int firstWord = 0; // indices into the variant's words, inclusive
     int lastWord = 0;
     int term = 0;      // index into TermsIndex::entries()
+    int untyped = 0;   // words of the term after those typed, when the words typed only begin it
 };
 
 // A number the query gives for something a title may number too.
@@ -50,6 +52,7 @@ struct QueryVariant
     std::vector<GivenNumber> numbers;
     bool retyped = false; // the text as if typed in the other keyboard layout
     bool corrected = false; // some word's correction is read
+    bool indexOnly = false; // too short to match titles: only the terms index answers it
 };
 
 struct SearchQuery
@@ -60,4 +63,7 @@ struct SearchQuery
     QStringList codes;       // the codes the whole text may mean, as shown; empty when it reads as no code
     QStringList foldedCodes; // the same, folded as the classification's codes are
     std::vector<QueryVariant> variants; // as typed first
+    // Read as it is being typed: its last word may be unfinished, a code may be half typed, and a
+    // text too short for the search is answered from the terms index and the codes.
+    bool typing = false;
 };

@@ -18,6 +18,8 @@ constexpr double indexWeight = 4;        // the terms index names the entry
 constexpr double indexLevelPenalty = 1.0;  // ... a level further down from the one it names
 constexpr double indexCodeRankPenalty = 1.0; // ... as a further choice of the term: the index's default first
 constexpr double indexPartShare = 0.25;    // ... for an entry that lacks other words of the query
+constexpr double indexUntypedPenalty = 1.0; // ... for each word of the term not yet typed
+constexpr int indexUntypedCounted = 3;
 constexpr double inOrderWeight = 0.5;      // the words in the order typed
 constexpr double extraWordPenalty = 0.3;   // each word of the name the query lacks
 constexpr int extraWordsCounted = 8;
@@ -69,7 +71,8 @@ double relevance(const Features& f)
     score += matchedWeightWeight * f.matchedWeight;
     score += f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0;
     if (f.indexLevel > 0)
-        score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted)) *
+        score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted) -
+                  indexUntypedPenalty * std::min(f.indexUntyped, indexUntypedCounted)) *
                  (f.complete ? 1.0 : indexPartShare);
     score += inOrderWeight * f.inOrder;
     score -= extraWordPenalty * std::min(f.extraWords, extraWordsCounted);

@@ -57,6 +57,8 @@ struct Features
     int indexLevel = 0;
     // The place among the index term's codes: 0 for the first, the one a coder would choose.
     int indexCodeRank = 0;
+    // Words of the index's term not yet typed, when the text being typed only begins it.
+    int indexUntyped = 0;
     // The matched words stand in the entry in the order the query gives them: 0..1.
     double inOrder = 0;
     // Words of the entry's name that no query word matched.

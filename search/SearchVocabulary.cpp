@@ -53,6 +53,14 @@ int SearchVocabulary::add(const QString& word)
 
 void SearchVocabulary::finish()
 {
+    // Every word once, each followed by a separator, for finding the words that hold a fragment.
+    m_joined.clear();
+    m_joinedStart.clear();
+    for (const Word& w : m_words) {
+        m_joinedStart.push_back(int(m_joined.size()));
+        m_joined += w.text;
+        m_joined += u'\n';
+    }
     m_sorted.resize(m_words.size());
     for (std::size_t i = 0; i < m_sorted.size(); ++i)
         m_sorted[i] = int(i);
@@ -170,4 +178,18 @@ int SearchVocabulary::nearest(QStringView misspelt, double maxCost) const
         }
     }
     return best;
+}
+
+std::vector<int> SearchVocabulary::wordsContaining(QStringView fragment) const
+{
+    std::vector<int> out;
+    if (fragment.isEmpty() || fragment.contains(u'\n'))
+        return out;
+    for (qsizetype at = m_joined.indexOf(fragment); at >= 0;) {
+        const int id = int(std::upper_bound(m_joinedStart.begin(), m_joinedStart.end(), int(at)) - m_joinedStart.begin()) - 1;
+        out.push_back(id);
+        const qsizetype next = id + 1 < int(m_joinedStart.size()) ? m_joinedStart[std::size_t(id) + 1] : m_joined.size();
+        at = m_joined.indexOf(fragment, next);
+    }
+    return out;
 }

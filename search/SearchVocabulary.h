@@ -50,6 +50,8 @@ public:
     bool hasWordStartingWith(QStringView text) const { return !wordsStartingWith(text).empty(); }
     // The ids of the words that begin with text (text itself included).
     std::span<const int> wordsStartingWith(QStringView text) const;
+    // The ids of the words that hold fragment (the words equal to it included), in id order.
+    std::vector<int> wordsContaining(QStringView fragment) const;
     // The ids of the words with this stem.
     std::span<const int> wordsWithStem(int stem) const;
     // The stem ids of the same word, its fleeting vowel aside: "почек" and "почк" (почки), "пальц"
@@ -77,4 +79,6 @@ private:
     std::vector<std::vector<int>> m_byLength;
     QHash<QString, QList<int>> m_twinStems; // by stem: the stems of the same word, fleeting vowel aside
     QHash<int, QList<int>> m_numbers;        // by number: the words that say it
+    QString m_joined;                 // every word followed by '\n', in id order
+    std::vector<int> m_joinedStart;   // id -> start in m_joined
 };

@@ -31,7 +31,9 @@ WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant
             continue;
         Slot slot{i, 0, !q.qualifier || onlyQualifiers, std::vector<WordMatch>(std::size_t(vocabulary.size())), 0,
                   q.marks.polarity, q.marks.number >= 0};
-        fillMatches(slot.byVocabulary, q);
+        // A text too short for the titles is answered by the terms index alone.
+        if (!variant.indexOnly)
+            fillMatches(slot.byVocabulary, q);
         for (int id = 0; id < vocabulary.size(); ++id)
             if (slot.byVocabulary[std::size_t(id)] >= WordMatch::CorrectedTypo)
                 slot.entries += vocabulary.word(id).rows;
@@ -50,9 +52,9 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
         WordMatch& slot = byVocabulary[std::size_t(id)];
         slot = std::max(slot, m);
     };
-    if (!q.shorthand && q.text.size() >= minimumPrefix) {
-        for (int id = 0; id < vocabulary.size(); ++id)
-            if (vocabulary.word(id).text.size() > q.text.size() && vocabulary.word(id).text.contains(q.text))
+    if (!q.shorthand && !q.completing && q.text.size() >= minimumPrefix) {
+        for (int id : vocabulary.wordsContaining(q.text))
+            if (vocabulary.word(id).text.size() > q.text.size())
                 raise(id, WordMatch::InsideWord);
     }
     if (!q.shorthand && q.correction >= 0) {
@@ -82,7 +84,7 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
                 for (int id : vocabulary.wordsWithStem(twin))
                     raise(id, WordMatch::Stem);
     }
-    if (q.text.size() >= minimumPrefix || q.shorthand)
+    if (q.text.size() >= minimumPrefix || q.shorthand || q.completing)
         for (int id : vocabulary.wordsStartingWith(q.text))
             raise(id, WordMatch::WordStart);
     // "I степени" for "первой степени", "третьей" for "3".
@@ -113,7 +115,7 @@ void WordMatcher::markIndexedRows()
             const int parent = m_corpus.parentRow(code.row);
             const bool underCategory = parent >= 0 && m_corpus.codeLength(parent) > 0 && !m_corpus.isBlock(parent);
             if (underCategory && !m_indexed.contains(parent))
-                m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.term, covered});
+                m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.untyped, hit.term, covered});
             // A named entry that says another number than the query ("ожог" names T30.0, of
             // unspecified degree; "третьей степени" was typed): its siblings that say the number.
             // Likewise when it says no number and a sibling says the query's ("АВ-блокада 2
@@ -132,7 +134,7 @@ void WordMatcher::markIndexedRows()
             if (underCategory)
                 for (int sibling : m_corpus.childRows(parent))
                     if (!m_indexed.contains(sibling))
-                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.term, covered});
+                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.untyped, hit.term, covered});
             // The named entry and the entries under it, a few levels down.
             std::vector<int> level = named;
             for (int depth = 1; depth <= 1 + SearchRanking::indexLevelsDown && !level.empty(); ++depth) {
@@ -140,9 +142,9 @@ void WordMatcher::markIndexedRows()
                 for (int row : level) {
                     auto it = m_indexed.find(row);
                     if (it == m_indexed.end()) {
-                        m_indexed.insert(row, {depth, code.rank, hit.term, covered});
-                    } else if (std::tie(depth, code.rank) < std::tie(it->level, it->codeRank)) {
-                        *it = {depth, code.rank, hit.term, covered | it->covered};
+                        m_indexed.insert(row, {depth, code.rank, hit.untyped, hit.term, covered});
+                    } else if (std::tie(depth, hit.untyped, code.rank) < std::tie(it->level, it->untyped, it->codeRank)) {
+                        *it = {depth, code.rank, hit.untyped, hit.term, covered | it->covered};
                     } else {
                         it->covered |= covered;
                     }
@@ -208,11 +210,13 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
     out.row = row;
     out.indexLevel = 0;
     out.indexCodeRank = 0;
+    out.indexUntyped = 0;
     out.term = -1;
     out.indexNeeded = false;
     if (indexed) {
         out.indexLevel = mark->level;
         out.indexCodeRank = mark->codeRank;
+        out.indexUntyped = mark->untyped;
         out.term = mark->term;
         for (std::size_t s = 0; s < slotCount; ++s) {
             if (!(mark->covered & (1u << s)))
@@ -288,9 +292,25 @@ std::vector<WordMatcher::RowMatch> WordMatcher::matchAll() const
     std::vector<RowMatch> found;
     if (m_slots.empty())
         return found;
+    // Only the rows holding a word some query word matches, or that a term names, can match. A
+    // word of a letter or two read as a beginning ("л/з", "камни желчного п") begins words in
+    // most entries: it only ranks the entries the other words find, when there are others.
+    const auto broad = [this](const Slot& slot) {
+        const QueryWord& q = m_variant.words[std::size_t(slot.word)];
+        return (q.shorthand || q.completing) && q.text.size() < minimumPrefix;
+    };
+    const bool narrowed = !std::all_of(m_slots.begin(), m_slots.end(), broad);
+    std::vector<bool> holding(std::size_t(m_corpus.rowCount()), false);
+    for (const Slot& slot : m_slots)
+        for (std::size_t id = 0; id < slot.byVocabulary.size() && !(narrowed && broad(slot)); ++id)
+            if (slot.byVocabulary[id] != WordMatch::None)
+                for (int row : m_corpus.rowsWithWord(int(id)))
+                    holding[std::size_t(row)] = true;
+    for (auto it = m_indexed.cbegin(); it != m_indexed.cend(); ++it)
+        holding[std::size_t(it.key())] = true;
     RowMatch match;
     for (int row = 0; row < m_corpus.rowCount(); ++row)
-        if (matchRow(row, match))
+        if (holding[std::size_t(row)] && matchRow(row, match))
             found.push_back(match);
     return found;
 }

@@ -32,6 +32,7 @@ public:
         double inOrder = 1;
         int indexLevel = 0; // 0: no index term names the entry; else 1 + levels below the named one
         int indexCodeRank = 0;
+        int indexUntyped = 0; // words of the term not yet typed (a text being typed begins it)
         int term = -1;      // the index term, when indexLevel > 0
         bool indexNeeded = false; // the term covers a word the entry's own text matches less than by stem
         bool corrected = false; // a corrected word took part
@@ -69,6 +70,7 @@ private:
     {
         int level;
         int codeRank;
+        int untyped;
         int term;
         quint32 covered; // bit per slot the term covers
     };
