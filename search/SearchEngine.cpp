@@ -190,7 +190,11 @@ void SearchEngine::Run::addCodes()
     if (exact.empty()) {
         for (const QString& key : m_query.foldedCodes) {
             for (int r = 0; r < m_corpus.rowCount(); ++r) {
-                if (m_corpus.codeLength(r) >= key.size() && m_corpus.foldedRow(r).startsWith(key)) {
+                // A range of codes only when it lies wholly under the beginning typed: "A0" lists
+                // the block A00-A09, not the class A00-B99.
+                const QStringView code = m_corpus.foldedRow(r).left(m_corpus.codeLength(r));
+                const qsizetype dash = code.indexOf(u'-');
+                if (code.size() >= key.size() && code.startsWith(key) && (dash < 0 || code.mid(dash + 1).startsWith(key))) {
                     Candidate& c = candidate(r, SearchStage::Code);
                     c.code = std::max(c.code, CodeMatch::Under);
                     c.fragment = {{0, int(key.size())}};
