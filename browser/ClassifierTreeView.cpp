@@ -20,13 +20,16 @@ ClassifierTreeView::ClassifierTreeView(QWidget* parent) : QTreeView(parent)
     setAllColumnsShowFocus(true);
     setExpandsOnDoubleClick(true);
     setItemsExpandable(true);
-    // The selected entry stays highlighted while the results grid has the focus.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     colours.color(QPalette::Active, QPalette::HighlightedText));
-    setPalette(colours);
+    // The delegate repaints the tree as the focus comes and goes: the selected entry is strong
+    // while the tree has the focus, light grey while the results grid has it.
     setItemDelegate(new ClassifierTreeDelegate(this));
+}
+
+void ClassifierTreeView::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QTreeView::initViewItemOption(option);
+    // The row's branch area too, which the tree draws itself, takes the delegate's colours.
+    FocusedSelection::apply(option);
 }
 
 void ClassifierTreeView::setClassifierModel(ClassifierTreeModel* model)

@@ -14,6 +14,8 @@
 #include "SearchResultsModel.h"
 #include "SearchResultDelegate.h"
 #include "SearchService.h"
+#include "SearchSuggestions.h"
+#include "SuggestionPopup.h"
 #include "TextHelpers.h"
 #include "WorkSettings.h"
 #include "ElidedLabel.h"
@@ -21,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -35,7 +36,6 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +52,8 @@ MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* pa
     createWidgets();
     createMenus();
     createBalloon();
+    // After the balloon's filters: the suggestions see the box's keys before the window does.
+    m_suggestions = new SearchSuggestions(m_searchEdit, m_searchPanel, this);
     setObjectNames();
     connectCommands();
     m_filtering = true;
@@ -161,14 +163,6 @@ void MainWindow::createResultsPanel()
     m_searchButton->setIcon(QIcon(QStringLiteral(":/browser/binoculars.png")));
     m_searchButton->setIconSize(QSize(16, 16));
     m_searchButton->setToolTip(QStringLiteral("Искать"));
-
-    // The last searches, offered as the box is typed into.
-    m_recentSearches = new QStringListModel(this);
-    m_searchCompleter = new QCompleter(m_recentSearches, this);
-    m_searchCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-    m_searchEdit->setCompleter(m_searchCompleter);
-    // After the completer's own filter, so that Enter with no line chosen still searches.
-    m_searchCompleter->popup()->installEventFilter(this);
 }
 
 void MainWindow::createMenus()
@@ -191,6 +185,9 @@ void MainWindow::createMenus()
     addAction(m_findAction);
     m_copyCodeOnlyAction = new QAction(QStringLiteral("Ctrl+C копирует только код"), this);
     m_copyCodeOnlyAction->setCheckable(true);
+    m_suggestAction = new QAction(QStringLiteral("Подсказки при вводе"), this);
+    m_suggestAction->setCheckable(true);
+    m_suggestAction->setChecked(true);
     m_revealAction = new QAction(QStringLiteral("Показать в дереве"), this);
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("Правка"));
@@ -201,6 +198,7 @@ void MainWindow::createMenus()
     m_editMenu->addAction(m_findAction);
     m_editMenu->addSeparator();
     m_editMenu->addAction(m_copyCodeOnlyAction);
+    m_editMenu->addAction(m_suggestAction);
 
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
     m_productsAction = m_helpMenu->addAction(QStringLiteral("Другие программные продукты"));
@@ -233,6 +231,8 @@ void MainWindow::setObjectNames()
     m_copyCodeOnlyAction->setObjectName(Name::copyCodeOnlyAction);
     m_findAction->setObjectName(Name::findAction);
     m_revealAction->setObjectName(Name::revealAction);
+    m_suggestAction->setObjectName(Name::suggestAction);
+    m_suggestions->popup()->setObjectName(Name::suggestionList);
     m_recentMenu->setObjectName(Name::recentMenu);
     m_resultsMenu->setObjectName(Name::resultsMenu);
     m_treeMenu->setObjectName(Name::treeMenu);
@@ -266,8 +266,20 @@ void MainWindow::connectCommands()
         m_workSettings->setCopyCodeOnly(on);
         m_workSettings->flush();
     });
-    connect(m_searchCompleter, qOverload<const QString&>(&QCompleter::activated), this,
-            [this] { m_searchButton->click(); });
+    connect(m_suggestAction, &QAction::toggled, this, [this](bool on) {
+        m_suggestions->setEntriesOffered(on);
+        m_workSettings->setSuggestions(on);
+        m_workSettings->flush();
+    });
+    connect(m_suggestions, &SearchSuggestions::entryChosen, this,
+            [this](qint64 id, const QString& text) { ErrorReporter::guarded([&] { openSuggestion(id, text); }); });
+    connect(m_suggestions, &SearchSuggestions::searchChosen, this, [this](const QString& text) {
+        m_searchEdit->setText(text);
+        m_searchButton->click();
+    });
+    connect(m_suggestions, &SearchSuggestions::statusChanged, this, &MainWindow::showStatus);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, [this] { m_transientStatus.clear(); });
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &MainWindow::updateListState);
     connect(m_splitter, &QSplitter::splitterMoved, this, &MainWindow::fitResultsColumn);
     connect(m_resultsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::updateCopyAvailability);
@@ -326,7 +338,8 @@ void MainWindow::classificationArrived()
     m_loadFailure = result.error;
     if (result.index)
         m_treeModel->setIndex(std::move(result.index));
-    m_searchService->setEngine(std::move(result.engine));
+    m_searchService->setEngine(result.engine);
+    m_suggestions->setEngine(std::move(result.engine));
     // A table without the tree's columns leaves the tree empty; the search still works.
     bool searchable = !m_loadFailure;
     try {
@@ -429,20 +442,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // A copy with nothing to take (the box's commands are greyed then) says so.
+        if (!m_searchEdit->hasSelectedText() &&
+            (key->matches(QKeySequence::Copy) || key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C))) {
+            confirmCopy({}, {});
+            return true;
+        }
         if (handleSearchBoxKey(key->key()))
             return true;
         if (m_searchOnEnter || m_loading)
             searchOnEnter(key->key());
         return false; // the key goes on to the search box unchanged
-    }
-    if (watched == m_searchCompleter->popup() && event->type() == QEvent::KeyPress) {
-        // Enter with no offered line chosen searches for what was typed.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_searchCompleter->popup()->currentIndex().isValid()) {
-            m_searchCompleter->popup()->hide();
-            m_searchButton->click();
-            return true;
-        }
     }
     if (watched == m_resultsView && event->type() == QEvent::KeyPress &&
         handleResultsKey(static_cast<QKeyEvent*>(event)->key()))

@@ -11,9 +11,7 @@
 #include <utility>
 
 class QAction;
-class QCompleter;
 class QLabel;
-class QStringListModel;
 class QFontDialog;
 class QLineEdit;
 class QMenu;
@@ -31,6 +29,7 @@ class Database;
 class SearchResultsModel;
 class ElidedLabel;
 class SearchService;
+class SearchSuggestions;
 class WindowSettings;
 class WorkSettings;
 
@@ -100,6 +99,7 @@ private:
         enum Kind { Nothing, SearchText, Entry } kind = Nothing;
         qint64 id = 0;
         QString text; // the entry's text without blanks at its ends
+        bool hasSubdivisions = false;
     };
     CopySource copySource() const;
     void updateCopyAvailability();
@@ -111,7 +111,11 @@ private:
     void copySelectedCode();
     void copyFrom(const CopySource& source, bool codeOnly);
     void putOnClipboard(qint64 id, const QString& text);
+    // The status line tells what went to the clipboard, or why nothing did.
+    void confirmCopy(const CopySource& source, const QString& copied);
     void rebuildRecentMenu();
+    // The entry's code and name as the classification has them; copied when it has no such entry.
+    QString entryName(qint64 id, const QString& copied) const;
     void openTreeMenuAt(const QPoint& pos);
     void openResultsMenuAt(const QPoint& pos);
     void openProductsPage();
@@ -123,6 +127,17 @@ private:
     void search();
     void searchOnEnter(int key);
     void openResultInTree();
+    // A suggestion taken: the list holds what was suggested for text, the entry current in it
+    // and revealed in the tree, which takes the focus.
+    void openSuggestion(qint64 id, const QString& text);
+    // The results list with what it answers, and the status line under it.
+    void showResults(const QString& query, const QString& description);
+    // The status line under the grid; empty: back to what the list says.
+    void showStatus(const QString& message);
+    // A list for other text than the box's is shown dimmed, and the status line says whose it is.
+    void updateListState();
+    QString m_listDescription; // what the status line says of the list
+    QString m_transientStatus; // a copy confirmed, or why there are no suggestions: shown instead
     // The keyboard path: Ctrl+F and F3 to the search box, Down to the results, Enter on a result
     // to the tree, Esc to clear the box. True when the key was taken.
     bool handleSearchBoxKey(int key);
@@ -156,8 +171,8 @@ private:
     QMenu* m_recentMenu = nullptr;
     QMenu* m_treeMenu = nullptr;
     QMenu* m_resultsMenu = nullptr;
-    QCompleter* m_searchCompleter = nullptr;
-    QStringListModel* m_recentSearches = nullptr;
+    QAction* m_suggestAction = nullptr;
+    SearchSuggestions* m_suggestions = nullptr;
     QSplitter* m_splitter = nullptr;
     ClassifierTreeView* m_tree = nullptr;
     QWidget* m_resultsPanel = nullptr;

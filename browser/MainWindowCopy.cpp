@@ -5,6 +5,7 @@
 #include "ClassifierTreeView.h"
 #include "EntryText.h"
 #include "SearchResultsModel.h"
+#include "SearchService.h"
 #include "TextHelpers.h"
 #include "WorkSettings.h"
 
@@ -39,10 +40,12 @@ MainWindow::CopySource MainWindow::copySource() const
     // stays highlighted beside it.
     const QModelIndex current = m_resultsView->currentIndex();
     if (resultsFocused() && current.isValid())
-        return {CopySource::Entry, m_resultsModel->recordId(current.row()), trimBlanks(m_resultsModel->text(current.row()))};
+        return {CopySource::Entry, m_resultsModel->recordId(current.row()), trimBlanks(m_resultsModel->text(current.row())),
+                current.data(EntryText::HasSubdivisionsRole).toBool()};
     const QModelIndex selected = m_tree->selectedNode();
     if (selected.isValid())
-        source = {CopySource::Entry, m_treeModel->recordId(selected), m_treeModel->text(selected)};
+        source = {CopySource::Entry, m_treeModel->recordId(selected), m_treeModel->text(selected),
+                  selected.data(EntryText::HasSubdivisionsRole).toBool()};
     return source;
 }
 
@@ -69,14 +72,28 @@ void MainWindow::copyFrom(const CopySource& source, bool codeOnly)
     updateCopyAvailability();
     switch (source.kind) {
     case CopySource::Nothing:
-        return;
+        break;
     case CopySource::SearchText:
         m_searchEdit->copy();
-        return;
+        break;
     case CopySource::Entry:
         putOnClipboard(source.id, codeOnly ? EntryText::code(source.text) : source.text);
-        return;
+        break;
     }
+    confirmCopy(source, source.kind == CopySource::Entry && codeOnly ? EntryText::code(source.text) : source.text);
+}
+
+void MainWindow::confirmCopy(const CopySource& source, const QString& copied)
+{
+    QString message;
+    if (source.kind == CopySource::Nothing) {
+        message = QStringLiteral("Нечего копировать: выберите запись в дереве или в списке (стрелка вниз из поля поиска)");
+    } else {
+        message = QStringLiteral("Скопировано: %1").arg(copied);
+        if (source.kind == CopySource::Entry && source.hasSubdivisions)
+            message += QStringLiteral(" — ") + EntryText::subdivisionsHint.toString();
+    }
+    showStatus(message);
 }
 
 void MainWindow::putOnClipboard(qint64 id, const QString& text)
@@ -86,16 +103,27 @@ void MainWindow::putOnClipboard(qint64 id, const QString& text)
     rebuildRecentMenu();
 }
 
+QString MainWindow::entryName(qint64 id, const QString& copied) const
+{
+    const SearchEngine* engine = m_searchService->engine();
+    const int row = engine ? engine->rowOfId(id) : -1;
+    return row >= 0 ? engine->shownText(row) : copied;
+}
+
 void MainWindow::rebuildRecentMenu()
 {
     m_recentMenu->clear();
     const QList<WorkSettings::CopiedEntry> recent = m_workSettings->recentCopies();
     for (const WorkSettings::CopiedEntry& entry : recent) {
-        // Choosing one shows the entry in the tree and copies the same text again.
-        QAction* action = m_recentMenu->addAction(entry.text);
+        // Shown with its code and name, whatever was copied; choosing one shows the entry in the
+        // tree and copies the same text again.
+        const QString shown = entryName(entry.id, entry.text);
+        QAction* action = m_recentMenu->addAction(shown);
         connect(action, &QAction::triggered, this, [this, entry] {
-            m_tree->revealRecord(entry.id);
+            const QModelIndex node = m_tree->revealRecord(entry.id);
             putOnClipboard(entry.id, entry.text);
+            confirmCopy({CopySource::Entry, entry.id, entry.text, node.isValid() && node.data(EntryText::HasSubdivisionsRole).toBool()},
+                        entry.text);
         });
     }
     m_recentMenu->setEnabled(!recent.isEmpty());

@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
 
+#include "BalloonDismissal.h"
 #include "BalloonHint.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
@@ -30,6 +31,15 @@ void MainWindow::createBalloon()
     for (QWidget* w : {static_cast<QWidget*>(m_searchEdit), static_cast<QWidget*>(m_searchButton),
                        static_cast<QWidget*>(m_resultsView), static_cast<QWidget*>(m_menuBar)})
         w->installEventFilter(this);
+    // So does the pointer leaving the tree or the window, and any key. The watcher goes with the
+    // balloon; while the window is being built or taken down there is nothing to hide.
+    new BalloonDismissal(
+        m_tree->viewport(),
+        [this] {
+            if (m_filtering)
+                cancelBalloon();
+        },
+        m_balloon);
 }
 
 void MainWindow::chooseTreeFont()

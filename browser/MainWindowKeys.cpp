@@ -5,7 +5,6 @@
 #include "SearchResultsModel.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QLineEdit>
 #include <QTableView>
 

@@ -39,4 +39,6 @@ inline const QString findAction = QStringLiteral("Find");
 inline const QString recentMenu = QStringLiteral("RecentCopies");
 inline const QString resultsMenu = QStringLiteral("ResultsMenu");
 inline const QString revealAction = QStringLiteral("RevealInTree");
+inline const QString suggestAction = QStringLiteral("SuggestAsTyped");
+inline const QString suggestionList = QStringLiteral("Suggestions");
 } // namespace MainWindowObjectNames

@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "PlainMessage.h"
 #include "SearchService.h"
+#include "SearchSuggestions.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
 #include "TextHelpers.h"
@@ -20,12 +21,16 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <limits>
+
 void MainWindow::search()
 {
     if (m_loading) {
         m_searchPending = true;
         return;
     }
+    m_suggestions->close();
+    m_transientStatus.clear();
     const QString boxText = m_searchEdit->text();
     if (!SearchService::accepts(boxText)) {
         PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
@@ -45,13 +50,59 @@ void MainWindow::search()
     const SearchService::Result result = m_searchService->run(*m_database, boxText);
     if (const SearchEngine* engine = m_searchService->engine()) {
         m_resultsModel->open(result.outcome, *engine);
-        m_searchStatus->setFullText(result.outcome.description);
+        showResults(boxText, result.outcome.description);
     } else {
         m_resultsModel->open(result.literal);
-        m_searchStatus->setFullText(QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
+        showResults(boxText, QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
     }
     if (m_resultsModel->rowCount() == 0)
         PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
+}
+
+void MainWindow::openSuggestion(qint64 id, const QString& text)
+{
+    const SearchEngine* engine = m_searchService->engine();
+    if (!engine)
+        return;
+    m_transientStatus.clear();
+    rememberSearch(trimBlanks(text));
+    const SearchOutcome outcome = engine->suggest(engine->analyseTyping(text), std::numeric_limits<std::size_t>::max());
+    m_resultsModel->open(outcome, *engine);
+    showResults(text, outcome.description);
+    const int row = m_resultsModel->rowOfId(id);
+    if (row >= 0)
+        m_resultsView->setCurrentIndex(m_resultsModel->index(row, 0));
+    m_tree->revealRecord(id);
+    m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showResults(const QString& query, const QString& description)
+{
+    m_resultsModel->setQuery(trimBlanks(query));
+    m_listDescription = QStringLiteral("«%1» — %2").arg(trimBlanks(query), description);
+    updateListState();
+}
+
+void MainWindow::showStatus(const QString& message)
+{
+    m_transientStatus = message;
+    updateListState();
+}
+
+void MainWindow::updateListState()
+{
+    // The list answers the text it was made for; once the box holds another, it is the previous
+    // query's, and says so.
+    const bool stale = m_resultsModel->isOpen() && trimBlanks(m_searchEdit->text()) != m_resultsModel->query();
+    m_resultsModel->setStale(stale);
+    QString status = m_listDescription;
+    if (stale)
+        status = QStringLiteral("Список — для прежнего запроса «%1»; Enter ищет то, что в поле поиска").arg(m_resultsModel->query());
+    if (!m_transientStatus.isEmpty())
+        status = m_transientStatus;
+    if (!m_resultsModel->isOpen() && m_transientStatus.isEmpty())
+        status.clear();
+    m_searchStatus->setFullText(status);
 }
 
 void MainWindow::searchOnEnter(int key)

@@ -4,18 +4,21 @@
 
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
+#include "SearchSuggestions.h"
 #include "WorkSettings.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QSplitter>
-#include <QStringListModel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QTableView>
 
 namespace {
 // The design's widths: the results panel and its one column.
 constexpr int designPanelWidth = 277;
 constexpr int designColumnWidth = 249;
+constexpr int designBoxWidth = 230;
 } // namespace
 
 void MainWindow::restoreWork()
@@ -24,7 +27,9 @@ void MainWindow::restoreWork()
     if (!sizes.isEmpty())
         m_splitter->setSizes(sizes);
     m_copyCodeOnlyAction->setChecked(m_workSettings->copyCodeOnly());
-    m_recentSearches->setStringList(m_workSettings->recentSearches());
+    m_suggestions->setRecentSearches(m_workSettings->recentSearches());
+    m_suggestAction->setChecked(m_workSettings->suggestions());
+    m_suggestions->setEntriesOffered(m_workSettings->suggestions());
     rebuildRecentMenu();
 }
 
@@ -38,11 +43,15 @@ void MainWindow::revealLastEntry()
 void MainWindow::rememberSearch(const QString& text)
 {
     m_workSettings->addRecentSearch(text);
-    m_recentSearches->setStringList(m_workSettings->recentSearches());
+    m_suggestions->setRecentSearches(m_workSettings->recentSearches());
 }
 
 void MainWindow::fitResultsColumn()
 {
+    // The search box widens with the panel, the button keeping to its right.
+    const int panelWidth = m_resultsPanel->width();
+    m_searchEdit->setGeometry(11, 11, std::max(designBoxWidth + panelWidth - designPanelWidth, designBoxWidth / 2), 21);
+    m_searchButton->move(m_searchEdit->geometry().right() + 5, 11);
     m_resultsView->horizontalHeader()->resizeSection(0, std::max(designColumnWidth + m_resultsPanel->width() - designPanelWidth,
                                                                  designColumnWidth / 2));
 }

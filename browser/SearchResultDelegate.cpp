@@ -9,7 +9,7 @@
 
 void SearchResultDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    FocusedSelectionDelegate::initStyleOption(option, index);
     if (index.data(SearchResultsModel::StageRole).toInt() != int(SearchStage::Literal))
         option->font.setItalic(true);
 }
@@ -42,15 +42,26 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     line.setLineWidth(1e6); // one line, cut at the cell's edge like the plain grid
     layout.endLayout();
 
-    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    const QColor pen = (opt.state & QStyle::State_Selected) ? opt.palette.color(group, QPalette::HighlightedText)
-                                                      : opt.palette.color(group, QPalette::Text);
+    const QColor pen = opt.palette.color(FocusedSelection::colourGroup(opt), (opt.state & QStyle::State_Selected)
+                                                                                  ? QPalette::HighlightedText
+                                                                                  : QPalette::Text);
+    const QPointF origin(textRect.left() + 2, textRect.top() + (textRect.height() - line.height()) / 2);
+    QRectF clip = textRect;
+    const bool marked = SubdivisionMark::applies(index);
+    SubdivisionMark::Placement mark;
+    if (marked) {
+        mark = SubdivisionMark::place(opt.font, textRect.adjusted(2, 0, -2, 0), line.naturalTextWidth());
+        // Cut before the first letter that does not fit whole, so that the mark follows whole letters.
+        int fitting = line.xToCursor(mark.textRoom, QTextLine::CursorOnCharacter);
+        while (fitting > 0 && line.cursorToX(fitting) > mark.textRoom)
+            --fitting;
+        clip.setRight(origin.x() + line.cursorToX(fitting));
+    }
     painter->save();
-    painter->setClipRect(textRect);
+    painter->setClipRect(clip);
     painter->setPen(pen);
-    const qreal top = textRect.top() + (textRect.height() - line.height()) / 2;
-    layout.draw(painter, QPointF(textRect.left() + 2, top));
+    layout.draw(painter, origin);
     painter->restore();
-    if (SubdivisionMark::applies(index))
-        SubdivisionMark::paint(painter, opt, textRect, textRect.left() + 2 + line.naturalTextWidth());
+    if (marked)
+        SubdivisionMark::paint(painter, opt, mark.mark);
 }

@@ -9,6 +9,11 @@ namespace SubdivisionMark {
 
 namespace {
 constexpr int gap = 3;
+
+QString mark()
+{
+    return EntryText::subdivisionsMark.toString();
+}
 } // namespace
 
 bool applies(const QModelIndex& index)
@@ -18,21 +23,29 @@ bool applies(const QModelIndex& index)
 
 int width(const QFont& font)
 {
-    return gap + QFontMetrics(font).horizontalAdvance(EntryText::subdivisionsMark.toString());
+    return gap + QFontMetrics(font).horizontalAdvance(mark());
 }
 
-void paint(QPainter* painter, const QStyleOptionViewItem& option, const QRect& textRect, qreal x)
+Placement place(const QFont& font, const QRect& line, qreal textWidth)
 {
-    const int left = int(x) + gap;
-    if (left + width(option.font) - gap > textRect.right())
-        return;
-    const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const int markWidth = width(font);
+    Placement placement;
+    placement.textRoom = textWidth + markWidth <= line.width() ? textWidth : qMax(0, line.width() - markWidth);
+    placement.mark = QRectF(line.left() + placement.textRoom + gap, line.top(), markWidth - gap, line.height());
+    return placement;
+}
+
+void paint(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& mark)
+{
+    // Grey beside the text; on a selection, in the selection's text colour, which the grey could
+    // vanish into.
+    const QColor colour = (option.state & QStyle::State_Selected)
+                              ? option.palette.color(FocusedSelection::colourGroup(option), QPalette::HighlightedText)
+                              : option.palette.color(QPalette::Disabled, QPalette::Text);
     painter->save();
     painter->setFont(option.font);
-    painter->setPen((option.state & QStyle::State_Selected) ? option.palette.color(group, QPalette::HighlightedText)
-                                                            : option.palette.color(QPalette::Disabled, QPalette::Text));
-    painter->drawText(QRect(left, textRect.top(), textRect.right() - left + 1, textRect.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, EntryText::subdivisionsMark.toString());
+    painter->setPen(colour);
+    painter->drawText(mark, Qt::AlignLeft | Qt::AlignVCenter, SubdivisionMark::mark());
     painter->restore();
 }
 
@@ -40,16 +53,23 @@ void paint(QPainter* painter, const QStyleOptionViewItem& option, const QRect& t
 
 void ClassifierTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
-    if (!SubdivisionMark::applies(index))
-        return;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    if (!SubdivisionMark::applies(index)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // The style draws the text this far inside its rectangle on either side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    SubdivisionMark::paint(painter, opt, textRect, textRect.left() + margin + opt.fontMetrics.horizontalAdvance(opt.text));
+    const QRect line = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const SubdivisionMark::Placement placement =
+        SubdivisionMark::place(opt.font, line, opt.fontMetrics.horizontalAdvance(opt.text));
+    // Elided here, the text fits the room before the mark, and the style draws it as it is.
+    opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, int(placement.textRoom));
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    SubdivisionMark::paint(painter, opt, placement.mark);
 }
 
 QSize ClassifierTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -14,6 +14,7 @@ void SearchResultsModel::reset(std::vector<Entry> entries)
     beginResetModel();
     m_entries = std::move(entries);
     m_open = true;
+    m_stale = false;
     endResetModel();
 }
 
@@ -54,8 +55,27 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
     reset(std::move(entries));
 }
 
+int SearchResultsModel::rowOfId(qint64 id) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].id == id)
+            return int(i);
+    return -1;
+}
+
+void SearchResultsModel::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    if (!m_entries.empty())
+        emit dataChanged(index(0, 0), index(int(m_entries.size()) - 1, 0), {Qt::ForegroundRole});
+}
+
 void SearchResultsModel::close()
 {
+    m_query.clear();
+    m_stale = false;
     beginResetModel();
     m_entries.clear();
     m_open = false;
@@ -93,7 +113,7 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return entry.withdrawn ? entry.text + ClassifierRows::withdrawnMark() : entry.text;
     case Qt::ForegroundRole:
-        return entry.withdrawn ? m_withdrawnForeground : QVariant();
+        return entry.withdrawn || m_stale ? m_withdrawnForeground : QVariant();
     case HighlightsRole:
         return QVariant::fromValue(entry.highlights);
     case StageRole:

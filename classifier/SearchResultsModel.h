@@ -28,6 +28,14 @@ public:
 
     // Closed: no rows, and no current record to open in the tree.
     bool isOpen() const { return m_open; }
+    // The search box's text the list answers (blanks at the ends left out); empty when closed.
+    QString query() const { return m_query; }
+    void setQuery(const QString& query) { m_query = query.trimmed(); }
+    // The row of the first entry with this id; -1 when none.
+    int rowOfId(qint64 id) const;
+    // A list for another text than the box's: its rows are drawn dimmed.
+    bool isStale() const { return m_stale; }
+    void setStale(bool stale);
     // The search statement's result set (VALUES_UID, MKB_VALUES and, when present, WITHDRAWN),
     // every row a literal hit.
     void open(const ResultSet& rows);
@@ -40,7 +48,8 @@ public:
     // The entry's text as stored, without the withdrawn mark; empty when there is no such row.
     QString text(int row) const;
 
-    // The Qt::ForegroundRole value of withdrawn entries (a QColor or QBrush; none by default).
+    // The Qt::ForegroundRole value of withdrawn entries, and of every entry of a list marked stale
+    // (a QColor or QBrush; none by default).
     void setWithdrawnForeground(const QVariant& foreground) { m_withdrawnForeground = foreground; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -63,6 +72,8 @@ private:
 
     std::vector<Entry> m_entries;
     bool m_open = false;
+    bool m_stale = false;
+    QString m_query;
     QVariant m_withdrawnForeground;
 };
 

@@ -11,6 +11,7 @@ namespace {
 const QString group = QStringLiteral("Work");
 const QString splitterKey = group + QStringLiteral("/Splitter");
 const QString copyCodeOnlyKey = group + QStringLiteral("/CopyCodeOnly");
+const QString suggestionsKey = group + QStringLiteral("/Suggestions");
 const QString lastEntryKey = group + QStringLiteral("/LastEntry");
 const QString searchesKey = group + QStringLiteral("/RecentSearches/%1");
 const QString copiesKey = group + QStringLiteral("/RecentCopies/%1");
@@ -56,6 +57,16 @@ bool WorkSettings::copyCodeOnly() const
 void WorkSettings::setCopyCodeOnly(bool codeOnly)
 {
     m_store->writeBoolean(copyCodeOnlyKey, codeOnly);
+}
+
+bool WorkSettings::suggestions() const
+{
+    return m_store->readBoolean(suggestionsKey).value_or(true);
+}
+
+void WorkSettings::setSuggestions(bool on)
+{
+    m_store->writeBoolean(suggestionsKey, on);
 }
 
 QStringList WorkSettings::recentSearches() const

@@ -12,7 +12,8 @@ class SettingsStore;
 
 // What a user's work leaves for the next run, beside the window's placement in the same store:
 // the splitter between the tree and the results, the last search texts, the last entries copied,
-// the entry selected at close, and whether Ctrl+C copies the code alone. Values that are missing
+// the entry selected at close, whether Ctrl+C copies the code alone and whether the search box
+// suggests entries as it is typed into. Values that are missing
 // or do not read give the defaults; nothing is kept of them.
 class WorkSettings
 {
@@ -37,6 +38,10 @@ public:
 
     bool copyCodeOnly() const;
     void setCopyCodeOnly(bool codeOnly);
+
+    // On unless turned off.
+    bool suggestions() const;
+    void setSuggestions(bool on);
 
     // Most recent first, at most recentLimit, each once.
     QStringList recentSearches() const;

@@ -10,14 +10,16 @@
 #include "SearchResultsModel.h"
 #include "SettingsStore.h"
 #include "SubdivisionMark.h"
+#include "SuggestionModel.h"
 #include "WorkSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFile>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,9 +307,16 @@ void TestCoderWork::recentCopiesMenu()
     m_window.reset();
     openWindow();
     QCOMPARE(part<QMenu>(MainWindowObjectNames::recentMenu)->actions().size(), 2);
-    QVERIFY(searchBox()->completer());
-    searchBox()->completer()->setCompletionPrefix(QStringLiteral("хол"));
-    QCOMPARE(searchBox()->completer()->currentCompletion(), QStringLiteral("холера"));
+    searchBox()->setFocus();
+    QTRY_VERIFY(searchBox()->hasFocus());
+    for (QChar c : QStringLiteral("хол")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(searchBox(), &press);
+    }
+    auto* offered = part<QAbstractItemView>(MainWindowObjectNames::suggestionList);
+    QVERIFY(offered->isVisible());
+    QCOMPARE(offered->model()->index(0, 0).data().toString(), QStringLiteral("холера"));
+    QCOMPARE(offered->model()->index(0, 0).data(SuggestionModel::KindRole).toInt(), int(SuggestionModel::RecentSearch));
 }
 
 void TestCoderWork::splitterAndLastEntryRestored()
@@ -347,13 +356,16 @@ void TestCoderWork::readableList()
     splitter->setSizes({sizes[0] - 100, sizes[1] + 100});
     QTRY_COMPARE(results()->columnWidth(0), 249 + part<QWidget>(MainWindowObjectNames::resultsPanel)->width() - 277);
     QVERIFY(results()->columnWidth(0) > 300);
+    // The search box widens with the panel too, the button beside it.
+    QCOMPARE(searchBox()->width(), 230 + part<QWidget>(MainWindowObjectNames::resultsPanel)->width() - 277);
+    QCOMPARE(part<QWidget>(MainWindowObjectNames::searchButton)->x(), searchBox()->geometry().right() + 5);
 
     // The status line keeps to one line, whatever it says; the hint says it all.
     auto* status = part<QLabel>(MainWindowObjectNames::searchStatus);
     search(QStringLiteral("холера"));
     const int oneLine = status->height();
     search(QStringLiteral("холера холера холера холера холера холера холера холера холера неуточнённая"));
-    QVERIFY(status->toolTip().startsWith(QStringLiteral("Найдено")));
+    QVERIFY2(status->toolTip().contains(QStringLiteral("Найдено")), qPrintable(status->toolTip()));
     QCOMPARE(status->height(), oneLine);
     QVERIFY(status->text().size() <= status->toolTip().size());
 }

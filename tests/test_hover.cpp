@@ -36,6 +36,8 @@ private slots:
     void moveWithinRowDoesNotRestart();
     void enteringGridCancelsPending();
     void sameEntryAgainShowsNone();
+    void balloonGoesAway_data();
+    void balloonGoesAway();
     void jumpOntoEntryUnderBalloonFollows();
     void fontDialogAccepted();
     void fontDialogCancelled();
@@ -139,6 +141,51 @@ void TestHover::sameEntryAgainShowsNone()
     QVERIFY(!balloonDelay()->isActive());
     QTest::qWait(1500);
     QVERIFY(!balloon()->isVisible());
+}
+
+void TestHover::balloonGoesAway_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("shown");
+    for (const char* trigger : {"leave tree", "leave window", "key in search box", "key in tree", "shortcut"})
+        for (bool shown : {false, true})
+            QTest::addRow("%s, %s", trigger, shown ? "shown" : "waiting") << QString::fromLatin1(trigger) << shown;
+}
+
+// The pointer leaving the tree's viewport or the window, and any key pressed anywhere, take the
+// balloon away, whether it is on screen or still waiting for its delay.
+void TestHover::balloonGoesAway()
+{
+    QFETCH(QString, trigger);
+    QFETCH(bool, shown);
+    moveOverTree(rowPoint(1, 40));
+    QVERIFY(balloonDelay()->isActive());
+    if (shown)
+        QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 3000);
+
+    QEvent leave(QEvent::Leave);
+    if (trigger == QLatin1String("leave tree")) {
+        QApplication::sendEvent(tree()->viewport(), &leave);
+    } else if (trigger == QLatin1String("leave window")) {
+        QApplication::sendEvent(m_window.get(), &leave);
+    } else if (trigger == QLatin1String("key in search box")) {
+        QTest::keyClick(m_window->findChild<QLineEdit*>(MainWindowObjectNames::searchEdit), Qt::Key_A);
+    } else if (trigger == QLatin1String("key in tree")) {
+        QTest::keyClick(tree(), Qt::Key_Down);
+    } else { // a key of a window command, through the window as the platform sends it
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(m_window->findChild<QLineEdit*>(MainWindowObjectNames::searchEdit)->hasFocus());
+    }
+
+    QVERIFY(!balloonDelay()->isActive());
+    QVERIFY(!balloon()->isPending());
+    if (shown) {
+        QTRY_VERIFY(!balloon()->isVisible());
+    } else {
+        QTest::qWait(1500);
+        QVERIFY(!balloon()->isVisible());
+    }
 }
 
 // With the real pointer (on X11, through the server): one jump onto an entry that lies under the

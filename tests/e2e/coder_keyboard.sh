@@ -2,7 +2,7 @@
 # The real program from the keyboard alone, as a coder codes a diagnosis: Ctrl+F, the text,
 # Enter, Down, Ctrl+Shift+C puts the code on the clipboard; Ctrl+C copies the result the list
 # highlights, not the tree's entry beside it; "Копировать код" copies a code, a block's range and
-# a class's range.
+# a class's range; a suggestion taken with Down and Enter as the diagnosis is typed.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -63,6 +63,15 @@ xdotool key ctrl+shift+c
 expect_clipboard "A01.0" "Ctrl+Shift+C in the tree"
 xdotool key ctrl+c
 expect_clipboard "A01.0 Брюшной тиф" "Ctrl+C in the tree"
+
+echo "a suggestion taken as it is typed"
+xdotool key ctrl+f
+xdotool type --delay 30 "брюш ти"
+sleep 0.5
+xdotool key Down Return # the first suggestion, shown in the tree, which takes the focus
+sleep 0.3
+xdotool key ctrl+c
+expect_clipboard "A01.0 Брюшной тиф" "Ctrl+F, a few letters, Down, Enter, Ctrl+C"
 
 e2e_close_from_menu "$e2e_window"
 e2e_wait_exit "$e2e_pid" 20

@@ -1,0 +1,279 @@
+#include "ClassifierIndex.h"
+#include "ClassifierTreeModel.h"
+#include "ClassifierTreeView.h"
+#include "ConnectionSettings.h"
+#include "ErrorReporter.h"
+#include "MainWindow.h"
+#include "MainWindowObjectNames.h"
+#include "PlainMessage.h"
+#include "ScratchDatabase.h"
+#include "SearchEngine.h"
+#include "SearchResultsModel.h"
+#include "SettingsStore.h"
+#include "Suggester.h"
+#include "SuggestionModel.h"
+#include "WorkSettings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+// Suggestions as the search box is typed into, on the demonstration classification with the
+// terms index: a diagnosis cut short taken with Down and Enter, two letters, Esc, the setting that
+// turns them off; every copy confirmed; a list that answers another text than the box's marked;
+// and no answer ever shown for an older text.
+class TestSuggestions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cutShortTakenWithDownAndEnter_data();
+    void cutShortTakenWithDownAndEnter();
+    void escapeClosesThenClears();
+    void turnedOff();
+    void copiesConfirmed();
+    void previousQueryMarked();
+    void olderAnswersNeverShown();
+
+private:
+    void openWindow();
+    void type(const QString& text);
+    template <typename T> T* part(const QString& name) const { return m_window->findChild<T*>(name); }
+    ClassifierTreeView* tree() const { return part<ClassifierTreeView>(MainWindowObjectNames::tree); }
+    QTableView* results() const { return part<QTableView>(MainWindowObjectNames::resultsView); }
+    SearchResultsModel* resultsModel() const { return part<SearchResultsModel>(MainWindowObjectNames::resultsModel); }
+    QLineEdit* searchBox() const { return part<QLineEdit>(MainWindowObjectNames::searchEdit); }
+    QListView* suggestions() const { return part<QListView>(MainWindowObjectNames::suggestionList); }
+    QString status() const { return part<QLabel>(MainWindowObjectNames::searchStatus)->toolTip(); }
+    QString selectedInTree() const { return tree()->classifierModel()->text(tree()->selectedNode()); }
+    // The entry suggested on the first line once the answer for the box's text is in.
+    QString firstSuggestion() const;
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_messages;
+};
+
+void TestSuggestions::initTestCase()
+{
+    ConnectionSettings::ensureLockDirectory();
+    QFile demo(qEnvironmentVariable("MKB10_DEMO_CSV"));
+    QVERIFY2(demo.open(QIODevice::ReadOnly), qPrintable(demo.fileName()));
+    m_db = std::make_unique<ScratchDatabase>(demo.readAll());
+    // The terms index beside the database, where the program looks for it.
+    QVERIFY(QDir(m_db->dir()).mkpath(QStringLiteral("data")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("MKB10_BUILD_DIR") + QStringLiteral("/data/terms.tsv"),
+                        m_db->dir() + QStringLiteral("/data/terms.tsv")));
+    ErrorReporter::setPresenter([this](const QString& message) {
+        m_messages << message;
+        return ErrorReporter::Choice::Continue;
+    });
+    PlainMessage::setSink([this](const QString&, const QString& text) { m_messages << text; });
+}
+
+void TestSuggestions::init()
+{
+    m_messages.clear();
+    SettingsStore::openUserSettings()->remove(QStringLiteral("Work"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    openWindow();
+}
+
+void TestSuggestions::cleanup()
+{
+    m_window.reset();
+}
+
+void TestSuggestions::openWindow()
+{
+    m_window = std::make_unique<MainWindow>(QStringList(), m_db->dir());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    searchBox()->setFocus();
+    QTRY_VERIFY(searchBox()->hasFocus());
+}
+
+void TestSuggestions::type(const QString& text)
+{
+    // Letter by letter, as fast as the keys come: no keystroke waits for an answer.
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(searchBox(), &press);
+    }
+    QCOMPARE(searchBox()->text(), text);
+}
+
+QString TestSuggestions::firstSuggestion() const
+{
+    for (int row = 0; row < suggestions()->model()->rowCount(); ++row) {
+        const QModelIndex index = suggestions()->model()->index(row, 0);
+        if (index.data(SuggestionModel::KindRole).toInt() == SuggestionModel::Entry)
+            return index.data().toString();
+    }
+    return {};
+}
+
+void TestSuggestions::cutShortTakenWithDownAndEnter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("words cut short") << "брюш ти" << "A01.0 Брюшной тиф";
+    QTest::newRow("an index term cut short") << "пищ отр" << "A05.9 Бактериальное пищевое отравление неуточнённое";
+    QTest::newRow("two letters: an abbreviation begun") << "ОК" << "A09.0 Другой и неуточнённый гастроэнтерит и колит инфекционного происхождения";
+    QTest::newRow("two characters: a code begun") << "A0" << "A00-A09 КИШЕЧНЫЕ ИНФЕКЦИИ";
+}
+
+// The first suggestion taken with Down and Enter is revealed in the tree and current in the list;
+// Ctrl+C copies it and says so.
+void TestSuggestions::cutShortTakenWithDownAndEnter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    type(typed);
+    QTRY_COMPARE(firstSuggestion(), entry);
+    QVERIFY(suggestions()->isVisible());
+    // Above the box, never over it.
+    QVERIFY(suggestions()->geometry().bottom() < searchBox()->mapTo(m_window.get(), QPoint(0, 0)).y());
+
+    QTest::keyClick(searchBox(), Qt::Key_Down);
+    QCOMPARE(suggestions()->currentIndex().data().toString(), entry);
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    QVERIFY(!suggestions()->isVisible());
+    QCOMPARE(selectedInTree(), entry);
+    QTRY_VERIFY(tree()->hasFocus());
+    const QModelIndex current = results()->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(resultsModel()->text(current.row()).trimmed(), entry);
+    QCOMPARE(resultsModel()->query(), typed);
+    QVERIFY(m_messages.isEmpty()); // no message box while typing, even for two letters
+
+    QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), entry);
+    QVERIFY2(status().startsWith(QStringLiteral("Скопировано: ") + entry), qPrintable(status()));
+}
+
+void TestSuggestions::escapeClosesThenClears()
+{
+    type(QStringLiteral("холер"));
+    QTRY_VERIFY(!firstSuggestion().isEmpty());
+    QTest::keyClick(searchBox(), Qt::Key_Escape);
+    QVERIFY(!suggestions()->isVisible());
+    QCOMPARE(searchBox()->text(), QStringLiteral("холер"));
+    QTest::keyClick(searchBox(), Qt::Key_Escape);
+    QCOMPARE(searchBox()->text(), QString());
+
+    // Enter with no line chosen runs the search as it always did.
+    type(QStringLiteral("холера"));
+    QTRY_VERIFY(!firstSuggestion().isEmpty());
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    QVERIFY(!suggestions()->isVisible());
+    QCOMPARE(resultsModel()->query(), QStringLiteral("холера"));
+    QVERIFY(resultsModel()->rowCount() > 0);
+    QVERIFY(searchBox()->hasFocus());
+}
+
+// "Подсказки при вводе" off: nothing is suggested, and it stays off for the next run.
+void TestSuggestions::turnedOff()
+{
+    auto* action = part<QAction>(MainWindowObjectNames::suggestAction);
+    QVERIFY(action->isChecked());
+    action->trigger();
+    type(QStringLiteral("брюш"));
+    QTest::qWait(200);
+    QVERIFY(!suggestions()->isVisible());
+    QCOMPARE(firstSuggestion(), QString());
+
+    m_window.reset();
+    QVERIFY(!WorkSettings(SettingsStore::openUserSettings()).suggestions());
+    openWindow();
+    QVERIFY(!part<QAction>(MainWindowObjectNames::suggestAction)->isChecked());
+}
+
+void TestSuggestions::copiesConfirmed()
+{
+    // Nothing to copy: said, and the clipboard keeps what it had.
+    type(QStringLiteral("холера"));
+    QTest::keyClick(searchBox(), Qt::Key_Escape);
+    QTest::keyClick(searchBox(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY2(status().startsWith(QStringLiteral("Нечего копировать")), qPrintable(status()));
+
+    // An entry with subdivisions: copied, with the reminder to code further.
+    QVERIFY(tree()->revealRecord(124).isValid()); // A00 Холера
+    tree()->setFocus();
+    QTRY_VERIFY(tree()->hasFocus());
+    QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A00"));
+    QCOMPARE(status(), QStringLiteral("Скопировано: A00 — есть подрубрики: уточните код"));
+    // "Недавние" names the entry, not only the code that was copied.
+    auto* recent = m_window->findChild<QMenu*>(MainWindowObjectNames::recentMenu);
+    QCOMPARE(recent->actions().value(0)->text(), QStringLiteral("A00 Холера"));
+}
+
+// After a search the box is typed into, or a search is refused: the list is the previous
+// query's, dimmed, and the status line says so.
+void TestSuggestions::previousQueryMarked()
+{
+    searchBox()->setText(QStringLiteral("брюшной тиф"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(resultsModel()->rowCount() > 0);
+    QVERIFY(!resultsModel()->isStale());
+    QVERIFY2(status().contains(QStringLiteral("«брюшной тиф»")), qPrintable(status()));
+    QVERIFY(!resultsModel()->index(0, 0).data(Qt::ForegroundRole).isValid());
+
+    searchBox()->selectAll();
+    type(QStringLiteral("СД"));
+    QTest::keyClick(searchBox(), Qt::Key_Escape);
+    QTest::keyClick(searchBox(), Qt::Key_Return); // refused: too short
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Пожалуйста, конкретизируйте поиск")});
+    QVERIFY(resultsModel()->isStale());
+    QVERIFY(resultsModel()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    QVERIFY2(status().contains(QStringLiteral("прежнего запроса «брюшной тиф»")), qPrintable(status()));
+
+    // The box holding the list's text again: the list is current again.
+    searchBox()->setText(QStringLiteral("брюшной тиф"));
+    QVERIFY(!resultsModel()->isStale());
+}
+
+// Requests come faster than answers: only the newest text is ever answered.
+void TestSuggestions::olderAnswersNeverShown()
+{
+    const auto engine = std::make_shared<const SearchEngine>(std::make_shared<const ClassifierIndex>(m_window->classifierRows()));
+    Suggester suggester;
+    suggester.setEngine(engine);
+    QStringList answered;
+    connect(&suggester, &Suggester::answered, this, [&answered](const QString& text) { answered << text; });
+    const QString final = QStringLiteral("брюшной тиф");
+    for (int round = 0; round < 50; ++round) {
+        suggester.request(QStringLiteral("холера"));
+        suggester.request(QStringLiteral("шигеллёз"));
+    }
+    suggester.request(final);
+    QTRY_COMPARE(answered, QStringList{final});
+    QTest::qWait(100);
+    QCOMPARE(answered, QStringList{final});
+
+    // Cancelled: the answer already being worked out is dropped too.
+    suggester.request(QStringLiteral("холера"));
+    suggester.cancel();
+    QTest::qWait(200);
+    QCOMPARE(answered, QStringList{final});
+}
+
+QTEST_MAIN(TestSuggestions)
+#include "test_suggestions.moc"
