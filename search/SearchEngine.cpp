@@ -188,14 +188,17 @@ void SearchEngine::Run::addCodes()
     }
     // No entry has any of the codes: the entries whose code begins with one.
     if (exact.empty()) {
-        for (const QString& key : m_query.foldedCodes) {
+        for (int reading = 0; reading < m_query.foldedCodes.size(); ++reading) {
+            const QString& key = m_query.foldedCodes[reading];
             for (int r = 0; r < m_corpus.rowCount(); ++r) {
                 // A range of codes only when it lies wholly under the beginning typed: "A0" lists
                 // the block A00-A09, not the class A00-B99.
                 const QStringView code = m_corpus.foldedRow(r).left(m_corpus.codeLength(r));
                 const qsizetype dash = code.indexOf(u'-');
                 if (code.size() >= key.size() && code.startsWith(key) && (dash < 0 || code.mid(dash + 1).startsWith(key))) {
+                    const bool found = isCandidate(r);
                     Candidate& c = candidate(r, SearchStage::Code);
+                    c.codeReading = found ? std::min(c.codeReading, reading) : reading;
                     c.code = std::max(c.code, CodeMatch::Under);
                     c.fragment = {{0, int(key.size())}};
                 }

@@ -66,7 +66,7 @@ double relevance(const Features& f)
 {
     double score = 0;
     score += f.code == CodeMatch::Exact   ? exactCodeWeight - codeReadingPenalty * f.codeReading
-             : f.code == CodeMatch::Under ? underCodeWeight
+             : f.code == CodeMatch::Under ? underCodeWeight - codeReadingPenalty * f.codeReading
                                           : 0;
     score += matchedWeightWeight * f.matchedWeight;
     score += f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0;

@@ -34,6 +34,8 @@ private slots:
     void neverTheOpposite();
     void knownWordsNotCorrected();
     void misspellingsPutRight();
+    void typingSuggestions_data();
+    void typingSuggestions();
 
 private:
     struct Query
@@ -327,6 +329,44 @@ void TestSearchNatural::misspellingsPutRight()
     qInfo().noquote() << QStringLiteral("misspellings put right: %1 of %2 (%3); not: %4")
                              .arg(right).arg(lines.size()).arg(percent(right, int(lines.size())), wrong.join(u"; "));
     QVERIFY2(right >= misspellingsFloor * lines.size(), qPrintable(wrong.join(u"; ")));
+}
+
+// Cut short as a coder types: the entry suggested first, and one that must come below it (the
+// opposite, or the category above the final code) or not at all.
+void TestSearchNatural::typingSuggestions_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("below");
+    QTest::newRow("words begun") << "хр тонз" << "J35.0" << "J03.9";
+    QTest::newRow("an index term begun") << "остеохонд пояс" << "M42.1" << "Q78.9";
+    QTest::newRow("an index term begun 2") << "внеб пневм" << "J18.9" << "J64";
+    QTest::newRow("the last word one letter") << "бронхиальная а" << "J45.9" << "";
+    QTest::newRow("a number typed") << "сахарный диабет 2" << "E11.9" << "E10.9";
+    QTest::newRow("without, begun") << "ГЭРБ без эз" << "K21.9" << "K21.0";
+    QTest::newRow("with, begun") << "ГЭРБ с эз" << "K21.0" << "K21.9";
+    QTest::newRow("abbreviation БА") << "БА" << "J45.9" << "";
+    QTest::newRow("abbreviation ГБ") << "ГБ" << "I10" << "";
+    QTest::newRow("abbreviation ИМ") << "ИМ" << "I21.9" << "D84.9";
+    QTest::newRow("abbreviation РА") << "РА" << "M06.9" << "";
+    QTest::newRow("abbreviation АГ") << "АГ" << "I10" << "D70";
+    QTest::newRow("a code begun") << "J4" << "J40-J47" << "";
+    QTest::newRow("a code begun, Cyrillic letter") << "С5" << "C50-C50" << "S50-S59";
+}
+
+void TestSearchNatural::typingSuggestions()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, first);
+    QFETCH(QString, below);
+    const SearchOutcome outcome = m_engine->suggest(m_engine->analyseTyping(typed), 10);
+    std::vector<int> rows;
+    for (const SearchHit& hit : outcome.hits)
+        rows.push_back(hit.row);
+    QVERIFY2(rankOf(rows, first) == 0, qPrintable(QStringLiteral("\"%1\": %2").arg(typed, rows.empty() ? QStringLiteral("nothing")
+                                                                                                     : m_engine->shownText(rows.front()))));
+    if (!below.isEmpty())
+        QVERIFY(rankOf(rows, below) != 0);
 }
 
 QTEST_GUILESS_MAIN(TestSearchNatural)
