@@ -16,7 +16,7 @@ namespace {
 class FocusRepaint : public QObject
 {
 public:
-    explicit FocusRepaint(QAbstractItemView* view) : QObject(view), m_view(view)
+    explicit FocusRepaint(QAbstractItemView* view) : QObject(view), m_view(view), m_viewport(view->viewport())
     {
         view->installEventFilter(this);
         if (view->isVisible())
@@ -40,12 +40,15 @@ private:
         m_focused = isFocused(m_view);
         m_connection = connect(window, &QWindow::focusObjectChanged, this, [this] {
             const bool focused = isFocused(m_view);
-            if (focused != std::exchange(m_focused, focused))
-                m_view->viewport()->update();
+            if (focused != std::exchange(m_focused, focused) && m_viewport)
+                m_viewport->update();
         });
     }
 
-    QAbstractItemView* m_view;
+    // Kept as plain widgets: the focus also moves while the view is being destroyed, when it is
+    // no item view any more.
+    QWidget* m_view;
+    QPointer<QWidget> m_viewport;
     QPointer<QWindow> m_window;
     QMetaObject::Connection m_connection;
     bool m_focused = false;
