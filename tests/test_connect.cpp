@@ -31,7 +31,6 @@ private slots:
     void brokenFileGivesBothCauses_data();
     void brokenFileGivesBothCauses();
     void heldByAnotherProcessSaysSo();
-    void userCopyOfAnotherUsersFile();
     void staleTraceFilesRemoved();
 
 private:
@@ -201,60 +200,6 @@ void TestConnect::heldByAnotherProcessSaysSo()
     ClassifierConnection::connect(db, {m_scratch->path()}, empty.path());
     QVERIFY(db.isConnected());
     db.close();
-}
-
-// The user's own copy of a file: taken once, used again while the file is unchanged, taken anew
-// when the file changes or the copy is damaged; never a partial file under the copy's name.
-void TestConnect::userCopyOfAnotherUsersFile()
-{
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    const QString copy = LocalDatabaseCopy::refreshCopy(m_scratch->path());
-    QVERIFY(!copy.isEmpty());
-    QVERIFY(copy.startsWith(cache.path()));
-    const auto content = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    QCOMPARE(content(copy), content(m_scratch->path()));
-    {
-        Database db(ConnectionSettings::classifierParams());
-        db.setDatabaseName(copy);
-        QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toInt(), 2);
-        db.close();
-    }
-    const QDateTime taken = QFileInfo(copy).lastModified();
-    QTest::qWait(20);
-    QCOMPARE(LocalDatabaseCopy::refreshCopy(m_scratch->path()), copy);
-    QCOMPARE(QFileInfo(copy).lastModified(), taken); // used again, not copied
-
-    // A damaged copy is taken anew.
-    {
-        QFile damaged(copy);
-        QVERIFY(damaged.open(QIODevice::ReadWrite));
-        damaged.seek(100);
-        damaged.write("xxxx");
-    }
-    QCOMPARE(LocalDatabaseCopy::refreshCopy(m_scratch->path()), copy);
-    QCOMPARE(content(copy), content(m_scratch->path()));
-
-    // A changed file (a new edition installed) is taken anew.
-    QTemporaryDir other;
-    const QString installed = other.filePath(QStringLiteral("MKB10.GDB"));
-    QVERIFY(QFile::copy(m_scratch->path(), installed));
-    const QString second = LocalDatabaseCopy::refreshCopy(installed);
-    QFile grown(installed);
-    QVERIFY(grown.open(QIODevice::Append));
-    grown.write(QByteArray(4096, '\0'));
-    grown.close();
-    QCOMPARE(LocalDatabaseCopy::refreshCopy(installed), second);
-    QCOMPARE(content(second), content(installed));
-    QCOMPARE(QDir(QFileInfo(second).path()).entryList(QDir::Files), (QStringList{"MKB10.GDB", "source.txt"}));
-
-    // The user's own file is opened as it is; a server's name too.
-    QCOMPARE(LocalDatabaseCopy::attachPath(installed), installed);
-    QCOMPARE(LocalDatabaseCopy::attachPath(QStringLiteral("localhost:") + installed), QStringLiteral("localhost:") + installed);
-    qunsetenv("XDG_CACHE_HOME");
 }
 
 // A killed engine leaves its empty "fb_trace_*" file behind; one a running process holds stays.

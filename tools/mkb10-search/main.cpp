@@ -5,7 +5,6 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
-#include "LocalDatabaseCopy.h"
 #include "SearchAnswer.h"
 #include "SearchService.h"
 #include "SearchSetup.h"
@@ -117,13 +116,15 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
 // Opens the database the options name, or the program's own; nothing when it cannot.
 bool connect(Database& database, const Options& options, const QString& executableDir)
 {
+    QStringList notes;
     try {
         if (options.database) {
-            database.setDatabaseName(LocalDatabaseCopy::attachPath(*options.database));
-            database.connect();
+            ClassifierConnection::connectTo(database, *options.database, &notes);
         } else {
-            ClassifierConnection::connect(database, {}, executableDir);
+            ClassifierConnection::connect(database, {}, executableDir, &notes);
         }
+        for (const QString& note : notes)
+            print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
         return true;
     } catch (const DbError& e) {
         const QString cause = ClassifierConnection::heldByAnotherProcess(e.message());

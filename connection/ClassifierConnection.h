@@ -21,9 +21,15 @@ QString fallbackDatabaseName(const QString& executableDir);
 /// when the engine's message says so; empty otherwise.
 QString heldByAnotherProcess(const QString& engineMessage);
 
-/// Connects the way the main window does at start-up: the first name, and after any failure,
-/// silently, the fallback. When both fail, the DbError names both attempts with their causes,
-/// the first one's first.
-void connect(Database& database, const QStringList& arguments, const QString& executableDir);
+/// Opens one database name. Another user's file (the installed one) is never opened itself in the
+/// embedded engine, which would lock everyone else out: the user's own copy of it is, or, when
+/// that is held by another program of the user's or cannot be made, a private copy of this
+/// process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.
+void connectTo(Database& database, const QString& name, QStringList* notes = nullptr);
+
+/// Connects the way the main window does at start-up: the first name (connectTo), and after any
+/// failure, the fallback. When both fail, the DbError names both attempts with their causes, the
+/// first one's first.
+void connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr);
 
 } // namespace ClassifierConnection

@@ -4,6 +4,11 @@
 #include "DbError.h"
 #include "LocalDatabaseCopy.h"
 #include "TextHelpers.h"
+#include "UserFolder.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace ClassifierConnection {
 
@@ -35,14 +40,64 @@ QString heldByAnotherProcess(const QString& engineMessage)
     return {};
 }
 
-void connect(Database& database, const QStringList& arguments, const QString& executableDir)
+namespace {
+
+// Private copies live as long as the process: the engine holds them open while attached.
+void keep(std::shared_ptr<UserFolder> folder)
+{
+    static std::vector<std::shared_ptr<UserFolder>> kept;
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
+    kept.push_back(std::move(folder));
+}
+
+void attach(Database& database, const QString& path)
+{
+    database.setDatabaseName(path);
+    database.connect();
+}
+
+} // namespace
+
+void connectTo(Database& database, const QString& name, QStringList* notes)
+{
+    if (!LocalDatabaseCopy::isAnothersFile(name)) {
+        attach(database, name);
+        return;
+    }
+    const LocalDatabaseCopy::Copy own = LocalDatabaseCopy::userCopy(name);
+    QString heldFailure;
+    if (!own.path.isEmpty()) {
+        try {
+            attach(database, own.path);
+            return;
+        } catch (const DbError& e) {
+            // Held by another program of the user's (the window beside mkb10-search): a copy of
+            // this process's own serves as well. Anything else is the file's fault.
+            if (heldByAnotherProcess(e.message()).isEmpty())
+                throw;
+            heldFailure = e.message();
+        }
+    } else if (notes) {
+        notes->append(QStringLiteral("Не удалось подготовить личную копию классификатора (%1); открыта временная копия.")
+                          .arg(own.problem));
+    }
+    const LocalDatabaseCopy::Copy mine = LocalDatabaseCopy::privateCopy(name);
+    if (mine.path.isEmpty()) {
+        const QString why = QStringLiteral("Не удалось скопировать классификатор %1: %2").arg(name, mine.problem);
+        throw DbError(QStringLiteral("attach"), heldFailure.isEmpty() ? why : heldFailure + u'\n' + why);
+    }
+    keep(mine.folder);
+    database.setDatabaseName(mine.path);
+    database.connect();
+}
+
+void connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)
 {
     const QString first = firstDatabaseName(arguments, executableDir);
-    // Another user's file (the installed one) opens from the user's own copy of it.
-    database.setDatabaseName(LocalDatabaseCopy::attachPath(first));
     QString firstFailure;
     try {
-        database.connect();
+        connectTo(database, first, notes);
         return;
     } catch (const DbError& e) {
         // Kept for the report: the server on this machine may still reach the default file, but

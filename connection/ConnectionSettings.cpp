@@ -1,5 +1,7 @@
 #include "ConnectionSettings.h"
 
+#include "UserFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 namespace ConnectionSettings {
@@ -54,9 +57,11 @@ int removeStaleTraceFiles(const QString& lockDir)
         for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
             open.insert(fd.symLinkTarget());
     }
+    // The descriptors name real paths; the lock folder may be reached through a link.
     int removed = 0;
     for (const QFileInfo& trace : traces)
-        if (trace.ownerId() == ::getuid() && !open.contains(trace.absoluteFilePath()) && QFile::remove(trace.absoluteFilePath()))
+        if (trace.ownerId() == ::getuid() && !trace.isSymLink() && !open.contains(trace.canonicalFilePath()) &&
+            QFile::remove(trace.absoluteFilePath()))
             ++removed;
     return removed;
 }
@@ -68,15 +73,23 @@ void ensureLockDirectory()
         removeStaleTraceFiles(qEnvironmentVariable("FIREBIRD_LOCK"));
         return;
     }
-    // The runtime directory is the user's own (mode 0700); without one, a cache folder in home.
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QFileInfo(base).isWritable())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    const QString lockDir = base + QStringLiteral("/zemrion-mkb10/firebird-lock");
-    QDir().mkpath(lockDir);
-    QFile::setPermissions(lockDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The runtime directory is the user's own (mode 0700); without one, a cache folder in home;
+    // a folder of the user's own either way, checked as UserFolder does. Failing both, a private
+    // temporary folder for this process.
+    const QStringList parts{QStringLiteral("zemrion-mkb10"), QStringLiteral("firebird-lock")};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString lockDir;
+    if (std::optional<UserFolder> folder = UserFolder::open(runtime, parts, nullptr); !runtime.isEmpty() && folder) {
+        lockDir = folder->path();
+    } else if (std::optional<UserFolder> cached = UserFolder::open(UserFolder::cacheRoot(), parts, nullptr)) {
+        lockDir = cached->path();
+    } else {
+        static std::optional<UserFolder> temporary = UserFolder::temporary(nullptr);
+        if (temporary)
+            lockDir = temporary->path();
+    }
+    if (lockDir.isEmpty())
+        return;
     removeStaleTraceFiles(lockDir);
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(lockDir).constData(), 1);
 }
