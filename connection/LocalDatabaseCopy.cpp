@@ -103,19 +103,9 @@ bool writeCopy(const UserFolder& folder, const Source& source, const QByteArray&
         QCryptographicHash hash(QCryptographicHash::Sha256);
         const bool copied = readAll(source.fd, [&](const char* data, qsizetype size) {
             hash.addData(QByteArrayView(data, size));
-            for (qsizetype done = 0; done < size;) {
-                const ssize_t n = ::write(out, data + done, std::size_t(size - done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return false;
-                done += n;
-            }
-            return true;
+            return UserFolder::writeAll(out, data, size);
         });
         // Changed while it was read: not the content the hash was taken of.
-        if (copied && !expected.isEmpty() && hash.result().toHex() != expected)
-            errno = 0;
         return copied && (expected.isEmpty() || hash.result().toHex() == expected);
     }, problem);
 }

@@ -201,16 +201,18 @@ bool UserFolder::write(const QString& name, const std::function<bool(int fd)>& f
 
 bool UserFolder::write(const QString& name, const QByteArray& content, QString* problem) const
 {
-    return write(name, [&content](int fd) {
-        qsizetype done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::write(fd, content.constData() + done, std::size_t(content.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += n;
-        }
-        return true;
-    }, problem);
+    return write(name, [&content](int fd) { return writeAll(fd, content.constData(), content.size()); }, problem);
+}
+
+bool UserFolder::writeAll(int fd, const char* data, qsizetype size)
+{
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, std::size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }

@@ -43,6 +43,8 @@ public:
     // of a failed write is left.
     bool write(const QString& name, const std::function<bool(int fd)>& fill, QString* problem) const;
     bool write(const QString& name, const QByteArray& content, QString* problem) const;
+    // Writes all of data to fd, however many calls that takes; false on an error (errno says which).
+    static bool writeAll(int fd, const char* data, qsizetype size);
     // Whether name is a regular file of the user's here with a single link.
     bool hasOwnFile(const QString& name) const;
 
