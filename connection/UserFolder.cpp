@@ -99,6 +99,8 @@ std::optional<UserFolder> UserFolder::open(const QString& root, const QStringLis
     QString ignored;
     if (!problem)
         problem = &ignored;
+    if (root.isEmpty())
+        return std::nullopt;
     // The root may be reached through a link (a cache moved elsewhere); what it leads to is checked.
     QDir().mkpath(root);
     int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -155,8 +155,9 @@ layout=$e2e_work/held
 mkdir -p "$layout/DB"
 cp /usr/lib/zemrion-mkb10/ZemrionMkb10 /usr/lib/zemrion-mkb10/lang*.itf "$layout/"
 cp "$installed" "$layout/DB/MKB10.GDB"
-chgrp "$u1" "$layout/DB/MKB10.GDB"
-chmod 640 "$layout/DB/MKB10.GDB"
+# The user's own file, opened as it is (a shared one would open from a copy, which nobody holds).
+chown "$u1" "$layout/DB/MKB10.GDB"
+chmod 600 "$layout/DB/MKB10.GDB"
 chmod 755 "$layout" "$layout/DB"
 fifo=$e2e_work/holder.in
 mkfifo "$fifo"
@@ -197,6 +198,58 @@ type_query "$held_window" "A05"
 xdotool mousemove --window "$held_window" 741 490 click 1
 expect_first_result "$held_window" "A05.9 Бактериальное пищевое отравление неуточнённое" "$u1 once the file is free"
 stop_program "$held_pid"
+
+echo "a cache left open to others: a neighbour's copy and links are never used"
+# The victim's copy exists; then their cache folder is left writable by others (a common slip),
+# and the neighbour replaces the program's folder with one of their own: a database of their
+# own text with a record that vouches for it, and a link where the copy goes to a file of the
+# victim's.
+victim=$u1 neighbour=$u2
+victim_home=$(getent passwd "$victim" | cut -d: -f6)
+key=$(printf %s "$installed" | sha1sum | cut -c1-16)
+as_user "$victim" mkb10-search A00.1 >/dev/null
+genuine=$(as_user "$victim" mkb10-search A00.1 | head -n 1)
+[ -n "$genuine" ] || { echo "no answer for A00.1"; exit 1; }
+forged_csv=$e2e_work/forged.csv
+sed 's/Холера от вибриона Эль-Тор/ПОДМЕНЁННЫЙ ТЕКСТ/' "$(dirname "$0")/../../data/mkb10-demo.csv" >"$forged_csv"
+"$build/mkb10-import" "$forged_csv" "$e2e_work/forged.gdb" >/dev/null 2>&1
+chmod 644 "$e2e_work/forged.gdb"
+chmod 755 "$e2e_work"
+echo "keep me" >"$victim_home/precious.txt"
+chown "$victim" "$victim_home/precious.txt"
+chmod 711 "$victim_home"
+chmod 777 "$victim_home/.cache"
+plant() {
+    as_user "$neighbour" sh -c "
+        set -e
+        cache=$victim_home/.cache
+        mv \"\$cache/zemrion-mkb10\" \"\$cache/gone-\$\$\"
+        mkdir -p \"\$cache/zemrion-mkb10/databases/$key\"
+        chmod -R 777 \"\$cache/zemrion-mkb10\"
+        cp $e2e_work/forged.gdb \"\$cache/zemrion-mkb10/databases/$key/MKB10.GDB\"
+        sha256sum $e2e_work/forged.gdb | cut -c1-64 >\"\$cache/zemrion-mkb10/databases/$key/source.txt\"
+        mkdir -p \"\$cache/zemrion-mkb10/databases/linked\"
+        ln -s $victim_home/precious.txt \"\$cache/zemrion-mkb10/databases/linked/MKB10.GDB\"
+    "
+}
+plant
+answer=$(as_user "$victim" mkb10-search A00.1 2>"$e2e_work/victim.err" | head -n 1)
+[ "$answer" = "$genuine" ] || { echo "with the cache open to others, the victim read '$answer'"; exit 1; }
+grep -q "временная копия" "$e2e_work/victim.err" || { echo "the victim was not told:"; cat "$e2e_work/victim.err"; exit 1; }
+# The slip mended, the neighbour's folder is still there: moved aside, never opened.
+chmod 755 "$victim_home/.cache"
+answer=$(as_user "$victim" mkb10-search A00.1 2>"$e2e_work/victim.err" | head -n 1)
+[ "$answer" = "$genuine" ] || { echo "after the neighbour's folder, the victim read '$answer'"; exit 1; }
+[ "$(stat -c %U "$victim_home/.cache/zemrion-mkb10")" = "$victim" ] || { echo "the neighbour's folder is in use"; exit 1; }
+[ "$(cat "$victim_home/precious.txt")" = "keep me" ] || { echo "the victim's file was written through a link"; exit 1; }
+
+echo "the same user's window and mkb10-search at once"
+start_as "$victim"; pid1=$program_pid
+sleep 3.5
+as_user "$victim" mkb10-search A00.1 >"$e2e_work/beside.out" 2>"$e2e_work/beside.err" ||
+    { echo "mkb10-search beside the window:"; cat "$e2e_work/beside.err"; exit 1; }
+[ "$(head -n 1 "$e2e_work/beside.out")" = "$genuine" ] || { echo "beside the window: $(cat "$e2e_work/beside.out" "$e2e_work/beside.err")"; exit 1; }
+stop_program "$pid1"
 
 [ "$(sha256sum "$installed")" = "$before" ] || { echo "the installed database changed"; exit 1; }
 echo "PASS"
