@@ -35,6 +35,7 @@ private slots:
     void plantedLinkNotFollowed();
     void anothersFileNeverOpenedItself();
     void secondProgramBesideTheFirst();
+    void liveTraceKeptThroughALink();
 
 private:
     QString installed() const { return m_installedDir.filePath(QStringLiteral("MKB10.GDB")); }
@@ -243,6 +244,23 @@ void TestUserCopy::secondProgramBesideTheFirst()
     QVERIFY2(!errors.contains(QStringLiteral("копи")), qPrintable(errors)); // nothing wrong: the copy was merely busy
     QCOMPARE(window.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toInt(), 2);
     window.close();
+}
+
+// The lock folder reached through a link: a trace file a running process holds is no stale one.
+void TestUserCopy::liveTraceKeptThroughALink()
+{
+    QTemporaryDir real;
+    QTemporaryDir links;
+    const QString linked = links.filePath(QStringLiteral("lock"));
+    QVERIFY(QFile::link(real.path(), linked));
+    QFile held(real.filePath(QStringLiteral("fb_trace_held")));
+    QVERIFY(held.open(QIODevice::WriteOnly));
+    QFile left(real.filePath(QStringLiteral("fb_trace_left")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.close();
+    QCOMPARE(ConnectionSettings::removeStaleTraceFiles(linked), 1);
+    QVERIFY(QFileInfo::exists(held.fileName()));
+    QVERIFY(!QFileInfo::exists(left.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestUserCopy)
