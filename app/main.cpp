@@ -1,9 +1,17 @@
 #include "StartupSequence.h"
 #include "Application.h"
+#include "ClientThreads.h"
 
 int main(int argc, char* argv[])
 {
-    // The application object comes first: the interface strings may have to show a message.
-    Application app(argc, argv);
-    return runProgram(app);
+    int code = 0;
+    {
+        // The application object comes first: the interface strings may have to show a message.
+        Application app(argc, argv);
+        code = runProgram(app);
+    }
+    // A loading thread left waiting for a server that does not answer would hold the database
+    // client's exit handlers until the network gives up: everything of ours is done by now.
+    ClientThreads::exitNowIfRunning(code);
+    return code;
 }

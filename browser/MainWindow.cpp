@@ -70,7 +70,8 @@ MainWindow::~MainWindow()
     // Children are destroyed after this body, while focus changes still reach us otherwise.
     disconnect(qApp, nullptr, this, nullptr);
     m_filtering = false;
-    // A window closed while loading waits for the thread, then frees what it handed over.
+    // A window closed while loading waits a moment for the thread (never for a server that does
+    // not answer), then frees what it handed over.
     delete m_loadJob;
     m_loadJob = nullptr;
     saveSettings();
@@ -340,6 +341,13 @@ void MainWindow::classificationArrived()
         m_treeModel->setIndex(std::move(result.index));
     m_searchService->setEngine(result.engine);
     m_suggestions->setEngine(std::move(result.engine));
+    // Said once under the grid, until the first search: how the classification was opened when
+    // not as usual, and what the search lacks.
+    QStringList notes = result.connectionNotes;
+    if (!result.searchShortfall.isEmpty())
+        notes << result.searchShortfall;
+    if (!notes.isEmpty())
+        showStatus(notes.join(u' '));
     // A table without the tree's columns leaves the tree empty; the search still works.
     bool searchable = !m_loadFailure;
     try {

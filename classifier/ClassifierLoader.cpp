@@ -2,6 +2,7 @@
 
 #include "ClassifierConnection.h"
 #include "ClassifierIndex.h"
+#include "ClientThreads.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "FetchedRow.h"
@@ -11,7 +12,11 @@
 
 #include <QElapsedTimer>
 #include <QSet>
-#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -98,51 +103,94 @@ std::shared_ptr<const ClassifierRows> load(Database& database)
 
 } // namespace ClassifierLoader
 
-ClassifierLoadJob::ClassifierLoadJob(QStringList arguments, QString executableDir, QObject* parent)
-    : QObject(parent), m_arguments(std::move(arguments)), m_executableDir(std::move(executableDir))
+namespace {
+
+// How long closing waits for a loading thread before it leaves it behind: long enough for a load
+// that is nearly done to let go of its database itself, short enough for the program to end well
+// within two seconds of a termination signal.
+constexpr std::chrono::milliseconds waitAtClose(500);
+
+} // namespace
+
+// What the job and its thread share. The thread keeps it for as long as it runs; owner is
+// cleared, under the mutex, by a job that stops waiting for it.
+struct ClassifierLoadJob::Work
 {
+    QStringList arguments;
+    QString executableDir;
+    Result result;
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool done = false;
+    ClassifierLoadJob* owner = nullptr;
+};
+
+ClassifierLoadJob::ClassifierLoadJob(QStringList arguments, QString executableDir, QObject* parent)
+    : QObject(parent), m_work(std::make_shared<Work>())
+{
+    m_work->arguments = std::move(arguments);
+    m_work->executableDir = std::move(executableDir);
+    m_work->owner = this;
 }
 
 ClassifierLoadJob::~ClassifierLoadJob()
 {
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
+    std::unique_lock lock(m_work->mutex);
+    if (m_started)
+        m_work->settled.wait_for(lock, waitAtClose, [this] { return m_work->done; });
+    m_work->owner = nullptr;
 }
 
 void ClassifierLoadJob::start()
 {
-    if (m_thread)
+    if (std::exchange(m_started, true))
         return;
-    m_thread = QThread::create([this] { run(); });
-    // Queued to this object's thread: the result is complete and the worker gone by then.
-    connect(m_thread, &QThread::finished, this, &ClassifierLoadJob::finished);
-    m_thread->start();
+    std::thread([work = m_work]() mutable {
+        const ClientThreads::Scope inClient;
+        run(*work);
+        {
+            std::lock_guard lock(work->mutex);
+            work->done = true;
+            work->settled.notify_one();
+            // Queued to the job's thread; dropped with the job should it go first.
+            if (work->owner)
+                QMetaObject::invokeMethod(work->owner, &ClassifierLoadJob::finished, Qt::QueuedConnection);
+        }
+        // A job that has gone left the database to this thread: it detaches while still counted.
+        work.reset();
+    }).detach();
 }
 
-void ClassifierLoadJob::run()
+ClassifierLoadJob::Result ClassifierLoadJob::takeResult()
 {
+    std::lock_guard lock(m_work->mutex);
+    return std::move(m_work->result);
+}
+
+void ClassifierLoadJob::run(Work& work)
+{
+    Result& result = work.result;
     QElapsedTimer timer;
     timer.start();
     auto database = std::make_unique<Database>(ConnectionSettings::classifierParams());
     try {
-        ClassifierConnection::connect(*database, m_arguments, m_executableDir);
-        m_result.attachMs = timer.nsecsElapsed() / 1e6;
+        ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes);
+        result.attachMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
-        m_result.rows = ClassifierLoader::load(*database);
-        m_result.fetchMs = timer.nsecsElapsed() / 1e6;
+        result.rows = ClassifierLoader::load(*database);
+        result.fetchMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
-        m_result.index = std::make_shared<const ClassifierIndex>(m_result.rows);
-        SearchSetup::Prepared search = SearchSetup::prepare(m_result.index, m_executableDir);
-        m_result.engine = std::move(search.engine);
-        m_result.searchWarnings = std::move(search.warnings);
-        m_result.engineMs = timer.nsecsElapsed() / 1e6;
+        result.index = std::make_shared<const ClassifierIndex>(result.rows);
+        SearchSetup::Prepared search = SearchSetup::prepare(result.index, work.executableDir);
+        result.engine = std::move(search.engine);
+        result.searchWarnings = std::move(search.warnings);
+        result.searchShortfall = std::move(search.shortfall);
+        result.engineMs = timer.nsecsElapsed() / 1e6;
     } catch (...) {
-        m_result.rows.reset();
-        m_result.index.reset();
-        m_result.engine.reset();
-        m_result.error = std::current_exception();
+        result.rows.reset();
+        result.index.reset();
+        result.engine.reset();
+        result.error = std::current_exception();
     }
-    m_result.database = std::move(database);
+    result.database = std::move(database);
 }

@@ -10,7 +10,6 @@
 #include <memory>
 
 class ClassifierIndex;
-class QThread;
 class SearchEngine;
 
 namespace ClassifierLoader {
@@ -26,7 +25,7 @@ std::shared_ptr<const ClassifierRows> load(Database& database);
 // Connects and loads the classification on a thread of its own, so that the windows need not
 // wait for the engine; then indexes the rows and prepares the search over them there too, with
 // the terms index beside the executable, so that the first search is as quick as the next. The database object is created and used on that thread only and handed
-// over whole, with the rows, once the thread has ended: it has one owner at a time.
+// over whole, with the rows, once the thread is done with them: it has one owner at a time.
 class ClassifierLoadJob : public QObject
 {
     Q_OBJECT
@@ -37,7 +36,12 @@ public:
         std::shared_ptr<const ClassifierRows> rows; // null when loading failed
         std::shared_ptr<const ClassifierIndex> index; // over rows
         std::shared_ptr<const SearchEngine> engine;   // over index, with the terms index
-        QStringList searchWarnings; // the terms index's and the lexicon's
+        // What the user should know though the classification loaded: how it was opened when not
+        // as usual (connectionNotes), the terms index's and the lexicon's problems (searchWarnings;
+        // searchShortfall says in Russian what the search lacks).
+        QStringList connectionNotes;
+        QStringList searchWarnings;
+        QString searchShortfall;
         std::exception_ptr error; // what failed: DbError, BindingError
         double attachMs = 0; // connecting, the engine's loading included
         double fetchMs = 0;  // the query, fetched and decoded
@@ -46,22 +50,23 @@ public:
 
     // arguments and executableDir name the database as ClassifierConnection::connect takes them.
     ClassifierLoadJob(QStringList arguments, QString executableDir, QObject* parent = nullptr);
-    // Waits for the thread: a window closed while loading does not leave it running.
+    // Waits a moment for the thread, so that a window closed while loading lets go of the
+    // database itself. A thread still busy after that (stuck in a call to a server that does not
+    // answer) is left to end on its own: closing never waits for the network.
     ~ClassifierLoadJob() override;
 
     void start();
     // The outcome, once finished() has been emitted; empty afterwards.
-    Result takeResult() { return std::move(m_result); }
+    Result takeResult();
 
 signals:
-    // On the thread this object lives in, after the worker has let go of everything.
+    // On the thread this object lives in, once the worker is done with the result.
     void finished();
 
 private:
-    void run();
+    struct Work;
+    static void run(Work& work);
 
-    QStringList m_arguments;
-    QString m_executableDir;
-    QThread* m_thread = nullptr;
-    Result m_result;
+    std::shared_ptr<Work> m_work; // shared with the thread, which may outlive this object
+    bool m_started = false;
 };

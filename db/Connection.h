@@ -4,6 +4,10 @@
 
 #include <QString>
 
+/// Seconds a database server gets to answer an attach, the first request on the new attachment
+/// included, before the program gives up on it.
+inline constexpr int serverTimeoutSeconds = 5;
+
 /// Who attaches and how. The password is kept out of every message and report.
 struct ConnectionParams
 {
@@ -25,7 +29,9 @@ class Connection
 {
 public:
     /// Attaches to a database name as the client library takes it: a file path (embedded engine)
-    /// or host:path (a server). Throws DbError with the server's message.
+    /// or host:path (a server). Throws DbError with the server's message, ServerNotAnswering when
+    /// a server has not answered within serverTimeoutSeconds: the attach then goes on, abandoned,
+    /// on a thread of its own (see ClientThreads) and lets go of what it gets once it returns.
     static Connection attach(const QString& databaseName, const ConnectionParams& params);
 
     /// Creates a new database with the dialect and default character set of params.

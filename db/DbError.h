@@ -27,3 +27,23 @@ class ValueTooLong : public DbError
 public:
     using DbError::DbError;
 };
+
+/// A database server that did not answer an attach in time (serverTimeoutSeconds, Connection.h):
+/// stopped, hung or out of reach. server() is the host as the name gives it ("localhost").
+class ServerNotAnswering : public DbError
+{
+public:
+    ServerNotAnswering(const QString& server, int seconds)
+        : DbError(QStringLiteral("attach"),
+                  QStringLiteral("Сервер баз данных не отвечает (%1): за %2 с ответа нет, подключение прервано.")
+                      .arg(server)
+                      .arg(seconds)),
+          m_server(server)
+    {
+    }
+
+    QString server() const { return m_server; }
+
+private:
+    QString m_server;
+};

@@ -297,8 +297,8 @@ bool speaksOfKidneys(const std::vector<QueryWord>& words)
 QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& corpus)
 {
     QueryVariant v;
-    v.text = cleaned;
-    v.folded = SearchFolding::fold(cleaned);
+    v.text = SearchText::analysed(cleaned);
+    v.folded = SearchFolding::fold(v.text);
     v.retyped = retyped;
     const SearchVocabulary& vocabulary = corpus.vocabulary();
     std::vector<bool> breaks;
@@ -388,22 +388,24 @@ SearchQuery analyse(const QString& boxText, const SearchCorpus& corpus, bool typ
 {
     SearchQuery q;
     q.typing = typing;
-    q.typed = trimBlanks(boxText);
+    // The statement searches the whole text; the analysis reads its beginning.
     q.cleaned = SearchText::clean(boxText);
-    q.folded = SearchFolding::fold(q.cleaned);
-    q.codes = CodeQuery::candidates(q.cleaned);
+    q.typed = SearchText::analysed(trimBlanks(boxText));
+    const QString cleaned = SearchText::analysed(q.cleaned);
+    q.folded = SearchFolding::fold(cleaned);
+    q.codes = CodeQuery::candidates(cleaned);
     if (typing && q.codes.isEmpty())
-        q.codes = CodeQuery::beginnings(q.cleaned);
+        q.codes = CodeQuery::beginnings(cleaned);
     for (const QString& code : q.codes)
         q.foldedCodes << SearchFolding::fold(code);
     if (!q.codes.isEmpty())
         return q;
-    QueryVariant asTyped = variant(q.cleaned, false, corpus);
+    QueryVariant asTyped = variant(cleaned, false, corpus);
     if (typing && !asTyped.words.empty()) {
         // The word at the end, unless a blank follows it, is still being typed; a text too short
         // for the search is read from the terms index alone.
         asTyped.words.back().completing = !boxText.isEmpty() && !boxText.back().isSpace();
-        asTyped.indexOnly = !SearchText::isSpecificEnough(q.cleaned);
+        asTyped.indexOnly = !SearchText::isSpecificEnough(cleaned);
     }
     QueryVariant withCorrections = corrected(asTyped, corpus);
     findTerms(asTyped, corpus, typing);

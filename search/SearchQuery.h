@@ -57,9 +57,9 @@ struct QueryVariant
 
 struct SearchQuery
 {
-    QString typed;   // the search box's text, blanks at the ends left out
-    QString cleaned; // cleaned as for the statement
-    QString folded;
+    QString typed;   // the search box's text, blanks at the ends left out (its first SearchText::analysedLength characters)
+    QString cleaned; // cleaned as for the statement, whole
+    QString folded;  // cleaned and folded, as far as it is analysed
     QStringList codes;       // the codes the whole text may mean, as shown; empty when it reads as no code
     QStringList foldedCodes; // the same, folded as the classification's codes are
     std::vector<QueryVariant> variants; // as typed first

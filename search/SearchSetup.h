@@ -18,6 +18,8 @@ struct Prepared
     std::shared_ptr<const SearchEngine> engine;
     // What the user should hear of: a missing or malformed terms index, a missing dictionary.
     QStringList warnings;
+    // The same for the window's status line, in Russian: what the search lacks; empty when nothing.
+    QString shortfall;
 };
 
 Prepared prepare(std::shared_ptr<const ClassifierIndex> index, const QString& executableDir);

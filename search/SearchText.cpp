@@ -15,6 +15,13 @@ bool isSpecificEnough(const QString& cleaned)
     return cleaned.size() >= minimumLength;
 }
 
+QString analysed(const QString& text)
+{
+    if (text.size() <= analysedLength)
+        return text;
+    return text.left(text[analysedLength - 1].isHighSurrogate() ? analysedLength - 1 : analysedLength);
+}
+
 std::optional<QString> likePattern(const QString& cleaned)
 {
     QString upper = cleaned;

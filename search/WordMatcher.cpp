@@ -25,6 +25,9 @@ WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant
     const bool onlyStopWords = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop; });
     const bool onlyQualifiers = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop || w.qualifier; });
     const SearchVocabulary& vocabulary = corpus.vocabulary();
+    for (int id = 0; id < vocabulary.size(); ++id)
+        if (const int stem = vocabulary.word(id).stem; stem >= 0)
+            m_longestStem = std::max(m_longestStem, vocabulary.stem(stem).size());
     for (int i = 0; i < int(words.size()) && int(m_slots.size()) < maximumWords; ++i) {
         const QueryWord& q = words[std::size_t(i)];
         if (q.stop && !onlyStopWords)
@@ -68,8 +71,10 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
             for (int id : vocabulary.wordsStartingWith(q.stem))
                 raise(id, WordMatch::DerivedForm);
         // An entry word whose stem begins the query word ("алкоголя", stem "алкогол", for
-        // "алкогольная").
-        for (qsizetype length = minimumEntryStemPrefix; length <= q.text.size(); ++length) {
+        // "алкогольная"); no stem is longer than the longest the vocabulary has, so a word however
+        // long costs no more than that.
+        const qsizetype longest = std::min(q.text.size(), m_longestStem);
+        for (qsizetype length = minimumEntryStemPrefix; length <= longest; ++length) {
             const int stem = vocabulary.stemIdOf(q.text.left(length));
             for (int id : vocabulary.wordsWithStem(stem))
                 raise(id, WordMatch::DerivedForm);

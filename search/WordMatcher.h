@@ -84,5 +84,6 @@ private:
     const QueryVariant& m_variant;
     std::vector<Slot> m_slots;
     double m_totalWeight = 0;
+    qsizetype m_longestStem = 0; // of the vocabulary's stems
     QHash<int, IndexMark> m_indexed; // by row
 };

@@ -3,7 +3,6 @@
 #include "SettingsValues.h"
 
 #include <QSettings>
-#include <QStringList>
 
 std::unique_ptr<QSettings> SettingsStore::openUserSettings()
 {
@@ -32,20 +31,25 @@ bool SettingsStore::valueExists(const QString& path) const
 std::optional<QString> SettingsStore::readString(const QString& path) const
 {
     const QVariant value = m_settings->value(path);
+    QString text;
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value.toString();
+        text = value.toString();
+        break;
     case QMetaType::QStringList:
-        return value.toStringList().join(u',');
+        text = value.toStringList().join(u',');
+        break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         // Values written during this run come back with their own type until the file is reread.
-        return value.toString();
+        text = value.toString();
+        break;
     default:
         return std::nullopt;
     }
+    return text.size() <= maximumTextLength ? std::optional<QString>(std::move(text)) : std::nullopt;
 }
 
 std::optional<int> SettingsStore::readInteger(const QString& path) const
@@ -73,6 +77,13 @@ void SettingsStore::writeInteger(const QString& path, int value)
 void SettingsStore::writeBoolean(const QString& path, bool value)
 {
     m_settings->setValue(path, booleanText(value));
+}
+
+void SettingsStore::writeList(const QString& path, const QStringList& values)
+{
+    m_settings->remove(path);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_settings->setValue(path + u'/' + QString::number(i + 1), values[i]);
 }
 
 bool SettingsStore::flush()

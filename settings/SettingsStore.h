@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -27,9 +28,14 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // The longest text a value is read with. No value the program writes comes near it; a longer
+    // one is damage or a hand edit, and reads as missing rather than reach the window whole.
+    static constexpr int maximumTextLength = 4096;
+
     bool valueExists(const QString& path) const;
-    // The text of a value; nothing when it is missing or holds something other than text (a
-    // hand-edited "1, 2, 3, 4" reads as a list and comes back joined with commas).
+    // The text of a value; nothing when it is missing, holds something other than text (a
+    // hand-edited "1, 2, 3, 4" reads as a list and comes back joined with commas) or is longer
+    // than maximumTextLength.
     std::optional<QString> readString(const QString& path) const;
     std::optional<int> readInteger(const QString& path) const;
     std::optional<bool> readBoolean(const QString& path) const;
@@ -37,6 +43,8 @@ public:
     void writeString(const QString& path, const QString& value);
     void writeInteger(const QString& path, int value);
     void writeBoolean(const QString& path, bool value);
+    // The values as path/1, path/2, ... in order; whatever else was under path goes.
+    void writeList(const QString& path, const QStringList& values);
 
     // Writes the pending changes to disk, replacing the file in one step. False when the store
     // could not be written.

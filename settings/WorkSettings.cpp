@@ -2,8 +2,11 @@
 
 #include "RecentList.h"
 #include "SettingsStore.h"
+#include "WindowPlacementScreen.h"
 
 #include <QSettings>
+
+#include <limits>
 
 namespace {
 
@@ -13,10 +16,29 @@ const QString splitterKey = group + QStringLiteral("/Splitter");
 const QString copyCodeOnlyKey = group + QStringLiteral("/CopyCodeOnly");
 const QString suggestionsKey = group + QStringLiteral("/Suggestions");
 const QString lastEntryKey = group + QStringLiteral("/LastEntry");
-const QString searchesKey = group + QStringLiteral("/RecentSearches/%1");
-const QString copiesKey = group + QStringLiteral("/RecentCopies/%1");
+const QString searchesKey = group + QStringLiteral("/RecentSearches");
+const QString copiesKey = group + QStringLiteral("/RecentCopies");
 // A copied entry is kept as "id<TAB>text".
 constexpr QChar copiedSeparator = u'\t';
+
+QString itemKey(const QString& list, int number)
+{
+    return list + u'/' + QString::number(number);
+}
+
+QString copiedText(const WorkSettings::CopiedEntry& entry)
+{
+    return QString::number(entry.id) + copiedSeparator + entry.text;
+}
+
+// The widest the two panes can be together: the whole desktop's width. Wider sizes (a hand edit,
+// a damaged file, a screen since taken away) would leave a pane a sliver, and sizes whose sum
+// overflows hide both.
+qint64 widestSplitter()
+{
+    const int desktop = desktopSize().width();
+    return desktop > 0 ? desktop : std::numeric_limits<int>::max();
+}
 
 } // namespace
 
@@ -38,7 +60,9 @@ QList<int> WorkSettings::splitterSizes() const
             return {};
         sizes << size;
     }
-    return sizes.size() == 2 ? sizes : QList<int>{};
+    if (sizes.size() != 2 || qint64(sizes[0]) + sizes[1] > widestSplitter())
+        return {};
+    return sizes;
 }
 
 void WorkSettings::setSplitterSizes(const QList<int>& sizes)
@@ -73,7 +97,7 @@ QStringList WorkSettings::recentSearches() const
 {
     QStringList out;
     for (int i = 1; i <= recentLimit; ++i) {
-        const std::optional<QString> text = m_store->readString(searchesKey.arg(i));
+        const std::optional<QString> text = m_store->readString(itemKey(searchesKey, i));
         if (text && !text->isEmpty() && !out.contains(*text))
             out << *text;
     }
@@ -82,16 +106,18 @@ QStringList WorkSettings::recentSearches() const
 
 void WorkSettings::addRecentSearch(const QString& text)
 {
-    const QStringList list = RecentList::withFirst(recentSearches(), text, recentLimit);
-    for (int i = 1; i <= recentLimit; ++i)
-        m_store->writeString(searchesKey.arg(i), list.value(i - 1));
+    // A text too long to be read back is not kept.
+    QStringList list = recentSearches();
+    if (text.size() <= SettingsStore::maximumTextLength)
+        list = RecentList::withFirst(list, text, recentLimit);
+    m_store->writeList(searchesKey, list);
 }
 
 QList<WorkSettings::CopiedEntry> WorkSettings::recentCopies() const
 {
     QList<CopiedEntry> out;
     for (int i = 1; i <= recentLimit; ++i) {
-        const QString value = m_store->readString(copiesKey.arg(i)).value_or(QString());
+        const QString value = m_store->readString(itemKey(copiesKey, i)).value_or(QString());
         const qsizetype tab = value.indexOf(copiedSeparator);
         bool ok = false;
         const qint64 id = tab < 0 ? 0 : value.left(tab).toLongLong(&ok);
@@ -104,11 +130,13 @@ QList<WorkSettings::CopiedEntry> WorkSettings::recentCopies() const
 
 void WorkSettings::addRecentCopy(const CopiedEntry& entry)
 {
-    const QList<CopiedEntry> list = RecentList::withFirst(recentCopies(), entry, recentLimit);
-    for (int i = 1; i <= recentLimit; ++i) {
-        const CopiedEntry* e = i <= list.size() ? &list[i - 1] : nullptr;
-        m_store->writeString(copiesKey.arg(i), e ? QString::number(e->id) + copiedSeparator + e->text : QString());
-    }
+    QList<CopiedEntry> list = recentCopies();
+    if (copiedText(entry).size() <= SettingsStore::maximumTextLength)
+        list = RecentList::withFirst(list, entry, recentLimit);
+    QStringList values;
+    for (const CopiedEntry& e : list)
+        values << copiedText(e);
+    m_store->writeList(copiesKey, values);
 }
 
 std::optional<qint64> WorkSettings::lastEntry() const

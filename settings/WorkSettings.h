@@ -32,7 +32,8 @@ public:
     WorkSettings(const WorkSettings&) = delete;
     WorkSettings& operator=(const WorkSettings&) = delete;
 
-    // The widths of the tree and of the results panel; empty when none are stored.
+    // The widths of the tree and of the results panel; empty when none are stored, or when they
+    // are not two sizes above zero that the desktop is wide enough to show side by side.
     QList<int> splitterSizes() const;
     void setSplitterSizes(const QList<int>& sizes);
 
@@ -43,7 +44,9 @@ public:
     bool suggestions() const;
     void setSuggestions(bool on);
 
-    // Most recent first, at most recentLimit, each once.
+    // Most recent first, at most recentLimit, each once. A list is written back as it reads, the
+    // items past recentLimit dropped from the store; a text longer than the store reads
+    // (SettingsStore::maximumTextLength) is left out.
     QStringList recentSearches() const;
     void addRecentSearch(const QString& text);
     QList<CopiedEntry> recentCopies() const;

@@ -1,4 +1,6 @@
 #include "ClassifierConnection.h"
+#include "ClassifierLoader.h"
+#include "ClientThreads.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
@@ -8,13 +10,109 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Stands between the client and the server on this machine for one connection: passes the
+// client's bytes on and the server's first answer back, then nothing more, as a server stopped
+// right after answering the connect looks to the client. Closing it drops both connections.
+class StallingProxy
+{
+public:
+    StallingProxy() : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on a port of this machine");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~StallingProxy() { close(); }
+
+    // The database name of file through the proxy.
+    QString databaseName(const QString& file) const { return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(file); }
+
+    void close()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+private:
+    void run()
+    {
+        int client = -1;
+        int server = -1;
+        int answers = 0;
+        char buffer[65536];
+        while (!m_stop) {
+            pollfd fds[2] = {{client < 0 ? m_listener : client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(fds, server < 0 ? 1 : 2, 50) <= 0)
+                continue;
+            if (client < 0) {
+                client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(3050);
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                    break;
+                continue;
+            }
+            if (fds[0].revents && pass(client, server, buffer, sizeof buffer) <= 0)
+                break;
+            if (fds[1].revents) {
+                const ssize_t size = ::read(server, buffer, sizeof buffer);
+                if (size <= 0)
+                    break;
+                if (answers++ == 0 && ::write(client, buffer, size) != size)
+                    break;
+            }
+        }
+        while (!m_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const int fd : {client, server})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    static ssize_t pass(int from, int to, char* buffer, std::size_t capacity)
+    {
+        const ssize_t size = ::read(from, buffer, capacity);
+        return size > 0 && ::write(to, buffer, size) == size ? size : -1;
+    }
+
+    int m_listener;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
 
 class TestConnect : public QObject
 {
@@ -32,6 +130,8 @@ private slots:
     void brokenFileGivesBothCauses();
     void heldByAnotherProcessSaysSo();
     void staleTraceFilesRemoved();
+    void serverStoppedMidAttachGivesUp();
+    void loadingLeftBehindOnClose();
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
@@ -219,6 +319,57 @@ void TestConnect::staleTraceFilesRemoved()
     QCOMPARE(QDir(lock.path()).entryList(QDir::Files), (QStringList{"fb_init", "fb_trace_held"}));
     held.close();
     QCOMPARE(ConnectionSettings::removeStaleTraceFiles(lock.path()), 1);
+}
+
+// The client waits for a server that stopped after answering the connect with no limit of its
+// own: the attach gives up within the server timeout, and the call left behind on its thread ends
+// once the connection does.
+void TestConnect::serverStoppedMidAttachGivesUp()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    const int runningBefore = ClientThreads::running();
+    StallingProxy proxy;
+    Database db(ConnectionSettings::classifierParams());
+    db.setDatabaseName(proxy.databaseName(QStringLiteral("/nonexistent/stalled.gdb")));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        db.connect();
+        QFAIL("connected through a server that does not answer");
+    } catch (const ServerNotAnswering& e) {
+        const QString server = db.databaseName().section(u':', 0, 0);
+        QCOMPARE(e.server(), server);
+        QVERIFY2(e.message().startsWith(QStringLiteral("Сервер баз данных не отвечает (%1): ").arg(server)),
+                 qPrintable(e.message()));
+    }
+    QVERIFY2(timer.elapsed() < serverTimeoutSeconds * 1000 + 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!db.isConnected());
+    QCOMPARE(ClientThreads::running(), runningBefore + 1);
+    proxy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 10000);
+}
+
+// A window closed while its loading thread waits for such a server does not wait with it: the
+// job lets the thread go after a moment, and the thread, ending later, leaves the job alone.
+void TestConnect::loadingLeftBehindOnClose()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    const int runningBefore = ClientThreads::running();
+    StallingProxy proxy;
+    QTemporaryDir empty; // the fallback finds no file there
+    auto job = std::make_unique<ClassifierLoadJob>(QStringList{proxy.databaseName(QStringLiteral("/nonexistent/stalled.gdb"))},
+                                                   empty.path());
+    job->start();
+    QTest::qWait(500);
+    QElapsedTimer timer;
+    timer.start();
+    job.reset();
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(ClientThreads::running() > runningBefore);
+    // The attempt through the proxy gives up, the fallback fails, and the thread ends.
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore + 1, (serverTimeoutSeconds + 5) * 1000);
+    proxy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestConnect)

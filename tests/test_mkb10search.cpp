@@ -7,9 +7,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+#include <csignal>
+#include <unistd.h>
 
 // The mkb10-search tool as a user runs it, on the demonstration classification.
 class TestMkb10Search : public QObject
@@ -23,6 +28,10 @@ private slots:
     void json();
     void queriesFromInput();
     void missingDatabase();
+    void outputErrors_data();
+    void outputErrors();
+    void termsIndexWarning_data();
+    void termsIndexWarning();
 
 private:
     struct Result
@@ -31,7 +40,9 @@ private:
         QStringList lines;
         QString errors;
     };
-    static Result runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+    // prepare: what to do to the process before it starts (where its output goes).
+    static Result runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                          const std::function<void(QProcess&)>& prepare = {});
     QString m_tool;
     std::unique_ptr<ScratchDatabase> m_db;
 };
@@ -47,9 +58,11 @@ void TestMkb10Search::initTestCase()
 }
 
 TestMkb10Search::Result TestMkb10Search::runTool(const QString& program, const QStringList& arguments,
-                                                 const QByteArray& input)
+                                                 const QByteArray& input, const std::function<void(QProcess&)>& prepare)
 {
     QProcess process;
+    if (prepare)
+        prepare(process);
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -180,6 +193,122 @@ void TestMkb10Search::missingDatabase()
     QVERIFY2(result.errors.startsWith(QStringLiteral("mkb10-search: cannot open the database ") + missing),
              qPrintable(result.errors));
     QVERIFY(!result.errors.contains(ConnectionSettings::classifierParams().password));
+}
+
+void TestMkb10Search::termsIndexWarning_data()
+{
+    QTest::addColumn<QString>("terms"); // what data/terms.tsv beside the tool is: "" none, "/" a folder
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("missing") << "" << "data/terms.tsv: the terms index is missing: abbreviations and terms";
+    QTest::newRow("a folder in its place") << "/" << "data/terms.tsv: the terms index cannot be read (";
+    QTest::newRow("a malformed line") << "понос\tA04.9\nбез табуляции\n"
+                                      << "data/terms.tsv:2: expected \"term<TAB>code[, code...]\", line skipped";
+}
+
+// A terms index that is missing or does not read is told once on standard error; the queries are
+// answered all the same, without it.
+void TestMkb10Search::termsIndexWarning()
+{
+    QFETCH(QString, terms);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("mkb10-search"));
+    QVERIFY(QFile::copy(m_tool, copy));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data")));
+    const QString termsPath = dir.filePath(QStringLiteral("data/terms.tsv"));
+    if (terms == u"/") {
+        QVERIFY(QDir(dir.path()).mkpath(termsPath));
+    } else if (!terms.isEmpty()) {
+        QFile file(termsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(terms.toUtf8());
+    }
+
+    const Result result = runTool(copy, {"--db", m_db->path(), "--limit", "1", "-"}, "холера\nтиф\n");
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines, (QStringList{"A00.9 Холера неуточнённая", "A01.0 Брюшной тиф"}));
+    QVERIFY2(result.errors.count(QStringLiteral("mkb10-search: warning: ") + dir.path() + u'/' + warning) == 1,
+             qPrintable(result.errors));
+}
+
+namespace {
+
+// Where the tool's standard output goes.
+enum class Output { Read, Full, Closed, ReaderGone };
+
+void direct(QProcess& process, Output output)
+{
+    switch (output) {
+    case Output::Read:
+        break;
+    case Output::Full:
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        break;
+    case Output::Closed:
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+        break;
+    case Output::ReaderGone:
+        // A pipe whose reader has ended, the signal a write into it raises ignored: each write fails.
+        process.setChildProcessModifier([] {
+            std::signal(SIGPIPE, SIG_IGN);
+            int ends[2];
+            if (::pipe(ends) == 0) {
+                ::close(ends[0]);
+                ::dup2(ends[1], STDOUT_FILENO);
+                ::close(ends[1]);
+            }
+        });
+        break;
+    }
+}
+
+} // namespace
+
+// An answer that cannot be written ends the run with 2 and says so; nothing more is worked out
+// or described for queries still to come.
+void TestMkb10Search::outputErrors_data()
+{
+    QTest::addColumn<int>("output");            // Output
+    QTest::addColumn<QStringList>("arguments"); // after --db <scratch database> --verbose
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error"); // a part of standard error
+
+    const QStringList batch{"-"};
+    QTest::newRow("read") << int(Output::Read) << QStringList{"холера"} << 0 << "Найдено: 4";
+    QTest::newRow("read, queries from input") << int(Output::Read) << batch << 0 << "Найдено: 4";
+    QTest::newRow("a full disk") << int(Output::Full) << QStringList{"холера"} << 2
+                                 << "mkb10-search: cannot write to standard output: No space left on device\n";
+    QTest::newRow("a full disk, JSON") << int(Output::Full) << QStringList{"--json", "холера"} << 2
+                                       << "mkb10-search: cannot write to standard output: No space left on device\n";
+    QTest::newRow("a full disk, the usage asked for")
+        << int(Output::Full) << QStringList{"--help"} << 2 << "mkb10-search: cannot write to standard output: ";
+    QTest::newRow("closed") << int(Output::Closed) << QStringList{"холера"} << 2
+                            << "mkb10-search: cannot write to standard output: Bad file descriptor\n";
+    QTest::newRow("closed, queries from input")
+        << int(Output::Closed) << batch << 2 << "mkb10-search: cannot write to standard output: ";
+    QTest::newRow("the reader gone") << int(Output::ReaderGone) << QStringList{"холера"} << 2
+                                     << "mkb10-search: cannot write to standard output: Broken pipe\n";
+    QTest::newRow("the reader gone, queries from input")
+        << int(Output::ReaderGone) << batch << 2 << "mkb10-search: cannot write to standard output: Broken pipe\n";
+}
+
+void TestMkb10Search::outputErrors()
+{
+    QFETCH(int, output);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    const QByteArray queries = "холера\nтиф\nхолера\n";
+    const Result result = runTool(m_tool, QStringList{"--db", m_db->path(), "--verbose"} + arguments, queries,
+                                  [output](QProcess& process) { direct(process, Output(output)); });
+    QVERIFY2(result.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+    QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
+    // Said once, and the run stopped there: no answer described after it.
+    if (exitCode == 2) {
+        QVERIFY2(result.errors.count(QStringLiteral("cannot write")) == 1, qPrintable(result.errors));
+        QVERIFY2(!result.errors.contains(QStringLiteral("Найдено")), qPrintable(result.errors));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMkb10Search)

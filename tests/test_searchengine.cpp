@@ -4,6 +4,7 @@
 #include "SearchText.h"
 #include "TermsIndex.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ private slots:
     void highlights_data();
     void highlights();
     void longTextSearched();
+    void longInputInLinearTime_data();
+    void longInputInLinearTime();
     void literalInClassificationOrder();
     void withoutWithdrawnFlags();
 
@@ -456,6 +459,41 @@ void TestSearchEngine::longTextSearched()
     QVERIFY(outcome.hits.size() < std::size_t(m_rows.size()));
     const SearchQuery query = m_engine->analyse(text);
     QCOMPARE(query.variants.front().words.size(), std::size_t(32));
+}
+
+void TestSearchEngine::longInputInLinearTime_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry"); // found among the hits; empty: nothing to find
+    // A word that a known stem begins is that word's derived form, however long.
+    QTest::newRow("a word of a million letters") << QStringLiteral("пневмония").repeated(111'112) << "J18.9";
+    QTest::newRow("a million letters, a known word first")
+        << QStringLiteral("холера ") + QString(1'000'000, u'р') << "A00.9";
+    QTest::newRow("a million consonants") << QString(1'000'000, u'щ') << "";
+    QTest::newRow("a million Latin letters: the other layout") << QStringLiteral("rfhbtc").repeated(166'667) << "K02.1";
+    QTest::newRow("two hundred thousand short words")
+        << QStringLiteral("пневмания хлорера ").repeated(100'000) << "J18.9";
+}
+
+// Text pasted by mistake, or a key held down: read in time proportional to its length (a
+// quadratic reading took minutes for a million letters), searched as typed and as being typed.
+void TestSearchEngine::longInputInLinearTime()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QElapsedTimer clock;
+    clock.start();
+    // No entry holds a text this long: the statement finds none.
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), {});
+    const SearchOutcome suggested = m_engine->suggest(m_engine->analyseTyping(typed), 10);
+    // Generous for a sanitizer build; a reading quadratic in the length takes minutes.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    const QStringList codes = codesOf(outcome);
+    if (entry.isEmpty())
+        QVERIFY2(codes.isEmpty(), qPrintable(codes.join(u' ')));
+    else
+        QVERIFY2(codes.contains(entry), qPrintable(codes.join(u' ')));
+    QVERIFY(suggested.hits.size() <= 10);
 }
 
 void TestSearchEngine::literalInClassificationOrder()

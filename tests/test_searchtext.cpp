@@ -8,6 +8,8 @@ class TestSearchText : public QObject
 private slots:
     void pattern_data();
     void pattern();
+    void analysed_data();
+    void analysed();
 };
 
 void TestSearchText::pattern_data()
@@ -45,6 +47,28 @@ void TestSearchText::pattern()
     QCOMPARE(SearchText::clean(typed), cleaned);
     QCOMPARE(SearchText::isSpecificEnough(cleaned), accepted);
     QCOMPARE(SearchText::likePattern(cleaned).value_or(QString()), pattern);
+}
+
+void TestSearchText::analysed_data()
+{
+    constexpr int limit = SearchText::analysedLength;
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a diagnosis: whole") << "перелом тела плечевой кости"
+                                        << "перелом тела плечевой кости";
+    QTest::newRow("as long as read: whole") << QString(limit, u'ж') << QString(limit, u'ж');
+    QTest::newRow("longer: its beginning") << QString(limit, u'ж') + u'ш' << QString(limit, u'ж');
+    QTest::newRow("a pair of units not cut in two") << QString(limit - 1, u'ж') + smile << QString(limit - 1, u'ж');
+    QTest::newRow("a pair ending at the limit kept")
+        << QString(limit - 2, u'ж') + smile + u'ш' << QString(limit - 2, u'ж') + smile;
+}
+
+void TestSearchText::analysed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    QCOMPARE(SearchText::analysed(text), read);
 }
 
 QTEST_GUILESS_MAIN(TestSearchText)

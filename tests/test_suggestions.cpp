@@ -48,6 +48,7 @@ private slots:
     void copiesConfirmed();
     void previousQueryMarked();
     void olderAnswersNeverShown();
+    void missingTermsIndexSaid();
 
 private:
     void openWindow();
@@ -273,6 +274,21 @@ void TestSuggestions::olderAnswersNeverShown()
     suggester.cancel();
     QTest::qWait(200);
     QCOMPARE(answered, QStringList{final});
+}
+
+// Without its terms index the search still works, worse: the status line says so once.
+void TestSuggestions::missingTermsIndexSaid()
+{
+    QVERIFY(status().isEmpty());
+    m_window.reset();
+    const QString terms = m_db->dir() + QStringLiteral("/data/terms.tsv");
+    QVERIFY(QFile::rename(terms, terms + QStringLiteral(".away")));
+    openWindow();
+    QFile::rename(terms + QStringLiteral(".away"), terms);
+    QVERIFY2(status().startsWith(QStringLiteral("Указатель терминов не загружен")), qPrintable(status()));
+    searchBox()->setText(QStringLiteral("холера"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY2(status().startsWith(QStringLiteral("«холера»")), qPrintable(status()));
 }
 
 QTEST_MAIN(TestSuggestions)

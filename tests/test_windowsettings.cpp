@@ -628,6 +628,9 @@ void TestWindowSettings::unreadableFontValueStops_data()
                                     << false << false << false << false;
     QTest::newRow("name, not text") << QByteArray("Name=Liberation Serif") << QByteArray("Name=@ByteArray(x)") << design
                                     << 12 << false << false << false << false;
+    QTest::newRow("name, longer than any text read")
+        << QByteArray("Name=Liberation Serif") << "Name=" + QByteArray(SettingsStore::maximumTextLength + 1, 'x') << design
+        << 12 << false << false << false << false;
     QTest::newRow("orientation") << QByteArray("Orientation=0") << QByteArray("Orientation=upright") << serif << 12
                                  << false << false << false << false;
     QTest::newRow("pitch") << QByteArray("Pitch=fpFixed") << QByteArray("Pitch=fpWide") << serif << 12 << false << false

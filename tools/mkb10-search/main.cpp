@@ -2,6 +2,7 @@
 #include "ClassifierConnection.h"
 #include "ClassifierIndex.h"
 #include "ClassifierLoader.h"
+#include "ClientThreads.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
@@ -13,12 +14,24 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 enum ExitCode { Found = 0, NothingFound = 1, Failure = 2 };
+
+// Standard output could not be written (the disk full, the reader gone, the stream closed): no
+// answer reaches anyone, so the run ends.
+struct OutputError
+{
+    int error; // errno
+};
 
 const char usageText[] =
     "usage: mkb10-search [--db <database>] [--limit N] [--verbose] [--json] <query...>\n"
@@ -37,22 +50,49 @@ const char usageText[] =
     "  -                read the queries from standard input, one a line, and answer each in\n"
     "                   turn (plain output: an empty line after each answer)\n"
     "Exit status: 0 when something is found (for several queries: for at least one), 1 when\n"
-    "nothing is, 2 on an error: bad arguments, a database that cannot be opened, or a query\n"
-    "shorter than 3 characters once the characters ' \" ? % and the blanks at its ends are\n"
-    "left out (for several queries, that query's answer says so and the others go on).\n";
+    "nothing is, 2 on an error: bad arguments, a database that cannot be opened, standard output\n"
+    "that cannot be written (the queries still to answer are left), or a query shorter than 3\n"
+    "characters once the characters ' \" ? % and the blanks at its ends are left out (for several\n"
+    "queries, that query's answer says so and the others go on).\n";
+
+// Writes and flushes, so that each answer is out, or known lost, before the next is worked out.
+// Throws OutputError when standard output takes no more; standard error has no one else to tell.
+void put(FILE* stream, const QByteArray& text)
+{
+    const bool written = std::fputs(text.constData(), stream) >= 0 && std::fflush(stream) == 0;
+    if (!written && stream == stdout)
+        throw OutputError{errno};
+}
 
 void print(FILE* stream, const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    put(stream, (text + u'\n').toUtf8());
 }
 
 int usage(const QString& problem)
 {
     print(stderr, QStringLiteral("mkb10-search: ") + problem);
-    std::fputs(usageText, stderr);
+    put(stderr, usageText);
     return Failure;
+}
+
+// A standard stream closed by whoever started the tool would be handed to the next file opened
+// (the database, the terms index), and what is written to the stream would land in that file:
+// each closed one is held open on /dev/null instead. False when standard output was closed.
+bool holdStandardStreams()
+{
+    bool outputOpen = true;
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        outputOpen = outputOpen && fd != STDOUT_FILENO;
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    return outputOpen;
 }
 
 struct Options
@@ -156,16 +196,14 @@ int answer(const SearchService& service, Database& database, const Options& opti
     return result.outcome.hits.empty() ? NothingFound : Found;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The tool's work; the exit code.
+int run(const QCoreApplication& app)
 {
-    QCoreApplication app(argc, argv);
     QString problem;
     const std::optional<Options> options = parse(app.arguments(), problem);
     if (!options) {
         if (problem.isEmpty()) {
-            std::fputs(usageText, stdout);
+            put(stdout, usageText);
             return Found;
         }
         return usage(problem);
@@ -180,8 +218,11 @@ int main(int argc, char* argv[])
     const QString executableDir = QCoreApplication::applicationDirPath();
     ConnectionSettings::ensureLockDirectory();
     Database database(ConnectionSettings::classifierParams());
-    if (!connect(database, *options, executableDir))
+    if (!connect(database, *options, executableDir)) {
+        // An attach given up on may still wait for the server: the client's exit handlers would too.
+        ClientThreads::exitNowIfRunning(Failure);
         return Failure;
+    }
 
     try {
         const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(database));
@@ -210,6 +251,23 @@ int main(int argc, char* argv[])
                           .arg(database.databaseName(), ConnectionSettings::withoutPassword(e.message())));
     } catch (const BindingError& e) {
         print(stderr, QStringLiteral("mkb10-search: %1: %2").arg(database.databaseName(), QString::fromUtf8(e.what())));
+    }
+    return Failure;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const bool outputOpen = holdStandardStreams();
+    QCoreApplication app(argc, argv);
+    try {
+        if (!outputOpen)
+            throw OutputError{EBADF};
+        return run(app);
+    } catch (const OutputError& e) {
+        print(stderr, QStringLiteral("mkb10-search: cannot write to standard output: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(e.error))));
     }
     return Failure;
 }
