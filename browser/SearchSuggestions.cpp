@@ -62,8 +62,7 @@ void SearchSuggestions::edited(const QString& text)
     m_suggester->cancel();
     m_model->clear();
     m_model->setRecent(m_recent, text);
-    const QString cleaned = SearchText::clean(text);
-    m_waiting = m_entriesOffered && cleaned.trimmed().size() >= entriesFrom;
+    m_waiting = offersEntries(text);
     if (m_waiting)
         m_suggester->request(text);
     else
@@ -91,11 +90,16 @@ void SearchSuggestions::answered(const QString& text, const SearchOutcome& outco
     showIfAny();
 }
 
+bool SearchSuggestions::offersEntries(const QString& text) const
+{
+    return m_entriesOffered && SearchText::clean(text).trimmed().size() >= entriesFrom;
+}
+
 void SearchSuggestions::showIfAny()
 {
     // Open while something is offered, or while the answer for the text is awaited or empty;
     // only while the box has the focus.
-    const bool any = m_model->rowCount() > 0 || m_waiting || (m_entriesOffered && SearchText::clean(m_box->text()).trimmed().size() >= entriesFrom);
+    const bool any = m_model->rowCount() > 0 || m_waiting || offersEntries(m_box->text());
     if (!any || m_box->window()->focusWidget() != m_box) {
         m_popup->hide();
         return;

@@ -58,6 +58,8 @@ private:
     void moveCurrent(int step);
     void place();
     void showIfAny();
+    // Whether entries are suggested for this text: on, and long enough.
+    bool offersEntries(const QString& text) const;
 
     QLineEdit* m_box;
     QPointer<QWidget> m_anchor;

@@ -88,8 +88,7 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
         throw DbError(QStringLiteral("attach"), heldFailure.isEmpty() ? why : heldFailure + u'\n' + why);
     }
     keep(mine.folder);
-    database.setDatabaseName(mine.path);
-    database.connect();
+    attach(database, mine.path);
 }
 
 void connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)

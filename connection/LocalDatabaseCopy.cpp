@@ -140,8 +140,7 @@ Copy userCopy(const QString& databasePath)
         return result;
     }
     const auto valid = [&] {
-        if (!folder->hasOwnFile(copyName))
-            return false;
+        // Read only when it is a regular file of the user's with a single link.
         const std::optional<QByteArray> copy = folder->read(copyName);
         return copy && QCryptographicHash::hash(*copy, QCryptographicHash::Sha256).toHex() == expected;
     };

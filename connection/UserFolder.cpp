@@ -161,13 +161,6 @@ std::optional<QByteArray> UserFolder::read(const QString& name) const
     return content;
 }
 
-bool UserFolder::hasOwnFile(const QString& name) const
-{
-    struct stat st {};
-    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::getuid() && st.st_nlink == 1;
-}
-
 bool UserFolder::write(const QString& name, const std::function<bool(int fd)>& fill, QString* problem) const
 {
     const QByteArray target = QFile::encodeName(name);

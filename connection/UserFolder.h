@@ -45,8 +45,6 @@ public:
     bool write(const QString& name, const QByteArray& content, QString* problem) const;
     // Writes all of data to fd, however many calls that takes; false on an error (errno says which).
     static bool writeAll(int fd, const char* data, qsizetype size);
-    // Whether name is a regular file of the user's here with a single link.
-    bool hasOwnFile(const QString& name) const;
 
 private:
     UserFolder(int fd, QString path, bool removeWhenDone) : m_fd(fd), m_path(std::move(path)), m_remove(removeWhenDone) {}
