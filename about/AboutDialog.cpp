@@ -161,7 +161,7 @@ void AboutDialog::createImagePanel()
 
     m_picture = new QLabel(m_picturePanel);
     m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setPixmap(QPixmap(QStringLiteral(":/about/starfield.png")));
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/about/starfield.png"), "PNG"));
     m_picture->setGeometry(1, 1, 137, 249);
 
     // Created after the picture, so it is drawn over it.

@@ -1,16 +1,33 @@
 #include "SplashWindow.h"
 
+#include "RawPixels.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QResource>
 #include <QScreen>
+
+namespace {
+
+// The picture's pixels straight from the program's resources.
+QPixmap splashPicture()
+{
+    const QResource resource(QStringLiteral(":/app/splash.raw"));
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QPixmap::fromImage(RawPixels::view(resource.data(), resource.size()));
+    const QByteArray pixels = resource.uncompressedData();
+    return QPixmap::fromImage(RawPixels::view(reinterpret_cast<const uchar*>(pixels.constData()), pixels.size()).copy());
+}
+
+} // namespace
 
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     m_picture = new QLabel(this);
-    const QPixmap picture(QStringLiteral(":/app/splash.png"));
+    const QPixmap picture = splashPicture();
     m_picture->setPixmap(picture);
     m_picture->setGeometry(0, 0, picture.width(), picture.height());
     setFixedSize(picture.size());

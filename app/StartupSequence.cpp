@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "ConnectionSettings.h"
 #include "ErrorReporter.h"
+#include "FontWarmUp.h"
 #include "InterfaceStrings.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"
@@ -12,6 +13,12 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+
+namespace {
+
+FontWarmUp fontWarmUp;
+
+} // namespace
 
 int runProgram(QApplication& app)
 {
@@ -33,6 +40,8 @@ bool startModules()
         showPlainMessage(QString::fromUtf8(e.what()));
         return false;
     }
+    // Joined before the main window, or in the clean-up.
+    fontWarmUp.start();
     installQtTranslations(InterfaceStrings::languageCode());
     createMessageDialog();
     return true;
@@ -40,6 +49,7 @@ bool startModules()
 
 void stopModules()
 {
+    fontWarmUp.join();
     freeMessageDialog();
     freeInterfaceStrings();
 }
@@ -62,19 +72,22 @@ std::unique_ptr<ProgramWindows> openProgramWindows(const QStringList& arguments,
     if (!windows->instanceServer)
         return nullptr;
 
-    ConnectionSettings::ensureLockDirectory();
-
     // Closed by the main window's first timer tick, which frees it.
     windows->splash = showSplash();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    fontWarmUp.join();
     windows->mainWindow = std::make_unique<MainWindow>(arguments, executableDir);
     // The database client sets its own handlers while it attaches, on the loading thread: ours go
     // back on top once the classification is in (or has failed to load).
     QObject::connect(windows->mainWindow.get(), &MainWindow::classificationLoaded, [] { TerminationSignals::install(); });
     windows->mainWindow->setSplash(windows->splash);
-    windows->aboutBox = std::make_unique<AboutDialog>();
-    windows->mainWindow->setAboutBox([about = windows->aboutBox.get()] { about->showModal(); });
+    // Built the first time it is opened.
+    windows->mainWindow->setAboutBox([about = &windows->aboutBox] {
+        if (!*about)
+            *about = std::make_unique<AboutDialog>();
+        (*about)->showModal();
+    });
     windows->mainWindow->show();
     return windows;
 }

@@ -33,8 +33,8 @@ struct ProgramWindows
     ~ProgramWindows();
 };
 
-// The single-instance guard on channelName, the splash, the main window (shown) and the hidden
-// about box; arguments and executableDir name the database as ClassifierConnection::connect takes
+// The single-instance guard on channelName, the splash and the main window (shown; the about box is
+// built when first opened); arguments and executableDir name the database as ClassifierConnection::connect takes
 // them. Null when another copy runs: its notice has been shown and no window was built.
 std::unique_ptr<ProgramWindows> openProgramWindows(const QStringList& arguments, const QString& executableDir,
                                                    const QString& channelName = instanceSocketName);

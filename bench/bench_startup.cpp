@@ -1,6 +1,6 @@
-// Whole-process figures: start-up to the main window painted and to the tree's top level painted
-// (against a bare Qt window with an empty tree view, started alternately by this program in the
-// same run), the loading thread's attach and fetch (with and without the ICU probe filter),
+// Whole-process figures: start-up to the splash painted, to the main window painted and to the tree's
+// top level painted (against a bare Qt window with an empty tree view, started alternately by this
+// program in the same run; and the instructions the main thread runs to each, counted by callgrind), the loading thread's attach and fetch (with and without the ICU probe filter),
 // resident memory, expanding the largest class, peak memory with the whole tree opened, and
 // memory growth over many searches.
 //   bench_startup [classification.csv]  run everything and print the figures (default: the
@@ -161,7 +161,20 @@ int countBelow(const ClassifierTreeModel& model, const QModelIndex& top)
     return nodes;
 }
 
-enum class Stop { WindowPainted, TreePainted, OpenAll, ExpandClass };
+// Ends the process with the time at the first paint of the splash: the program's first window.
+class FinishAtSplash : public QObject
+{
+public:
+    FinishAtSplash() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Form14"))
+            finish(QByteArray::number(sinceStart(), 'f', 2));
+        return false;
+    }
+};
+
+enum class Stop { SplashPainted, WindowPainted, TreePainted, OpenAll, ExpandClass };
 
 // The program's own start-up, step by step, up to the first paint of the window or of a filled
 // tree; then, as asked, more work in the started program.
@@ -169,6 +182,9 @@ int runProgram(const QString& dir, Stop stop)
 {
     if (!startModules())
         return 1;
+    std::unique_ptr<FinishAtSplash> atSplash;
+    if (stop == Stop::SplashPainted)
+        atSplash = std::make_unique<FinishAtSplash>();
     TerminationSignals::install();
     const std::unique_ptr<ProgramWindows> windows =
         openProgramWindows({}, dir, QStringLiteral("MKB10-BENCH-%1").arg(QCoreApplication::applicationPid()));
@@ -182,6 +198,7 @@ int runProgram(const QString& dir, Stop stop)
     QApplication::exec();
     const double painted = sinceStart();
     switch (stop) {
+    case Stop::SplashPainted:
     case Stop::WindowPainted:
         finish(QByteArray::number(painted, 'f', 2));
     case Stop::TreePainted:
@@ -242,15 +259,37 @@ int runSearches(const QString& dir)
     return 0;
 }
 
-QByteArray childOutput(const QStringList& args)
+QByteArray childOutput(const QStringList& args, const QStringList& wrapper = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MKB10_BENCH_T0"), QString::number(monotonicNs(), 'f', 0));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), args);
+    if (wrapper.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), args);
+    else
+        child.start(wrapper.first(), wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath()} + args);
     child.waitForFinished(3600000);
     return child.readAllStandardOutput().trimmed();
+}
+
+// Instructions the main thread runs in one child, from the start of the process to its end (which
+// the measured modes reach at the paint they wait for), counted by callgrind; -1 without valgrind.
+double mainThreadInstructions(const QStringList& args)
+{
+    QTemporaryDir out;
+    const QString prefix = out.filePath(QStringLiteral("callgrind"));
+    childOutput(args, {QStringLiteral("valgrind"), QStringLiteral("--tool=callgrind"), QStringLiteral("--separate-threads=yes"),
+                       QStringLiteral("--callgrind-out-file=") + prefix});
+    QFile main(prefix + QStringLiteral("-01"));
+    if (!main.open(QIODevice::ReadOnly))
+        return -1;
+    while (!main.atEnd()) {
+        const QByteArray line = main.readLine().trimmed();
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble();
+    }
+    return -1;
 }
 
 // The median of one figure (by position in the children's output lines).
@@ -276,15 +315,27 @@ int runAll(const QString& csvArgument)
     std::printf("import: %.0f ms, peak memory %.1f MB\n", median(imported, 0), median(imported, 1) / 1024);
     const int runs = 9;
     childOutput({QStringLiteral("filled"), dir}); // warm the caches once
-    std::vector<QByteArray> bare, window, filled, unfiltered;
+    std::vector<QByteArray> bare, splash, window, filled, unfiltered;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(childOutput({QStringLiteral("bare")}));
+        splash.push_back(childOutput({QStringLiteral("splash"), dir}));
         window.push_back(childOutput({QStringLiteral("window"), dir}));
         filled.push_back(childOutput({QStringLiteral("filled"), dir}));
         unfiltered.push_back(childOutput({QStringLiteral("filled-unfiltered"), dir}));
     }
-    std::printf("medians of %d, alternating: bare Qt window painted %.1f ms; main window painted %.1f ms (%.2f x)\n",
-                runs, median(bare, 0), median(window, 0), median(window, 0) / median(bare, 0));
+    std::printf("medians of %d, alternating: bare Qt window painted %.1f ms; splash painted %.1f ms (%.2f x); "
+                "main window painted %.1f ms (%.2f x)\n",
+                runs, median(bare, 0), median(splash, 0), median(splash, 0) / median(bare, 0), median(window, 0),
+                median(window, 0) / median(bare, 0));
+    const double bareInstructions = mainThreadInstructions({QStringLiteral("bare")});
+    if (bareInstructions > 0) {
+        const double splashInstructions = mainThreadInstructions({QStringLiteral("splash"), dir});
+        const double windowInstructions = mainThreadInstructions({QStringLiteral("window"), dir});
+        std::printf("instructions on the main thread (callgrind): bare Qt window %.1f M; splash %.1f M (%.2f x); "
+                    "main window %.1f M (%.2f x)\n",
+                    bareInstructions / 1e6, splashInstructions / 1e6, splashInstructions / bareInstructions,
+                    windowInstructions / 1e6, windowInstructions / bareInstructions);
+    }
     std::printf("tree's top level painted %.1f ms; attach %.1f ms (%.1f ms without the ICU probe filter); "
                 "fetch and decode %.1f ms; resident memory %.1f MB\n",
                 median(filled, 0), median(filled, 1), median(unfiltered, 1), median(filled, 2), median(filled, 3) / 1024);
@@ -314,6 +365,8 @@ int main(int argc, char** argv)
     const QString mode = args.value(0);
     if (mode == QLatin1String("bare"))
         return runBare();
+    if (mode == QLatin1String("splash"))
+        return runProgram(args.value(1), Stop::SplashPainted);
     if (mode == QLatin1String("window"))
         return runProgram(args.value(1), Stop::WindowPainted);
     if (mode == QLatin1String("filled"))

@@ -161,7 +161,7 @@ void MainWindow::createResultsPanel()
     m_searchButton->setGeometry(245, 11, 22, 22);
     m_searchButton->setAutoRaise(true);
     m_searchButton->setFocusPolicy(Qt::NoFocus);
-    m_searchButton->setIcon(QIcon(QStringLiteral(":/browser/binoculars.png")));
+    m_searchButton->setIcon(QIcon(QPixmap(QStringLiteral(":/browser/binoculars.png"), "PNG")));
     m_searchButton->setIconSize(QSize(16, 16));
     m_searchButton->setToolTip(QStringLiteral("Искать"));
 }

@@ -172,6 +172,9 @@ void ClassifierLoadJob::run(Work& work)
     Result& result = work.result;
     QElapsedTimer timer;
     timer.start();
+    // The engine's lock folder, and the clean-up of what killed programs left there, off the
+    // interface thread.
+    ConnectionSettings::ensureLockDirectory();
     auto database = std::make_unique<Database>(ConnectionSettings::classifierParams());
     try {
         ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes);

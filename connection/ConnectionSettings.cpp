@@ -91,7 +91,7 @@ void ensureLockDirectory()
     if (lockDir.isEmpty())
         return;
     removeStaleTraceFiles(lockDir);
-    ::setenv("FIREBIRD_LOCK", QFile::encodeName(lockDir).constData(), 1);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
 }
 
 } // namespace ConnectionSettings

@@ -39,6 +39,7 @@ private:
 namespace {
 
 MessageDialog* sharedInstance = nullptr;
+bool messagesStarted = false; // between createMessageDialog and freeMessageDialog
 
 constexpr int clientWidth = 503;
 constexpr int clientHeight = 174;
@@ -88,7 +89,7 @@ void MessageDialog::createComponents()
     createCheckBox();
     setObjectNames();
     for (const char* name : {"information", "question", "warning", "error"})
-        m_icons.append(QPixmap(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name))));
+        m_icons.append(QPixmap(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name)), "PNG"));
 
     // Key preview: the dialog sees each key before the focused control does.
     qApp->installEventFilter(this);
@@ -431,26 +432,33 @@ QMargins MessageDialog::currentFrame() const
 
 MessageDialog* sharedMessageDialog()
 {
+    // Built at its first use, on the interface thread: its text view sets up the fonts, which the
+    // first window of the program does not need.
+    if (!sharedInstance && messagesStarted && QThread::currentThread() == QCoreApplication::instance()->thread())
+        sharedInstance = new MessageDialog();
     return sharedInstance;
 }
 
 void createMessageDialog()
 {
-    if (!sharedInstance)
-        sharedInstance = new MessageDialog();
+    messagesStarted = true;
 }
 
 void freeMessageDialog()
 {
+    messagesStarted = false;
     delete sharedInstance;
     sharedInstance = nullptr;
 }
 
 int showMessageDialog(const QString& text, int flags)
 {
-    if (!sharedInstance)
+    if (!messagesStarted)
         throw std::logic_error("showMessageDialog called before createMessageDialog");
-    return sharedInstance->execute(text, flags);
+    MessageDialog* dialog = sharedMessageDialog();
+    if (!dialog) // another thread, before the first showing
+        throw std::runtime_error("Error in ShowMessage!");
+    return dialog->execute(text, flags);
 }
 
 QWidget* activeOwnerWindow()

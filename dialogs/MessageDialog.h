@@ -93,9 +93,11 @@ private:
     QEventLoop* m_modalLoop = nullptr;
 };
 
-// The shared instance, from createMessageDialog to freeMessageDialog; null outside that time.
+// The shared instance, from createMessageDialog to freeMessageDialog; null outside that time. It is
+// built by the first call on the interface thread in that time (null before it from other threads).
 MessageDialog* sharedMessageDialog();
 
+// The message module's start and end: the instance is built when first needed, freed at the end.
 void createMessageDialog();
 void freeMessageDialog();
 
