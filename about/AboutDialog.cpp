@@ -150,6 +150,12 @@ void AboutDialog::createSystemLines()
     m_memoryLine = makeLabel(m_mainPanel, QString(), labelFont());
     m_memoryLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_memoryLine->setGeometry(336, 220, 87, 13);
+
+    m_editionLine = makeLabel(m_mainPanel, QString(), labelFont());
+    m_editionLine->setGeometry(162, 238, 263, 13);
+    m_databaseLine = makeLabel(m_mainPanel, QString(), labelFont());
+    m_databaseLine->setGeometry(162, 251, 263, 13);
+    setClassifier(QString(), QString());
 }
 
 void AboutDialog::createImagePanel()
@@ -198,6 +204,8 @@ void AboutDialog::setObjectNames()
     m_mailRule->setObjectName(QStringLiteral("Bevel3"));
     m_systemCaption->setObjectName(QStringLiteral("Label1"));
     m_systemLine->setObjectName(QStringLiteral("lblWindowsVersion"));
+    m_editionLine->setObjectName(QStringLiteral("lblEdition"));
+    m_databaseLine->setObjectName(QStringLiteral("lblDatabase"));
     m_memoryCaption->setObjectName(QStringLiteral("Label6"));
     m_memoryLine->setObjectName(QStringLiteral("lblMemory"));
     m_footerRule->setObjectName(QStringLiteral("Bevel2"));
@@ -229,6 +237,15 @@ void AboutDialog::fillSystemLines()
     m_systemLine->setText(formatSystemLine(m_queries.systemName(), m_queries.buildNumber()));
     m_systemLine->adjustSize();
     m_memoryLine->setText(formatMemoryLine(m_queries.totalPhysicalMemory()));
+}
+
+void AboutDialog::setClassifier(const QString& edition, const QString& database)
+{
+    m_editionLine->setText(edition.isEmpty() ? QStringLiteral("Классификатор не загружен") : edition);
+    // A long path keeps its ends: the server and the file's name.
+    const QString shown = database.isEmpty() ? QString() : QStringLiteral("База: ") + database;
+    m_databaseLine->setText(m_databaseLine->fontMetrics().elidedText(shown, Qt::ElideMiddle, m_databaseLine->width()));
+    m_databaseLine->setToolTip(database);
 }
 
 void AboutDialog::openSite()

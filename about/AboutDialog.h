@@ -11,7 +11,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The about box: title, version, the maker's links and two lines about the running system.
+// The about box: title, version, the maker's links, two lines about the running system and two about
+// the classification being read.
 // Created hidden once and shown modally through showModal(). The links default to the build's
 // configuration with the help page beside the executable.
 class AboutDialog : public QDialog
@@ -32,6 +33,10 @@ public:
 
     // Fills the system and memory lines; throws std::system_error when the memory query fails.
     void fillSystemLines();
+
+    // The classification's lines: its edition and the database it was read from (neither before it
+    // is loaded: "Классификатор не загружен").
+    void setClassifier(const QString& edition, const QString& database);
 
     void reject() override;
 
@@ -64,6 +69,8 @@ private:
     QLabel* m_systemLine = nullptr;
     QLabel* m_memoryCaption = nullptr;
     QLabel* m_memoryLine = nullptr;
+    QLabel* m_editionLine = nullptr;
+    QLabel* m_databaseLine = nullptr;
     QFrame* m_footerRule = nullptr;
     QLabel* m_versionLabel = nullptr;
     QLabel* m_disclaimer = nullptr;

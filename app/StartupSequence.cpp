@@ -83,9 +83,10 @@ std::unique_ptr<ProgramWindows> openProgramWindows(const QStringList& arguments,
     QObject::connect(windows->mainWindow.get(), &MainWindow::classificationLoaded, [] { TerminationSignals::install(); });
     windows->mainWindow->setSplash(windows->splash);
     // Built the first time it is opened.
-    windows->mainWindow->setAboutBox([about = &windows->aboutBox] {
+    windows->mainWindow->setAboutBox([about = &windows->aboutBox, window = windows->mainWindow.get()] {
         if (!*about)
             *about = std::make_unique<AboutDialog>();
+        (*about)->setClassifier(window->classifierEdition(), window->classifierDatabase());
         (*about)->showModal();
     });
     windows->mainWindow->show();

@@ -3,6 +3,7 @@
 
 #include "BalloonHint.h"
 #include "ClassifierLoader.h"
+#include "Edition.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "Database.h"
@@ -344,6 +345,10 @@ void MainWindow::classificationArrived()
     // Said once under the grid, until the first search: how the classification was opened when
     // not as usual, and what the search lacks.
     QStringList notes = result.connectionNotes;
+    // What is read, said first.
+    m_edition = result.rows ? Edition::describe(result.edition) : QString();
+    if (!m_edition.isEmpty())
+        notes.prepend(m_edition + u'.');
     if (!result.searchShortfall.isEmpty())
         notes << result.searchShortfall;
     if (!notes.isEmpty())
@@ -366,6 +371,11 @@ void MainWindow::classificationArrived()
     if (std::exchange(m_searchPending, false) && searchable)
         ErrorReporter::guarded([this] { search(); });
     emit classificationLoaded();
+}
+
+QString MainWindow::classifierDatabase() const
+{
+    return m_database && m_database->isConnected() ? m_database->databaseName() : QString();
 }
 
 void MainWindow::reportLoadFailure()

@@ -51,6 +51,10 @@ public:
     bool isLoadingClassification() const { return m_loading; }
     // The classification's rows, shared and read-only; null until loaded (or when loading failed).
     std::shared_ptr<const ClassifierRows> classifierRows() const;
+    // The loaded classification's edition ("МКБ-10, редакция …") and the database it was read
+    // from; both empty until it is loaded.
+    QString classifierEdition() const { return m_edition; }
+    QString classifierDatabase() const;
     // How long the loading thread took to connect and to fetch, in ms (for the benchmarks).
     std::pair<double, double> loadTimes() const { return m_loadTimes; }
 
@@ -193,6 +197,7 @@ private:
     std::unique_ptr<Database> m_database; // the loading thread's, handed over when it ends
     std::exception_ptr m_loadFailure;     // kept until the splash is gone
     std::pair<double, double> m_loadTimes;
+    QString m_edition;
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
     // The statement and the engine over the tree's rows; the engine arrives with the rows,

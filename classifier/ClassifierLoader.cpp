@@ -5,6 +5,8 @@
 #include "ClientThreads.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
+#include "DbError.h"
+#include "Edition.h"
 #include "FetchedRow.h"
 #include "Schema.h"
 #include "SearchEngine.h"
@@ -181,6 +183,7 @@ void ClassifierLoadJob::run(Work& work)
         result.attachMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         result.rows = ClassifierLoader::load(*database);
+        result.edition = Edition::read(*database);
         result.fetchMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         result.index = std::make_shared<const ClassifierIndex>(result.rows);

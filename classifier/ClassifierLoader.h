@@ -2,12 +2,14 @@
 
 #include "ClassifierRows.h"
 #include "Database.h"
+#include "Edition.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class ClassifierIndex;
 class SearchEngine;
@@ -40,6 +42,7 @@ public:
         // as usual (connectionNotes), the terms index's and the lexicon's problems (searchWarnings;
         // searchShortfall says in Russian what the search lacks).
         QStringList connectionNotes;
+        std::optional<Edition> edition; // what the database records of its edition
         QStringList searchWarnings;
         QString searchShortfall;
         std::exception_ptr error; // what failed: DbError, BindingError

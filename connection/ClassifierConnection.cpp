@@ -1,8 +1,10 @@
 #include "ClassifierConnection.h"
 
+#include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
 #include "LocalDatabaseCopy.h"
+#include "SiteSettings.h"
 #include "TextHelpers.h"
 #include "UserFolder.h"
 
@@ -19,7 +21,10 @@ QString defaultDatabasePath(const QString& executableDir)
 
 QString firstDatabaseName(const QStringList& arguments, const QString& executableDir)
 {
-    return arguments.size() == 1 ? arguments.first() : defaultDatabasePath(executableDir);
+    if (arguments.size() == 1)
+        return arguments.first();
+    const QString set = SiteSettings::read().database;
+    return set.isEmpty() ? defaultDatabasePath(executableDir) : set;
 }
 
 QString fallbackDatabaseName(const QString& executableDir)
@@ -51,9 +56,11 @@ void keep(std::shared_ptr<UserFolder> folder)
     kept.push_back(std::move(folder));
 }
 
-void attach(Database& database, const QString& path)
+// Through a server with the site's login, a file with the owner's.
+void attach(Database& database, const QString& name)
 {
-    database.setDatabaseName(path);
+    database.setParams(ConnectionSettings::readingParams(name));
+    database.setDatabaseName(name);
     database.connect();
 }
 
@@ -93,6 +100,8 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
 
 void connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)
 {
+    if (notes)
+        notes->append(SiteSettings::read().problems);
     const QString first = firstDatabaseName(arguments, executableDir);
     QString firstFailure;
     try {
@@ -104,9 +113,8 @@ void connect(Database& database, const QStringList& arguments, const QString& ex
         firstFailure = e.message();
     }
     const QString fallback = fallbackDatabaseName(executableDir);
-    database.setDatabaseName(fallback);
     try {
-        database.connect();
+        attach(database, fallback);
     } catch (const DbError& e) {
         const QString attempts = QStringLiteral("%1:\n%2\n\n%3:\n%4").arg(first, firstFailure, fallback, e.message());
         const QString cause = heldByAnotherProcess(firstFailure + u'\n' + e.message());

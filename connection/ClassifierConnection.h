@@ -11,7 +11,8 @@ namespace ClassifierConnection {
 QString defaultDatabasePath(const QString& executableDir);
 
 /// The database the program opens first: the only command-line argument when there is exactly
-/// one (unchanged), otherwise the default file. arguments excludes the program's own name.
+/// one (unchanged), otherwise the database of the site's settings (the user's over the system's),
+/// otherwise the default file. arguments excludes the program's own name.
 QString firstDatabaseName(const QStringList& arguments, const QString& executableDir);
 
 /// The second attempt: the default file through the database server on this machine.
@@ -21,7 +22,7 @@ QString fallbackDatabaseName(const QString& executableDir);
 /// when the engine's message says so; empty otherwise.
 QString heldByAnotherProcess(const QString& engineMessage);
 
-/// Opens one database name. Another user's file (the installed one) is never opened itself in the
+/// Opens one database name (through a server with the site's login). Another user's file (the installed one) is never opened itself in the
 /// embedded engine, which would lock everyone else out: the user's own copy of it is, or, when
 /// that is held by another program of the user's or cannot be made, a private copy of this
 /// process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.

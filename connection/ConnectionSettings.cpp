@@ -1,5 +1,6 @@
 #include "ConnectionSettings.h"
 
+#include "SiteSettings.h"
 #include "UserFolder.h"
 
 #include <QDir>
@@ -28,17 +29,32 @@ ConnectionParams classifierParams()
     return params;
 }
 
+ConnectionParams readingParams(const QString& databaseName)
+{
+    ConnectionParams params = classifierParams();
+    if (SiteSettings::isServerName(databaseName)) {
+        const SiteSettings::Site site = SiteSettings::read();
+        if (!site.user.isEmpty())
+            params.userName = site.user;
+        if (site.password)
+            params.password = *site.password;
+    }
+    return params;
+}
+
 QString withoutPassword(const QString& message)
 {
-    const QString password = classifierParams().password;
-    if (password.isEmpty())
-        return message;
-    // Only the password as a whole token: blanking every occurrence of a short password inside
-    // words would both mangle the message and show what the password is.
-    const QRegularExpression token(QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(password)),
-                                   QRegularExpression::UseUnicodePropertiesOption);
     QString text = message;
-    return text.replace(token, QStringLiteral("********"));
+    for (const QString& password : {classifierParams().password, SiteSettings::read().password.value_or(QString())}) {
+        if (password.isEmpty())
+            continue;
+        // Only the password as a whole token: blanking every occurrence of a short password inside
+        // words would both mangle the message and show what the password is.
+        const QRegularExpression token(QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(password)),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+        text.replace(token, QStringLiteral("********"));
+    }
+    return text;
 }
 
 int removeStaleTraceFiles(const QString& lockDir)

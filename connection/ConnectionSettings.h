@@ -10,10 +10,14 @@ namespace ConnectionSettings {
 inline constexpr const char* passwordVariable = "MKB10_DB_PASSWORD";
 
 /// User SYSDBA, WIN1251, dialect 1, and the password from MKB10_DB_PASSWORD (or the
-/// installation's default when it is unset).
+/// installation's default when it is unset): the owner's login, for what writes a database.
 ConnectionParams classifierParams();
 
-/// The message with every whole-token occurrence of the database password blanked out.
+/// What reading databaseName takes: through a server, the site's login (SiteSettings); a file
+/// the embedded engine opens, classifierParams().
+ConnectionParams readingParams(const QString& databaseName);
+
+/// The message with every whole-token occurrence of a database password blanked out.
 QString withoutPassword(const QString& message);
 
 /// The embedded engine keeps its lock files in /tmp/firebird unless told otherwise; once

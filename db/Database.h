@@ -23,6 +23,8 @@ public:
     ~Database();
 
     void setDatabaseName(const QString& name) { m_databaseName = name; }
+    /// The login and options of the next attach.
+    void setParams(ConnectionParams params) { m_params = std::move(params); }
     QString databaseName() const { return m_databaseName; }
 
     /// Attaches with the current name. A failed attempt leaves the object disconnected, so the

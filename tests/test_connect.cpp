@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "LocalDatabaseCopy.h"
 #include "ScratchDatabase.h"
+#include "SiteSettingsFiles.h"
 #include "TestEnvironment.h"
 
 #include <QDateTime>
@@ -126,6 +127,8 @@ private slots:
     void serverHoldingFileMakesEmbeddedFail();
     void bothFailing_data();
     void bothFailing();
+    void siteSettingsOrder_data();
+    void siteSettingsOrder();
     void brokenFileGivesBothCauses_data();
     void brokenFileGivesBothCauses();
     void heldByAnotherProcessSaysSo();
@@ -219,21 +222,77 @@ void TestConnect::bothFailing()
     MKB10_REQUIRE_SERVER_OR_SKIP();
     QTemporaryDir empty;
     const QString dir = wrongPassword ? m_scratch->dir() : empty.path();
-    ConnectionParams params = ConnectionSettings::classifierParams();
-    if (wrongPassword) {
-        params.password = QStringLiteral("Wr0ng-secret");
-        // The embedded engine does not check passwords: keep it out with a missing first name.
-    }
-    Database db(params);
+    // The server's login as the user's settings give it. The embedded engine does not check
+    // passwords: a missing first name keeps it out.
+    const QString wrong = QStringLiteral("Wr0ng-secret");
+    const SiteSettingsFiles settings(wrongPassword ? QStringLiteral("[Database]\nPassword=%1\n").arg(wrong) : QString());
+    Database db(ConnectionSettings::classifierParams());
     try {
         ClassifierConnection::connect(db, {dir + QStringLiteral("/missing.gdb")}, dir);
         QFAIL("no exception");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(expected, Qt::CaseInsensitive), qPrintable(e.message()));
-        QVERIFY(!e.message().contains(params.password));
+        QVERIFY(!e.message().contains(wrong));
         QVERIFY(!e.message().contains(QStringLiteral("tulipwood")));
     }
     QVERIFY(!db.isConnected());
+}
+
+// Where the database is and how to log in: the command line over the user's settings over the
+// system's over the default file; the login and its password from the same file.
+void TestConnect::siteSettingsOrder_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("argument");
+    QTest::addColumn<QString>("attached"); // %1 the default file, %2 the other one; "!" a failure
+    const QString refused = QStringLiteral("User=MKB10_NO_SUCH_LOGIN\nPassword=Wr0ng-secret\n");
+    QTest::newRow("nothing set") << QString() << QString() << false << QStringLiteral("%1");
+    QTest::newRow("the system's database") << QString() << QStringLiteral("Database=localhost:%2") << false
+                                           << QStringLiteral("localhost:%2");
+    QTest::newRow("the user's over the system's")
+        << QStringLiteral("Database=localhost:%2") << QStringLiteral("Database=localhost:%1") << false
+        << QStringLiteral("localhost:%2");
+    QTest::newRow("the command line over both") << QStringLiteral("Database=localhost:%2")
+                                                << QStringLiteral("Database=localhost:%2") << true << QStringLiteral("%1");
+    QTest::newRow("the system's login refused") << QString() << QStringLiteral("Database=localhost:%2\n") + refused
+                                                << false << QStringLiteral("!");
+    QTest::newRow("the user's login over the system's")
+        << QStringLiteral("User=SYSDBA") << QStringLiteral("Database=localhost:%2\n") + refused << false
+        << QStringLiteral("localhost:%2");
+    QTest::newRow("a file's login only for a server") << QString() << refused << false << QStringLiteral("%1");
+}
+
+void TestConnect::siteSettingsOrder()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, system);
+    QFETCH(bool, argument);
+    QFETCH(QString, attached);
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    const ScratchDatabase other(std::vector<TableRow>{{7, 0, QStringLiteral("B00 Другая"), QStringLiteral("B00")}},
+                                QStringLiteral("other/OTHER.GDB"));
+    const auto named = [&](const QString& text) {
+        return QString(text).replace(QStringLiteral("%1"), m_scratch->path()).replace(QStringLiteral("%2"), other.path());
+    };
+    const SiteSettingsFiles settings(named(QStringLiteral("[Database]\n") + user), named(QStringLiteral("[Database]\n") + system));
+    Database db(ConnectionSettings::classifierParams());
+    const QStringList arguments = argument ? QStringList{m_scratch->path()} : QStringList();
+    if (attached == u"!") {
+        try {
+            ClassifierConnection::connect(db, arguments, m_scratch->dir());
+            QFAIL("no exception");
+        } catch (const DbError& e) {
+            // The server refused the login, and its password is not shown.
+            QVERIFY2(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QStringLiteral("Wr0ng-secret")));
+        }
+        return;
+    }
+    ClassifierConnection::connect(db, arguments, m_scratch->dir());
+    QCOMPARE(db.databaseName(), named(attached));
+    QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(),
+             named(attached).endsWith(QStringLiteral("OTHER.GDB")) ? 1 : 2);
 }
 
 void TestConnect::brokenFileGivesBothCauses_data()

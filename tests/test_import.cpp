@@ -1,6 +1,7 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
+#include "Edition.h"
 #include "Importer.h"
 #include "ScratchDatabase.h"
 #include "TestEnvironment.h"
@@ -17,6 +18,13 @@
 
 using namespace Qt::StringLiterals;
 
+static ImportOptions keepingWithdrawn()
+{
+    ImportOptions options;
+    options.keepWithdrawn = true;
+    return options;
+}
+
 class TestImport : public QObject
 {
     Q_OBJECT
@@ -32,6 +40,8 @@ private slots:
     void orderAndWithdrawnColumns();
     void withdrawnBranchesLeftOut();
     void commandLine();
+    void editionRecorded_data();
+    void editionRecorded();
     void signalDuringImport_data();
     void signalDuringImport();
     void partialFilesOfOthers_data();
@@ -247,7 +257,7 @@ void TestImport::orderAndWithdrawnColumns()
     QTemporaryDir dir;
     const QString csv = write(dir, csvHeader() + "1;;I;X;;;1;\n2;;A00;Old;1;;0;\n3;;A00.1;Child;2;;1;\n4;;A01;New;1;;1;\n");
     const QString out = dir.filePath(QStringLiteral("out.gdb"));
-    importClassification(csv, out, ImportOptions{true});
+    importClassification(csv, out, keepingWithdrawn());
     Database db(ConnectionSettings::classifierParams());
     db.setDatabaseName(out);
     const ResultSet rows =
@@ -276,7 +286,7 @@ void TestImport::withdrawnBranchesLeftOut()
     QCOMPARE(current.withdrawnSkipped, 2);
     for (const TableRow& row : current.rows)
         QVERIFY(!row.withdrawn);
-    const Classification all = readClassification(csv, ImportOptions{true});
+    const Classification all = readClassification(csv, keepingWithdrawn());
     QCOMPARE(int(all.rows.size()), 4);
     QCOMPARE(all.withdrawnSkipped, 0);
     // An entry in force under a withdrawn one is withdrawn with its branch.
@@ -285,6 +295,56 @@ void TestImport::withdrawnBranchesLeftOut()
         if (row.withdrawn)
             withdrawn.insert(row.id);
     QCOMPARE(withdrawn, (QSet<int>{2, 3}));
+}
+
+// The importer records which edition it imported: from a published file's name and its records'
+// newest date, or as given; nothing it cannot know; the record reads back as the program shows it.
+void TestImport::editionRecorded_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("shown"); // empty: the tool refuses the arguments
+    const QString published = QStringLiteral("1.2.643.5.1.13.13.11.1005_2.27.csv");
+    QTest::newRow("from the published name") << published << QStringList()
+                                             << QStringLiteral("МКБ-10, редакция 2.27 от 07.04.2021");
+    QTest::newRow("given over the name")
+        << published << QStringList{QStringLiteral("--edition-version"), QStringLiteral("2.28"), QStringLiteral("--edition-date"),
+                                    QStringLiteral("01.12.2026")}
+        << QStringLiteral("МКБ-10, редакция 2.28 от 01.12.2026");
+    QTest::newRow("another name: unknown") << QStringLiteral("classification.csv") << QStringList()
+                                           << QStringLiteral("МКБ-10, редакция неизвестна");
+    QTest::newRow("a version given for another name")
+        << QStringLiteral("classification.csv") << QStringList{QStringLiteral("--edition-version"), QStringLiteral("3.1")}
+        << QStringLiteral("МКБ-10, редакция 3.1 от 07.04.2021");
+    QTest::newRow("a date that is none") << published << QStringList{QStringLiteral("--edition-date"), QStringLiteral("31.02.2026")}
+                                         << QString();
+    QTest::newRow("a version the record cannot hold")
+        << published << QStringList{QStringLiteral("--edition-version"), QStringLiteral("2.27;DATE=1999-01-01")} << QString();
+}
+
+void TestImport::editionRecorded()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString csv = write(dir, csvHeader() + "1;;I;X;;;1;\"01.01.2015\"\n2;;A00;B;1;;1;\"07.04.2021\"\n3;;A01;C;1;;1;\n", fileName);
+    const QString out = dir.filePath(QStringLiteral("out.gdb"));
+    QProcess import;
+    import.start(tool(), arguments + QStringList{csv, out});
+    QVERIFY(import.waitForFinished(60000));
+    if (shown.isEmpty()) {
+        QCOMPARE(import.exitCode(), 2);
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    QCOMPARE(import.exitCode(), 0);
+    Database db(ConnectionSettings::classifierParams());
+    db.setDatabaseName(out);
+    const std::optional<Edition> edition = Edition::read(db);
+    QCOMPARE(Edition::describe(edition), shown);
+    if (fileName.startsWith(u'1'))
+        QCOMPARE(edition->oid, QStringLiteral("1.2.643.5.1.13.13.11.1005"));
 }
 
 void TestImport::commandLine()

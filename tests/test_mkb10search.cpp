@@ -1,5 +1,8 @@
 #include "ConnectionSettings.h"
+#include "Importer.h"
 #include "ScratchDatabase.h"
+#include "SiteSettings.h"
+#include "SiteSettingsFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,7 @@ private slots:
     void run();
     void defaultDatabaseAndDictionary();
     void json();
+    void versionSaysWhatIsRead();
     void queriesFromInput();
     void missingDatabase();
     void outputErrors_data();
@@ -154,11 +158,49 @@ void TestMkb10Search::json()
     QCOMPARE(entries.at(1).toObject().value("code").toString(), QStringLiteral("A00"));
     QCOMPARE(entries.at(1).toObject().value("final").toBool(), false);
     QVERIFY(answer.value("corrections").isArray());
+    // The demo file's name is not a published one: its edition is not known.
+    QCOMPARE(answer.value("edition").toObject().value("text").toString(), QStringLiteral("МКБ-10, редакция неизвестна"));
+    QVERIFY(answer.value("edition").toObject().value("version").isNull());
 
     const Result tooShort = runTool(m_tool, {"--db", m_db->path(), "--json", "ab"});
     QCOMPARE(tooShort.exitCode, 2);
     QCOMPARE(QJsonDocument::fromJson(tooShort.lines.value(0).toUtf8()).object().value("error").toString(),
              QStringLiteral("Пожалуйста, конкретизируйте поиск"));
+}
+
+// --version names the database the settings choose, the login and the edition recorded there; the
+// JSON answers carry the edition.
+void TestMkb10Search::versionSaysWhatIsRead()
+{
+    QTemporaryDir dir;
+    QFile demo(qEnvironmentVariable("MKB10_DEMO_CSV"));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QFile published(dir.filePath(QStringLiteral("1.2.643.5.1.13.13.11.1005_2.27.csv")));
+    QVERIFY(published.open(QIODevice::WriteOnly));
+    published.write(demo.readAll());
+    published.close();
+    ImportOptions options;
+    options.edition.date = QDate(2021, 4, 7);
+    const QString database = dir.filePath(QStringLiteral("MKB10.GDB"));
+    importClassification(published.fileName(), database, options);
+
+    const SiteSettingsFiles settings(QString(), QStringLiteral("[Database]\nDatabase=%1\n").arg(database));
+    const Result version = runTool(m_tool, {QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(version.lines.value(0).startsWith(QStringLiteral("mkb10-search ")), qPrintable(version.lines.join(u'|')));
+    QVERIFY2(version.lines.contains(QStringLiteral("database: ") + database), qPrintable(version.lines.join(u'|')));
+    QVERIFY2(version.lines.contains(QStringLiteral("settings: ") + SiteSettings::systemFilePath()), qPrintable(version.lines.join(u'|')));
+    QVERIFY2(version.lines.contains(QStringLiteral("login: SYSDBA")), qPrintable(version.lines.join(u'|')));
+    QVERIFY2(version.lines.contains(QStringLiteral("edition: МКБ-10, редакция 2.27 от 07.04.2021")),
+             qPrintable(version.lines.join(u'|')));
+
+    const Result answer = runTool(m_tool, {QStringLiteral("--json"), QStringLiteral("холера")});
+    QCOMPARE(answer.exitCode, 0);
+    const QJsonObject edition =
+        QJsonDocument::fromJson(answer.lines.value(0).toUtf8()).object().value("edition").toObject();
+    QCOMPARE(edition.value("version").toString(), QStringLiteral("2.27"));
+    QCOMPARE(edition.value("oid").toString(), QStringLiteral("1.2.643.5.1.13.13.11.1005"));
+    QCOMPARE(edition.value("date").toString(), QStringLiteral("2021-04-07"));
 }
 
 // "-" reads the queries from standard input, one a line, each answered in turn.

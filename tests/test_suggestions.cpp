@@ -279,13 +279,15 @@ void TestSuggestions::olderAnswersNeverShown()
 // Without its terms index the search still works, worse: the status line says so once.
 void TestSuggestions::missingTermsIndexSaid()
 {
-    QVERIFY(status().isEmpty());
+    // Loaded as usual, the status line only says which edition was read.
+    QCOMPARE(status(), QStringLiteral("МКБ-10, редакция неизвестна."));
     m_window.reset();
     const QString terms = m_db->dir() + QStringLiteral("/data/terms.tsv");
     QVERIFY(QFile::rename(terms, terms + QStringLiteral(".away")));
     openWindow();
     QFile::rename(terms + QStringLiteral(".away"), terms);
-    QVERIFY2(status().startsWith(QStringLiteral("Указатель терминов не загружен")), qPrintable(status()));
+    QVERIFY2(status().startsWith(QStringLiteral("МКБ-10, редакция неизвестна. Указатель терминов не загружен")),
+             qPrintable(status()));
     searchBox()->setText(QStringLiteral("холера"));
     part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
     QVERIFY2(status().startsWith(QStringLiteral("«холера»")), qPrintable(status()));

@@ -9,6 +9,8 @@ e2e_work=$(mktemp -d)
 chmod 755 "$e2e_work"
 # Settings and reports of these runs stay out of the real home.
 export XDG_CONFIG_HOME="$e2e_work/config" XDG_DATA_HOME="$e2e_work/data" XDG_CACHE_HOME="$e2e_work/cache"
+# And so does the machine's own connection settings file.
+export MKB10_SYSTEM_SETTINGS="$e2e_work/etc/zemrion-mkb10/connection.conf"
 # Another user's copy must be able to read the leak suppressions of a sanitizer build.
 if [[ ${LSAN_OPTIONS:-} == *suppressions=* ]]; then
     supp=${LSAN_OPTIONS##*suppressions=}
@@ -17,6 +19,16 @@ if [[ ${LSAN_OPTIONS:-} == *suppressions=* ]]; then
         export LSAN_OPTIONS="suppressions=$e2e_work/lsan.supp"
 fi
 e2e_pids=()
+
+# Skips the test for want of a database server, unless the run requires one.
+no_server() {
+    if [ -n "${MKB10_REQUIRE_SERVER:-}" ]; then
+        echo "$1, and MKB10_REQUIRE_SERVER is set"
+        exit 1
+    fi
+    echo "SKIP: $1"
+    exit $SKIP
+}
 
 e2e_cleanup() {
     for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -11,14 +11,6 @@ timeout_seconds=$(grep -oP 'serverTimeoutSeconds = \K[0-9]+' "$(dirname "$0")/..
 message="Сервер баз данных не отвечает (localhost)"
 report="$XDG_DATA_HOME/ZemrionMkb10/bugreport.txt"
 
-no_server() {
-    if [ -n "${MKB10_REQUIRE_SERVER:-}" ]; then
-        echo "$1, and MKB10_REQUIRE_SERVER is set"
-        exit 1
-    fi
-    echo "SKIP: $1"
-    exit $SKIP
-}
 server_pid=$(pgrep -x firebird | head -n 1 || true)
 [ -n "$server_pid" ] && (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || no_server "no Firebird server on localhost"
 kill -0 "$server_pid" 2>/dev/null || no_server "the Firebird server's process cannot be signalled"

@@ -2,6 +2,7 @@
 
 #include "Win1251.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -150,6 +151,9 @@ std::vector<SourceEntry> parseEntries(const std::vector<CsvRecord>& records)
         if (actual != u"0" && actual != u"1")
             fail(record.line, QStringLiteral("ACTUAL \"%1\" is neither 0 nor 1").arg(actual));
         entry.actual = actual == u"1";
+        // The record's date, when the file has the column and the date reads.
+        if (column.contains(QStringLiteral("DATE")))
+            entry.date = QDate::fromString(field(QStringLiteral("DATE")).trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (lineOfId.contains(entry.id))
             fail(record.line, QStringLiteral("duplicate ID %1 (first on line %2)").arg(entry.id).arg(lineOfId[entry.id]));
         lineOfId.insert(entry.id, record.line);

@@ -2,6 +2,7 @@
 
 #include "CsvReader.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,7 @@ struct SourceEntry
     QString code;
     QString name;
     bool actual = true;
+    QDate date; // of the record's last change; invalid when the file gives none
 };
 
 // Widths of the text columns of table MKB10, in characters (one byte each in WIN1251).
@@ -47,6 +49,7 @@ struct Classification
     std::vector<TableRow> rows;
     std::vector<FoldedEntry> folded; // entries whose text Windows-1251 could not hold as it was
     int withdrawnSkipped = 0;
+    QDate newestDate; // the newest date of the file's records
 };
 
 // Checks the header and each record: field count, numeric and unique ids, flags. A file without

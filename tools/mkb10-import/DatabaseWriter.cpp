@@ -167,7 +167,7 @@ Interrupted::Interrupted(int signal)
 {
 }
 
-void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow>& rows)
+void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow>& rows, const QString& description)
 {
     const QFileInfo target(fileName);
     if (target.exists() || target.isSymLink())
@@ -184,6 +184,8 @@ void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow
         createTable(connection);
         insertRows(connection, rows);
         createIndexes(connection);
+        if (!description.isEmpty())
+            runDdl(connection, QStringLiteral("comment on database is '%1'").arg(QString(description).replace(u'\'', QStringLiteral("''"))));
         connection.detach();
     }
     stopIfAsked();

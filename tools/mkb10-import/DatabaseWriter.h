@@ -30,4 +30,6 @@ private:
 // removed on failure; SIGINT, SIGTERM or SIGHUP stop the build with Interrupted (a signal the
 // process ignores stays ignored). Such files that importers no longer alive left for the same
 // output are removed first. An existing file is never touched. Throws OutputError or DbError.
-void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow>& rows);
+// description, when given, becomes the database's own (the edition's record).
+void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow>& rows,
+                             const QString& description = QString());

@@ -3,6 +3,7 @@
 #include "Importer.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QStringList>
 
 #include <csignal>
@@ -12,10 +13,47 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: mkb10-import [--keep-withdrawn] <official.csv> <output database>\n"
-               "Builds the classifier database from the published MKB-10 reference (CSV).\n",
+    std::fputs("usage: mkb10-import [--keep-withdrawn] [--edition-oid OID] [--edition-version V]\n"
+               "                    [--edition-date DD.MM.YYYY] <official.csv> <output database>\n"
+               "Builds the classifier database from the published MKB-10 reference (CSV) and records\n"
+               "its edition in it: by default the OID and the version from the published file's name\n"
+               "(<OID>_<version>.csv) and the date of its newest record; none when no version is known.\n",
                stderr);
     return 2;
+}
+
+// Takes the value of option from args (removing both); false when it is given without a value.
+bool takeValue(QStringList& args, const QString& option, QString& value)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args.takeAt(at + 1);
+    args.removeAt(at);
+    return true;
+}
+
+// The edition's parts the arguments give; false when one is malformed.
+bool takeEdition(QStringList& args, Edition& edition)
+{
+    QString date;
+    if (!takeValue(args, QStringLiteral("--edition-oid"), edition.oid)
+        || !takeValue(args, QStringLiteral("--edition-version"), edition.version)
+        || !takeValue(args, QStringLiteral("--edition-date"), date))
+        return false;
+    if (!date.isEmpty()) {
+        edition.date = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+        if (!edition.date.isValid())
+            edition.date = QDate::fromString(date, Qt::ISODate);
+        if (!edition.date.isValid())
+            return false;
+    }
+    // Only what the record holds as it was given.
+    const Edition given{edition.oid, edition.version.isEmpty() ? QStringLiteral("0") : edition.version, {}};
+    const std::optional<Edition> read = Edition::fromRecord(given.record());
+    return read && read->oid == given.oid && read->version == given.version && !read->date.isValid();
 }
 
 void print(FILE* stream, const QString& text)
@@ -33,6 +71,8 @@ int main(int argc, char* argv[])
     ImportOptions options;
     if (args.removeAll(QStringLiteral("--keep-withdrawn")) > 0)
         options.keepWithdrawn = true;
+    if (!takeEdition(args, options.edition))
+        return usage();
     if (args.size() != 2 || args.first().startsWith(u'-'))
         return usage();
     try {

@@ -32,7 +32,19 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
     return out;
 }
 
-QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit)
+QJsonObject editionJson(const std::optional<Edition>& edition)
+{
+    const auto part = [](const QString& value) { return value.isEmpty() ? QJsonValue() : QJsonValue(value); };
+    return {
+        {QStringLiteral("text"), Edition::describe(edition)},
+        {QStringLiteral("oid"), edition ? part(edition->oid) : QJsonValue()},
+        {QStringLiteral("version"), edition ? part(edition->version) : QJsonValue()},
+        {QStringLiteral("date"), edition && edition->date.isValid() ? QJsonValue(edition->date.toString(Qt::ISODate)) : QJsonValue()},
+    };
+}
+
+QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
+             const std::optional<Edition>& edition)
 {
     QJsonArray entries;
     for (std::size_t i = 0; i < shownCount(outcome, limit); ++i) {
@@ -60,6 +72,7 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         {QStringLiteral("corrections"), QJsonArray::fromStringList(outcome.corrections)},
         {QStringLiteral("found"), qint64(outcome.hits.size())},
         {QStringLiteral("entries"), entries},
+        {QStringLiteral("edition"), editionJson(edition)},
     });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Edition.h"
 #include "SearchEngine.h"
+
+#include <QJsonObject>
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +14,14 @@ namespace SearchAnswer {
 // One line an entry: code, blank, name (the text as the tree shows it). limit < 0: all.
 QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit);
 
-// One line of JSON: {"query", "description", "notes", "entries": [{"code", "name", "stage",
-// "matched", "note", "subdivisions", "withdrawn"}]}.
-QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit);
+// One line of JSON: {"query", "description", "notes", "corrections", "found", "entries": [{"code",
+// "name", "stage", "matched", "note", "subdivisions", "final", "withdrawn", "relevance"}],
+// "edition": {"text", "oid", "version", "date"}} (the edition's parts null when unknown).
+QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
+             const std::optional<Edition>& edition);
+
+// The edition as the JSON answers give it.
+QJsonObject editionJson(const std::optional<Edition>& edition);
 
 // The JSON answer to a query too short to search: {"query", "error"}.
 QString tooShortJson(const QString& query);

@@ -9,6 +9,7 @@
 #include "SearchAnswer.h"
 #include "SearchService.h"
 #include "SearchSetup.h"
+#include "SiteSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,12 +37,17 @@ struct OutputError
 const char usageText[] =
     "usage: mkb10-search [--db <database>] [--limit N] [--verbose] [--json] <query...>\n"
     "       mkb10-search [options] -      (queries from standard input, one a line)\n"
+    "       mkb10-search [--db <database>] --version\n"
     "Prints the entries of the MKB-10 classification that the program's search finds for the\n"
     "query (its words joined with blanks), in the order the program lists them, one a line:\n"
     "code, blank, name.\n"
     "  --db <database>  the database to open (a file, or host:file); by default the one the\n"
-    "                   program opens: DB/MKB10.GDB beside this executable, then the same file\n"
-    "                   through the Firebird server on this machine\n"
+    "                   program opens: the one the settings name (~/.config/zemrion-mkb10/\n"
+    "                   connection.conf over /etc/zemrion-mkb10/connection.conf), else\n"
+    "                   DB/MKB10.GDB beside this executable; then that file through the\n"
+    "                   Firebird server on this machine\n"
+    "  --version        print the tool's version, the database it reads, with which login, and\n"
+    "                   the classification's edition there\n"
     "  --limit N        print at most N entries\n"
     "  --verbose        also print on standard error how the entries were found\n"
     "  --json           print one JSON object a query instead: the query, the notes and the\n"
@@ -102,6 +108,7 @@ struct Options
     bool verbose = false;
     bool json = false;
     bool fromInput = false;
+    bool version = false;
     QString query;
 };
 
@@ -114,7 +121,8 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({db, limit, verbose, json, help});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({db, limit, verbose, json, help, version});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -143,7 +151,10 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     }
     options.verbose = parser.isSet(verbose);
     options.json = parser.isSet(json);
+    options.version = parser.isSet(version);
     const QStringList words = parser.positionalArguments();
+    if (options.version && words.isEmpty())
+        return options;
     if (words.isEmpty()) {
         problem = QStringLiteral("no query");
         return std::nullopt;
@@ -175,8 +186,22 @@ bool connect(Database& database, const Options& options, const QString& executab
     }
 }
 
+// What --version says: the tool, the database it reads and how, and the edition there.
+void printVersion(const Database& database, const std::optional<Edition>& edition)
+{
+    const SiteSettings::Site site = SiteSettings::read();
+    const ConnectionParams login = ConnectionSettings::readingParams(database.databaseName());
+    print(stdout, QStringLiteral("mkb10-search %1").arg(QStringLiteral(MKB10_VERSION)));
+    print(stdout, QStringLiteral("database: %1").arg(database.databaseName()));
+    if (!site.databaseFrom.isEmpty())
+        print(stdout, QStringLiteral("settings: %1").arg(site.databaseFrom));
+    print(stdout, QStringLiteral("login: %1").arg(login.userName));
+    print(stdout, QStringLiteral("edition: %1").arg(Edition::describe(edition)));
+}
+
 // Answers one query; the exit code it would end with alone.
-int answer(const SearchService& service, Database& database, const Options& options, const QString& query)
+int answer(const SearchService& service, Database& database, const Options& options, const QString& query,
+           const std::optional<Edition>& edition)
 {
     const SearchService::Result result = service.run(database, query);
     if (result.tooShort) {
@@ -187,7 +212,7 @@ int answer(const SearchService& service, Database& database, const Options& opti
         return Failure;
     }
     if (options.json)
-        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit));
+        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition));
     else
         for (const QString& line : SearchAnswer::lines(result.outcome, *service.engine(), options.limit))
             print(stdout, line);
@@ -208,7 +233,7 @@ int run(const QCoreApplication& app)
         }
         return usage(problem);
     }
-    if (!options->fromInput && !SearchService::accepts(options->query)) {
+    if (!options->version && !options->fromInput && !SearchService::accepts(options->query)) {
         if (options->json)
             print(stdout, SearchAnswer::tooShortJson(options->query));
         print(stderr, QStringLiteral("Пожалуйста, конкретизируйте поиск"));
@@ -224,6 +249,11 @@ int run(const QCoreApplication& app)
         return Failure;
     }
 
+    const std::optional<Edition> edition = Edition::read(database);
+    if (options->version) {
+        printVersion(database, edition);
+        return Found;
+    }
     try {
         const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(database));
         SearchSetup::Prepared search = SearchSetup::prepare(index, executableDir);
@@ -231,7 +261,7 @@ int run(const QCoreApplication& app)
             print(stderr, QStringLiteral("mkb10-search: warning: ") + warning);
         const SearchService service(std::move(search.engine));
         if (!options->fromInput)
-            return answer(service, database, *options, options->query);
+            return answer(service, database, *options, options->query, edition);
 
         // The engine is built once; each line of the input is a query of its own.
         QTextStream input(stdin);
@@ -241,7 +271,7 @@ int run(const QCoreApplication& app)
         while (input.readLineInto(&line)) {
             if (line.trimmed().isEmpty())
                 continue;
-            anyFound = answer(service, database, *options, line) == Found || anyFound;
+            anyFound = answer(service, database, *options, line, edition) == Found || anyFound;
             if (!options->json)
                 print(stdout, QString());
         }

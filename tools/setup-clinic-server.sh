@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Puts the classification on this machine's Firebird server for the clinic's workstations:
+# a login that can only read it, an alias for it and the program's system-wide settings.
+# Run as root on the server. Running it again gives the login a new password.
+set -euo pipefail
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/clinic-server-lib.sh"
+
+usage() {
+    cat <<EOF
+usage: $clinic_name [options] DATABASE
+Prepares the classification DATABASE (made by mkb10-import) on this machine's Firebird server:
+  - makes it readable by the server's user $clinic_server_user;
+  - creates the login MKB10_READER with a new random password (a login there already gets a
+    new password);
+  - lets that login select from MKB10 in DATABASE and nothing else;
+  - sets the alias mkb10 = DATABASE in $clinic_databases_conf;
+  - writes $clinic_system_settings for the program: Database=localhost:mkb10,
+    User=MKB10_READER, Password=<the new password>.
+Options:
+  --alias NAME                the alias (default: mkb10)
+  --user NAME                 the reading login (default: MKB10_READER)
+  --no-settings               do not write $clinic_system_settings
+  --password-variable VAR     write PasswordVariable=VAR instead of the password itself, for
+                              sites that hand the password to the workstations by environment
+  --show-password             print the new password (needed when it is written nowhere else)
+SYSDBA's password comes from MKB10_DB_PASSWORD (default: tulipwood).
+EOF
+}
+
+alias_name=mkb10
+user=MKB10_READER
+write_settings=1
+password_variable=""
+show_password=""
+database=""
+clinic_extra_option() {
+    case $1 in
+    --no-settings) write_settings=""; clinic_shift=1 ;;
+    --password-variable)
+        [ $# -ge 2 ] || clinic_die "--password-variable needs a variable name"
+        password_variable=$2; clinic_shift=2 ;;
+    --show-password) show_password=1; clinic_shift=1 ;;
+    esac
+}
+clinic_parse_arguments "$@"
+if [ -n "$password_variable" ]; then
+    [[ $password_variable =~ ^[A-Za-z_][A-Za-z0-9_]*$ ]] ||
+        clinic_die "--password-variable: '$password_variable' is not a variable name"
+fi
+# A new password that lands in no file must be shown, or nobody could ever use the login.
+if [ -z "$show_password" ] && { [ -z "$write_settings" ] || [ -n "$password_variable" ]; }; then
+    clinic_die "the new password would be written nowhere: add --show-password"
+fi
+
+clinic_require_root
+clinic_require_tools
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+database=$(clinic_database_path "$database")
+clinic_wait_server
+
+clinic_say "$database"
+clinic_make_readable "$database"
+clinic_say "  readable by the server's user $clinic_server_user"
+# The grant first: changing the mode needs the file closed on the server, and the steps after
+# this one attach to it through the server.
+clinic_grant_reader "$database" "$user"
+
+password=$(clinic_new_password)
+case $(clinic_set_login "$user" "$password") in
+created) clinic_say "  login $user created with a new password" ;;
+*) clinic_say "  login $user given a new password (the one before no longer works)" ;;
+esac
+
+clinic_write_alias "$alias_name" "$database"
+opened=$(clinic_alias_opens "$alias_name" "$database")
+[ "$opened" = "$database" ] ||
+    clinic_die "the server does not open the alias $alias_name as $database (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
+clinic_say "  alias $alias_name = $database in $clinic_databases_conf; the server opens it"
+
+# The workstations' view: the reading login through the alias.
+check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB10;" |
+    ISC_USER=$user ISC_PASSWORD=$password isql-fb -q -b "$clinic_host:$alias_name" 2>&1) || true
+entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
+[ -n "$entries" ] || clinic_die "$user cannot read $clinic_host:$alias_name: ${check//"$password"/********}"
+clinic_say "  $user reads $entries entries through $clinic_host:$alias_name"
+
+if [ -n "$write_settings" ]; then
+    if [ -n "$password_variable" ]; then
+        CLINIC_Database="$clinic_host:$alias_name" CLINIC_User=$user CLINIC_Password="" \
+            CLINIC_PasswordVariable=$password_variable clinic_write_settings
+        where="PasswordVariable=$password_variable"
+    else
+        CLINIC_Database="$clinic_host:$alias_name" CLINIC_User=$user CLINIC_Password=$password \
+            CLINIC_PasswordVariable="" clinic_write_settings
+        where="the password"
+    fi
+    clinic_say "  $clinic_system_settings written: Database=$clinic_host:$alias_name, User=$user, $where"
+fi
+if [ -n "$show_password" ]; then
+    clinic_say "  password of $user: $password"
+fi
+clinic_check_listening
+if [ -n "$write_settings" ]; then
+    clinic_say "Workstations: copy $clinic_system_settings to /etc/zemrion-mkb10/ on each and write this server's name ($(hostname)) there in place of $clinic_host."
+else
+    clinic_say "Workstations: in their /etc/zemrion-mkb10/connection.conf, Database=$(hostname):$alias_name and User=$user."
+fi

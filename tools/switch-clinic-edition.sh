@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Puts a new edition of the classification in service on the clinic's Firebird server while
+# workstations are connected: the alias moves to the new file in one step, so every attach made
+# after it opens the new edition whole, and the workstations attached before keep the old one
+# until they let it go. Run as root on the server.
+set -euo pipefail
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/clinic-server-lib.sh"
+
+usage() {
+    cat <<EOF
+usage: $clinic_name [options] NEW.GDB
+Serves NEW.GDB, a classification freshly made by mkb10-import (put it beside the one in
+service), in place of the one the alias mkb10 stands for in $clinic_databases_conf:
+  - makes it readable by the server's user $clinic_server_user;
+  - lets the reading login MKB10_READER select from MKB10 in it and nothing else;
+  - points the alias at it in one step.
+The file served before stays where it is: workstations attached to it keep reading it.
+Options:
+  --alias NAME   the alias (default: mkb10)
+  --user NAME    the reading login (default: MKB10_READER)
+SYSDBA's password comes from MKB10_DB_PASSWORD (default: tulipwood).
+EOF
+}
+
+alias_name=mkb10
+user=MKB10_READER
+database=""
+clinic_parse_arguments "$@"
+
+clinic_require_root
+clinic_require_tools
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+database=$(clinic_database_path "$database")
+old=$(clinic_alias_target "$alias_name")
+[ -n "$old" ] ||
+    clinic_die "$clinic_databases_conf has no alias $alias_name: prepare the server with setup-clinic-server.sh first"
+[ "$old" != "$database" ] || clinic_die "the alias $alias_name already stands for $database"
+clinic_wait_server
+
+clinic_say "$database"
+clinic_make_readable "$database"
+clinic_say "  readable by the server's user $clinic_server_user"
+# Nobody attaches to the new file before the alias points at it, so its mode can change.
+clinic_grant_reader "$database" "$user"
+
+# The server must be able to serve it before anybody is sent to it.
+check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB10;" |
+    clinic_isql "$clinic_host:$database" 2>&1) || true
+entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
+[ -n "$entries" ] || clinic_die "the server cannot read $database: $check"
+
+clinic_write_alias "$alias_name" "$database"
+opened=$(clinic_alias_opens "$alias_name" "$database")
+[ "$opened" = "$database" ] ||
+    clinic_die "the server does not open the alias $alias_name as $database (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
+clinic_say "  alias $alias_name = $database ($entries entries): every new attach opens this edition"
+
+# Who still holds the edition served before.
+attached=""
+if [ -f "$old" ]; then
+    attached=$(printf '%s\n' "set heading off;" \
+        "select 'attached ' || count(*) from mon\$attachments where mon\$attachment_id <> current_connection and mon\$system_flag = 0;" |
+        clinic_isql "$clinic_host:$old" 2>/dev/null | sed -n 's/^[[:space:]]*attached \([0-9]*\).*/\1/p') || true
+fi
+clinic_say "The edition served before, $old, stays in place: workstations attached to it keep reading it until they reconnect."
+if [ -n "$attached" ]; then
+    clinic_say "  attached to it now: $attached"
+fi
+clinic_say "Remove it once nobody is attached to it any more; this prints 0 then (SYSDBA's password in MKB10_DB_PASSWORD):"
+clinic_say "  echo 'select count(*) from mon\$attachments where mon\$attachment_id <> current_connection and mon\$system_flag = 0;' | isql-fb -q -user SYSDBA -password \"\$MKB10_DB_PASSWORD\" $clinic_host:$old"
