@@ -347,6 +347,7 @@ void MainWindow::classificationArrived()
     QStringList notes = result.connectionNotes;
     // What is read, said first.
     m_edition = result.rows ? Edition::describe(result.edition) : QString();
+    m_databaseName = result.rows ? result.databaseName : QString();
     if (!m_edition.isEmpty())
         notes.prepend(m_edition + u'.');
     if (!result.searchShortfall.isEmpty())
@@ -371,11 +372,6 @@ void MainWindow::classificationArrived()
     if (std::exchange(m_searchPending, false) && searchable)
         ErrorReporter::guarded([this] { search(); });
     emit classificationLoaded();
-}
-
-QString MainWindow::classifierDatabase() const
-{
-    return m_database && m_database->isConnected() ? m_database->databaseName() : QString();
 }
 
 void MainWindow::reportLoadFailure()

@@ -54,7 +54,7 @@ public:
     // The loaded classification's edition ("МКБ-10, редакция …") and the database it was read
     // from; both empty until it is loaded.
     QString classifierEdition() const { return m_edition; }
-    QString classifierDatabase() const;
+    QString classifierDatabase() const { return m_databaseName; }
     // How long the loading thread took to connect and to fetch, in ms (for the benchmarks).
     std::pair<double, double> loadTimes() const { return m_loadTimes; }
 
@@ -198,6 +198,7 @@ private:
     std::exception_ptr m_loadFailure;     // kept until the splash is gone
     std::pair<double, double> m_loadTimes;
     QString m_edition;
+    QString m_databaseName;
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
     // The statement and the engine over the tree's rows; the engine arrives with the rows,

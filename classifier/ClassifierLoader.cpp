@@ -179,7 +179,8 @@ void ClassifierLoadJob::run(Work& work)
     ConnectionSettings::ensureLockDirectory();
     auto database = std::make_unique<Database>(ConnectionSettings::classifierParams());
     try {
-        ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes);
+        result.databaseName =
+            ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes);
         result.attachMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         result.rows = ClassifierLoader::load(*database);

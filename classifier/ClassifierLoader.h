@@ -43,6 +43,7 @@ public:
         // searchShortfall says in Russian what the search lacks).
         QStringList connectionNotes;
         std::optional<Edition> edition; // what the database records of its edition
+        QString databaseName;           // as opened (not the name of a copy attached for it)
         QStringList searchWarnings;
         QString searchShortfall;
         std::exception_ptr error; // what failed: DbError, BindingError

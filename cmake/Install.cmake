@@ -5,7 +5,16 @@ include(GNUInstallDirs)
 set(MKB10_PROGRAM_DIR "lib/zemrion-mkb10" CACHE STRING
     "Directory of the program, relative to the installation prefix")
 
-install(TARGETS ZemrionMkb10 mkb10-search RUNTIME DESTINATION "${MKB10_PROGRAM_DIR}")
+install(TARGETS ZemrionMkb10 mkb10-search mkb10-import RUNTIME DESTINATION "${MKB10_PROGRAM_DIR}")
+# A clinic's server: the reading login and the alias, a new edition put in service (run as root).
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/setup-clinic-server.sh" "${PROJECT_SOURCE_DIR}/tools/switch-clinic-edition.sh"
+    DESTINATION "${MKB10_PROGRAM_DIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/tools/clinic-server-lib.sh" DESTINATION "${MKB10_PROGRAM_DIR}")
+# Where the database is and how to log in, for every user of the machine: all commented out, the
+# program's own defaults. The administrator's edits survive upgrades (a conffile).
+install(FILES "${PROJECT_SOURCE_DIR}/data/connection.conf" DESTINATION /etc/zemrion-mkb10)
+file(WRITE "${CMAKE_BINARY_DIR}/debian/conffiles" "/etc/zemrion-mkb10/connection.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/debian/conffiles")
 install(FILES
         "${CMAKE_BINARY_DIR}/lang.itf" "${CMAKE_BINARY_DIR}/lang.rus.itf" "${CMAKE_BINARY_DIR}/lang.eng.itf"
     DESTINATION "${MKB10_PROGRAM_DIR}")
@@ -51,9 +60,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Beyond the linked libraries: Qt's platform plugins, Qt's own translations (its standard dialogs in
-# the interface language) and the Firebird engine for the embedded database; a Firebird server is
-# only the fallback. The stemmer of the search (libstemmer0d) and the dictionary that tells its real
-# words from typos (hunspell-ru).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, firebird3.0-server-core, firebird3.0-common, libstemmer0d, hunspell-ru")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
+# the interface language), the Firebird client and engine for the embedded database (the client is
+# loaded when the classification is, not linked); a Firebird server is only the fallback. The
+# stemmer of the search (libstemmer0d, loaded the same way) and the dictionary that tells its real
+# words from typos (hunspell-ru). The clinic server's scripts use the server and its tools.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libfbclient2, firebird3.0-server-core, firebird3.0-common, libstemmer0d, hunspell-ru")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server, firebird3.0-utils")
 include(CPack)

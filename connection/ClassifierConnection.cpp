@@ -98,7 +98,7 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
     attach(database, mine.path);
 }
 
-void connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)
+QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)
 {
     if (notes)
         notes->append(SiteSettings::read().problems);
@@ -106,7 +106,7 @@ void connect(Database& database, const QStringList& arguments, const QString& ex
     QString firstFailure;
     try {
         connectTo(database, first, notes);
-        return;
+        return first;
     } catch (const DbError& e) {
         // Kept for the report: the server on this machine may still reach the default file, but
         // when it cannot, the usual reason is the file itself, not the missing server.
@@ -120,6 +120,7 @@ void connect(Database& database, const QStringList& arguments, const QString& ex
         const QString cause = heldByAnotherProcess(firstFailure + u'\n' + e.message());
         throw DbError(e.operation(), cause.isEmpty() ? attempts : cause + QStringLiteral("\n\n") + attempts);
     }
+    return fallback;
 }
 
 } // namespace ClassifierConnection

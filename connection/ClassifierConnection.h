@@ -29,8 +29,9 @@ QString heldByAnotherProcess(const QString& engineMessage);
 void connectTo(Database& database, const QString& name, QStringList* notes = nullptr);
 
 /// Connects the way the main window does at start-up: the first name (connectTo), and after any
-/// failure, the fallback. When both fail, the DbError names both attempts with their causes, the
-/// first one's first.
-void connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr);
+/// failure, the fallback. Returns the name opened (the one asked for, whatever copy of it is
+/// attached). When both fail, the DbError names both attempts with their causes, the first one's
+/// first.
+QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr);
 
 } // namespace ClassifierConnection

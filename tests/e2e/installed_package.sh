@@ -16,6 +16,13 @@ installed_files=$(dpkg -L zemrion-mkb10)
 database=/usr/lib/zemrion-mkb10/DB/MKB10.GDB
 [ "$(stat -c %U:%a "$database")" = "root:644" ] || { echo "database owner/mode: $(stat -c %U:%a "$database")"; exit 1; }
 before=$(sha256sum "$database")
+# The machine's connection settings: there, commented out, kept as the administrator edits them.
+settings=/etc/zemrion-mkb10/connection.conf
+[ -f "$settings" ] && ! grep -qE '^[A-Za-z]+=' "$settings" || { echo "$settings missing or not all commented out"; exit 1; }
+dpkg-query -W -f='${Conffiles}' zemrion-mkb10 | grep -q "$settings" || { echo "$settings is not a conffile"; exit 1; }
+for tool in setup-clinic-server.sh switch-clinic-edition.sh mkb10-import; do
+    [ -x "/usr/lib/zemrion-mkb10/$tool" ] || { echo "/usr/lib/zemrion-mkb10/$tool missing"; exit 1; }
+done
 
 user=mkb10-user-$$
 useradd --create-home --shell /bin/bash "$user"
@@ -30,6 +37,9 @@ trap 'cleanup; e2e_cleanup' EXIT
 as_user() { e2e_as_user "$user" "$@"; }
 found=$(as_user mkb10-search холера) || { echo "mkb10-search холера: exit $?"; exit 1; }
 [ "$(head -n 1 <<<"$found")" = "A00.9 Холера неуточнённая" ] || { echo "mkb10-search холера printed: $found"; exit 1; }
+version=$(as_user mkb10-search --version) || { echo "mkb10-search --version: exit $?"; exit 1; }
+grep -qx "database: $database" <<<"$version" && grep -q "^edition: МКБ-10, редакция" <<<"$version" ||
+    { echo "mkb10-search --version printed: $version"; exit 1; }
 status=0; as_user mkb10-search чума >/dev/null || status=$?
 [ "$status" = 1 ] || { echo "mkb10-search чума: exit $status, expected 1"; exit 1; }
 status=0; as_user mkb10-search --db /nonexistent/MKB10.GDB холера >/dev/null 2>&1 || status=$?
@@ -67,7 +77,7 @@ fi
 DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq zemrion-mkb10 >/dev/null
 left=""
 for f in $installed_files; do
-    case "$f" in /usr/lib/zemrion-mkb10*|/usr/bin/zemrion-mkb10|/usr/bin/mkb10-search|*zemrion-mkb10.desktop|*zemrion-mkb10.png)
+    case "$f" in /usr/lib/zemrion-mkb10*|/etc/zemrion-mkb10*|/usr/bin/zemrion-mkb10|/usr/bin/mkb10-search|*zemrion-mkb10.desktop|*zemrion-mkb10.png)
         [ -e "$f" ] || [ -L "$f" ] && left="$left $f" ;;
     esac
 done

@@ -164,35 +164,38 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     return options;
 }
 
-// Opens the database the options name, or the program's own; nothing when it cannot.
-bool connect(Database& database, const Options& options, const QString& executableDir)
+// Opens the database the options name, or the program's own; its name as opened (not that of a
+// copy attached for it), or nothing when it cannot.
+std::optional<QString> connect(Database& database, const Options& options, const QString& executableDir)
 {
     QStringList notes;
     try {
+        QString opened;
         if (options.database) {
             ClassifierConnection::connectTo(database, *options.database, &notes);
+            opened = *options.database;
         } else {
-            ClassifierConnection::connect(database, {}, executableDir, &notes);
+            opened = ClassifierConnection::connect(database, {}, executableDir, &notes);
         }
         for (const QString& note : notes)
             print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
-        return true;
+        return opened;
     } catch (const DbError& e) {
         const QString cause = ClassifierConnection::heldByAnotherProcess(e.message());
         print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2%3")
                           .arg(database.databaseName(), cause.isEmpty() || e.message().startsWith(cause) ? QString() : cause + u' ',
                                ConnectionSettings::withoutPassword(e.message())));
-        return false;
+        return std::nullopt;
     }
 }
 
 // What --version says: the tool, the database it reads and how, and the edition there.
-void printVersion(const Database& database, const std::optional<Edition>& edition)
+void printVersion(const QString& database, const std::optional<Edition>& edition)
 {
     const SiteSettings::Site site = SiteSettings::read();
-    const ConnectionParams login = ConnectionSettings::readingParams(database.databaseName());
+    const ConnectionParams login = ConnectionSettings::readingParams(database);
     print(stdout, QStringLiteral("mkb10-search %1").arg(QStringLiteral(MKB10_VERSION)));
-    print(stdout, QStringLiteral("database: %1").arg(database.databaseName()));
+    print(stdout, QStringLiteral("database: %1").arg(database));
     if (!site.databaseFrom.isEmpty())
         print(stdout, QStringLiteral("settings: %1").arg(site.databaseFrom));
     print(stdout, QStringLiteral("login: %1").arg(login.userName));
@@ -243,7 +246,8 @@ int run(const QCoreApplication& app)
     const QString executableDir = QCoreApplication::applicationDirPath();
     ConnectionSettings::ensureLockDirectory();
     Database database(ConnectionSettings::classifierParams());
-    if (!connect(database, *options, executableDir)) {
+    const std::optional<QString> opened = connect(database, *options, executableDir);
+    if (!opened) {
         // An attach given up on may still wait for the server: the client's exit handlers would too.
         ClientThreads::exitNowIfRunning(Failure);
         return Failure;
@@ -251,7 +255,7 @@ int run(const QCoreApplication& app)
 
     const std::optional<Edition> edition = Edition::read(database);
     if (options->version) {
-        printVersion(database, edition);
+        printVersion(*opened, edition);
         return Found;
     }
     try {
