@@ -11,8 +11,10 @@ void FontWarmUp::start()
         return;
     m_thread = std::thread([] {
         QFontDatabase::families();
-        // The substitutes of the window's design font are kept for every thread.
-        QFontMetrics(QFont(QStringLiteral("MS Sans Serif"), 8)).height();
+        // The substitutes of the fonts the window uses first, for the Cyrillic script too, are
+        // kept for every thread.
+        for (const QFont& font : {QFont(QStringLiteral("MS Sans Serif"), 8), QFont()})
+            QFontMetrics(font).horizontalAdvance(QStringLiteral("Поиск Search"));
     });
 }
 

@@ -16,6 +16,7 @@
 #include "SearchResultDelegate.h"
 #include "SearchService.h"
 #include "SearchSuggestions.h"
+#include "StartAfterPaint.h"
 #include "SuggestionPopup.h"
 #include "TextHelpers.h"
 #include "WorkSettings.h"
@@ -318,7 +319,14 @@ void MainWindow::startLoading()
     m_loading = true;
     statusBar()->showMessage(QStringLiteral("Загрузка классификатора…"));
     statusBar()->show();
-    m_loadJob->start();
+    // The first time, once the window is on the screen: the loading thread would compete with it.
+    if (std::exchange(m_firstLoad, false))
+        new StartAfterPaint(m_tree->viewport(), [job = QPointer<ClassifierLoadJob>(m_loadJob)] {
+            if (job)
+                job->start();
+        });
+    else
+        m_loadJob->start();
 }
 
 void MainWindow::reloadClassification()

@@ -199,6 +199,7 @@ private:
     std::pair<double, double> m_loadTimes;
     QString m_edition;
     QString m_databaseName;
+    bool m_firstLoad = true; // started after the window's first paint
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
     // The statement and the engine over the tree's rows; the engine arrives with the rows,
