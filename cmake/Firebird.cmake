@@ -1,7 +1,6 @@
-# The Firebird client library from Debian's libfbclient2 / firebird-dev.
+# The Firebird client's header from Debian's firebird-dev. The program does not link the client:
+# db/FirebirdClient.cpp loads libfbclient.so.2 (libfbclient2) at the first database call, so the
+# target gives the header's folder only.
 find_path(FIREBIRD_INCLUDE_DIR ibase.h PATH_SUFFIXES firebird REQUIRED)
-find_library(FIREBIRD_CLIENT_LIBRARY NAMES fbclient REQUIRED)
-add_library(Firebird::Client UNKNOWN IMPORTED)
-set_target_properties(Firebird::Client PROPERTIES
-    IMPORTED_LOCATION "${FIREBIRD_CLIENT_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${FIREBIRD_INCLUDE_DIR}")
+add_library(Firebird::Client INTERFACE IMPORTED)
+set_target_properties(Firebird::Client PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${FIREBIRD_INCLUDE_DIR}")

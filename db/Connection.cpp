@@ -3,9 +3,8 @@
 #include "ClientThreads.h"
 #include "DbError.h"
 #include "FbStatus.h"
+#include "FirebirdClient.h"
 #include "ParameterBlock.h"
-
-#include <ibase.h>
 
 #include <QRegularExpression>
 
@@ -65,7 +64,7 @@ isc_db_handle attachHandle(const QString& databaseName, const ParameterBlock& dp
     const QByteArray name = databaseName.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
-    isc_attach_database(status, short(name.size()), name.constData(), &handle, dpb.size(), dpb.data());
+    firebirdClient().isc_attach_database(status, short(name.size()), name.constData(), &handle, dpb.size(), dpb.data());
     Fb::check(status, operation);
     return handle;
 }
@@ -74,7 +73,7 @@ void detachQuietly(isc_db_handle& handle)
 {
     ISC_STATUS_ARRAY status;
     if (handle)
-        isc_detach_database(status, &handle);
+        firebirdClient().isc_detach_database(status, &handle);
     handle = 0;
 }
 
@@ -85,7 +84,7 @@ void probe(isc_db_handle& handle)
     const char items[] = {isc_info_ods_version, isc_info_end};
     char answer[32];
     ISC_STATUS_ARRAY status;
-    isc_database_info(status, &handle, short(sizeof items), items, short(sizeof answer), answer);
+    firebirdClient().isc_database_info(status, &handle, short(sizeof items), items, short(sizeof answer), answer);
     Fb::check(status, "attach");
 }
 
@@ -166,7 +165,8 @@ Connection Connection::create(const QString& fileName, const ConnectionParams& p
     const QByteArray name = fileName.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
-    isc_create_database(status, short(name.size()), name.constData(), &handle, dpb.size(), dpb.data(), 0);
+    firebirdClient().isc_create_database(status, short(name.size()), name.constData(), &handle, dpb.size(),
+                                         dpb.data(), 0);
     Fb::check(status, "create database");
     return Connection(handle, params.sqlDialect);
 }
@@ -210,7 +210,7 @@ void Connection::detach()
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
-    isc_detach_database(status, &m_handle);
+    firebirdClient().isc_detach_database(status, &m_handle);
     // A failed detach leaves nothing we could retry with; forget the handle either way.
     m_handle = 0;
     Fb::check(status, "detach");

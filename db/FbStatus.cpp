@@ -1,8 +1,7 @@
 #include "FbStatus.h"
 
 #include "DbError.h"
-
-#include <ibase.h>
+#include "FirebirdClient.h"
 
 #include <type_traits>
 
@@ -15,7 +14,7 @@ QString statusText(const Status* status)
     QString text;
     const ISC_STATUS* cursor = status;
     char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
+    while (firebirdClient().fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
         // Server texts are ASCII apart from names the user gave (file names, in UTF-8 here).

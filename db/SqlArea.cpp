@@ -1,9 +1,8 @@
 #include "SqlArea.h"
 
 #include "DbError.h"
+#include "FirebirdClient.h"
 #include "Win1251.h"
-
-#include <ibase.h>
 
 #include <QDateTime>
 
@@ -241,17 +240,17 @@ QVariant SqlArea::value(int i) const
     }
     case SQL_TIMESTAMP: {
         std::tm t{};
-        isc_decode_timestamp(reinterpret_cast<ISC_TIMESTAMP*>(v.sqldata), &t);
+        firebirdClient().isc_decode_timestamp(reinterpret_cast<ISC_TIMESTAMP*>(v.sqldata), &t);
         return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec));
     }
     case SQL_TYPE_DATE: {
         std::tm t{};
-        isc_decode_sql_date(reinterpret_cast<ISC_DATE*>(v.sqldata), &t);
+        firebirdClient().isc_decode_sql_date(reinterpret_cast<ISC_DATE*>(v.sqldata), &t);
         return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     }
     case SQL_TYPE_TIME: {
         std::tm t{};
-        isc_decode_sql_time(reinterpret_cast<ISC_TIME*>(v.sqldata), &t);
+        firebirdClient().isc_decode_sql_time(reinterpret_cast<ISC_TIME*>(v.sqldata), &t);
         return QTime(t.tm_hour, t.tm_min, t.tm_sec);
     }
     default:

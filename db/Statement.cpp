@@ -4,10 +4,9 @@
 #include "DbError.h"
 #include "FetchedRow.h"
 #include "FbStatus.h"
+#include "FirebirdClient.h"
 #include "Transaction.h"
 #include "Win1251.h"
-
-#include <ibase.h>
 
 #include <type_traits>
 
@@ -26,16 +25,16 @@ Statement::Statement(Connection& connection, Transaction& transaction, const QSt
     : m_transaction(transaction)
 {
     ISC_STATUS_ARRAY status;
-    isc_dsql_allocate_statement(status, connection.handle(), &m_handle);
+    firebirdClient().isc_dsql_allocate_statement(status, connection.handle(), &m_handle);
     Fb::check(status, "allocate statement");
     try {
         const QByteArray text = Win1251::encode(sql);
-        isc_dsql_prepare(status, m_transaction.handle(), &m_handle, 0, text.constData(),
-                         static_cast<unsigned short>(connection.sqlDialect()), sqlda(m_out));
+        firebirdClient().isc_dsql_prepare(status, m_transaction.handle(), &m_handle, 0, text.constData(),
+                                          static_cast<unsigned short>(connection.sqlDialect()), sqlda(m_out));
         Fb::check(status, "prepare");
         describe();
     } catch (...) {
-        isc_dsql_free_statement(status, &m_handle, DSQL_drop);
+        firebirdClient().isc_dsql_free_statement(status, &m_handle, DSQL_drop);
         throw;
     }
 }
@@ -44,7 +43,7 @@ Statement::~Statement()
 {
     ISC_STATUS_ARRAY status;
     if (m_handle)
-        isc_dsql_free_statement(status, &m_handle, DSQL_drop);
+        firebirdClient().isc_dsql_free_statement(status, &m_handle, DSQL_drop);
 }
 
 void Statement::describe()
@@ -52,16 +51,16 @@ void Statement::describe()
     ISC_STATUS_ARRAY status;
     if (!m_out.fits()) {
         m_out.resize(m_out.count());
-        isc_dsql_describe(status, &m_handle, 1, sqlda(m_out));
+        firebirdClient().isc_dsql_describe(status, &m_handle, 1, sqlda(m_out));
         Fb::check(status, "describe");
     }
     m_out.allocateBuffers();
 
-    isc_dsql_describe_bind(status, &m_handle, 1, sqlda(m_in));
+    firebirdClient().isc_dsql_describe_bind(status, &m_handle, 1, sqlda(m_in));
     Fb::check(status, "describe parameters");
     if (!m_in.fits()) {
         m_in.resize(m_in.count());
-        isc_dsql_describe_bind(status, &m_handle, 1, sqlda(m_in));
+        firebirdClient().isc_dsql_describe_bind(status, &m_handle, 1, sqlda(m_in));
         Fb::check(status, "describe parameters");
     }
     m_in.allocateBuffers();
@@ -82,7 +81,7 @@ void Statement::closeCursor()
     if (!m_cursorOpen)
         return;
     ISC_STATUS_ARRAY status;
-    isc_dsql_free_statement(status, &m_handle, DSQL_close);
+    firebirdClient().isc_dsql_free_statement(status, &m_handle, DSQL_close);
     m_cursorOpen = false;
 }
 
@@ -91,7 +90,8 @@ void Statement::execute(const QVariantList& params)
     closeCursor();
     bindParams(params);
     ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, m_transaction.handle(), &m_handle, 1, m_hasInputs ? sqlda(m_in) : nullptr);
+    firebirdClient().isc_dsql_execute(status, m_transaction.handle(), &m_handle, 1,
+                                      m_hasInputs ? sqlda(m_in) : nullptr);
     Fb::check(status, "execute");
     m_cursorOpen = m_out.count() > 0;
 }
@@ -104,7 +104,7 @@ void Statement::forEach(const QVariantList& params, const std::function<void(con
     const FetchedRow row(m_out);
     ISC_STATUS_ARRAY status;
     ISC_STATUS code;
-    while ((code = isc_dsql_fetch(status, &m_handle, 1, sqlda(m_out))) == 0)
+    while ((code = firebirdClient().isc_dsql_fetch(status, &m_handle, 1, sqlda(m_out))) == 0)
         onRow(row);
     if (code != 100)
         Fb::check(status, "fetch");

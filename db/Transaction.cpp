@@ -2,14 +2,13 @@
 
 #include "Connection.h"
 #include "FbStatus.h"
-
-#include <ibase.h>
+#include "FirebirdClient.h"
 
 Transaction::Transaction(Connection& connection)
 {
     ISC_STATUS_ARRAY status;
     // No parameter block at all: the server's default mode applies.
-    isc_start_transaction(status, &m_handle, 1, connection.handle(), 0, nullptr);
+    firebirdClient().isc_start_transaction(status, &m_handle, 1, connection.handle(), 0, nullptr);
     Fb::check(status, "start transaction");
 }
 
@@ -26,7 +25,7 @@ void Transaction::commit()
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
-    isc_commit_transaction(status, &m_handle);
+    firebirdClient().isc_commit_transaction(status, &m_handle);
     Fb::check(status, "commit");
     m_handle = 0;
 }
@@ -36,7 +35,7 @@ void Transaction::rollback()
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
-    isc_rollback_transaction(status, &m_handle);
+    firebirdClient().isc_rollback_transaction(status, &m_handle);
     m_handle = 0;
     Fb::check(status, "rollback");
 }

@@ -285,6 +285,9 @@ int run(const QCoreApplication& app)
                           .arg(database.databaseName(), ConnectionSettings::withoutPassword(e.message())));
     } catch (const BindingError& e) {
         print(stderr, QStringLiteral("mkb10-search: %1: %2").arg(database.databaseName(), QString::fromUtf8(e.what())));
+    } catch (const std::exception& e) {
+        // The search cannot be made ready (no stemmer on this machine, no memory).
+        print(stderr, QStringLiteral("mkb10-search: %1").arg(QString::fromUtf8(e.what())));
     }
     return Failure;
 }
