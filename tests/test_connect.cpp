@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "LocalDatabaseCopy.h"
 #include "ScratchDatabase.h"
+#include "SiteSettings.h"
 #include "SiteSettingsFiles.h"
 #include "TestEnvironment.h"
 
@@ -129,6 +130,8 @@ private slots:
     void bothFailing();
     void siteSettingsOrder_data();
     void siteSettingsOrder();
+    void siteSettingsRead_data();
+    void siteSettingsRead();
     void brokenFileGivesBothCauses_data();
     void brokenFileGivesBothCauses();
     void heldByAnotherProcessSaysSo();
@@ -293,6 +296,51 @@ void TestConnect::siteSettingsOrder()
     QCOMPARE(db.databaseName(), named(attached));
     QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(),
              named(attached).endsWith(QStringLiteral("OTHER.GDB")) ? 1 : 2);
+}
+
+// What the files say, key by key; what is wrong with them said, never fatal.
+void TestConnect::siteSettingsRead_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("read");    // database|user|password ("-": none)
+    QTest::addColumn<QString>("problem"); // the start of the one problem said; empty: none
+    QTest::newRow("key by key") << QStringLiteral("[Database]\nUser=Reader\nPassword=r")
+                                << QStringLiteral("[Database]\nDatabase=srv:mkb10\nUser=Other\nPassword=o")
+                                << QStringLiteral("srv:mkb10|Reader|r") << QString();
+    QTest::newRow("a login without its password") << QStringLiteral("[Database]\nUser=Reader")
+                                                  << QStringLiteral("[Database]\nPassword=o")
+                                                  << QStringLiteral("|Reader|-") << QString();
+    QTest::newRow("a password alone, the user's first") << QStringLiteral("[database]\npassword = \"u\"")
+                                                        << QStringLiteral("[Database]\nPassword=o")
+                                                        << QStringLiteral("||u") << QString();
+    QTest::newRow("from the environment") << QStringLiteral("[Database]\nUser=R\nPasswordVariable=MKB10_TEST_SITE_PW")
+                                          << QString() << QStringLiteral("|R|from-env") << QString();
+    QTest::newRow("a variable not set") << QStringLiteral("[Database]\nUser=R\nPasswordVariable=MKB10_TEST_UNSET_PW")
+                                        << QString() << QStringLiteral("|R|-")
+                                        << QStringLiteral("Переменная окружения MKB10_TEST_UNSET_PW");
+    QTest::newRow("other sections and junk ignored")
+        << QStringLiteral("\x01\x02garbage\n[Other]\nDatabase=no\n[Database\nDatabase=no")
+        << QStringLiteral("; comment\n# comment\n[Database]\nDatabase=/srv/MKB10.GDB") << QStringLiteral("/srv/MKB10.GDB||-")
+        << QString();
+    QTest::newRow("a file too large") << QStringLiteral("[Database]\nDatabase=x\n") + QString(70000, u'#') << QString()
+                                      << QStringLiteral("||-") << QStringLiteral("Настройки соединения");
+}
+
+void TestConnect::siteSettingsRead()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, system);
+    QFETCH(QString, read);
+    QFETCH(QString, problem);
+    qputenv("MKB10_TEST_SITE_PW", "from-env");
+    qunsetenv("MKB10_TEST_UNSET_PW");
+    const SiteSettingsFiles settings(user, system);
+    const SiteSettings::Site site = SiteSettings::read();
+    QCOMPARE(QStringList({site.database, site.user, site.password.value_or(QStringLiteral("-"))}).join(u'|'), read);
+    QCOMPARE(site.problems.size(), problem.isEmpty() ? 0 : 1);
+    if (!problem.isEmpty())
+        QVERIFY2(site.problems.first().startsWith(problem), qPrintable(site.problems.first()));
 }
 
 void TestConnect::brokenFileGivesBothCauses_data()

@@ -23,6 +23,9 @@ void place(const QString& path, const QString& content)
 
 SiteSettingsFiles::SiteSettingsFiles(const QString& user, const QString& system)
 {
+    // Never the machine's own file: CTest points the system file into the test's folder.
+    if (qEnvironmentVariableIsEmpty(SiteSettings::systemFileVariable))
+        qFatal("%s is not set: run the test through CTest", SiteSettings::systemFileVariable);
     place(SiteSettings::userFilePath(), user);
     place(SiteSettings::systemFilePath(), system);
 }
