@@ -9,22 +9,10 @@
 # Run as root with the Firebird server on localhost. The machine's own program settings are left
 # alone; the alias and the login made here are taken away at the end.
 source "$(dirname "$0")/lib.sh"
-tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+source "$(dirname "$0")/clinic_lib.sh"
+tools=$clinic_tools
 sources=$(cd "$(dirname "$0")/../.." && pwd)
-export MKB10_SYSTEM_SETTINGS="$e2e_work/etc/zemrion-mkb10/connection.conf"
-source "$tools/clinic-server-lib.sh"
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-[ "$(id -u)" = 0 ] || no_server "the scripts for the server run as root only"
-command -v isql-fb >/dev/null && command -v gfix >/dev/null || no_server "isql-fb and gfix (firebird3.0-utils) are not installed"
-(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || no_server "no Firebird server on localhost"
-[ -f "$clinic_databases_conf" ] || no_server "no $clinic_databases_conf"
-[[ $(printf 'quit;\n' | ISC_USER=SYSDBA ISC_PASSWORD=$clinic_sysdba_password \
-    timeout 15 isql-fb -q localhost:/nonexistent/probe.fdb 2>&1 || true) != *"password are not defined"* ]] ||
-    no_server "the server refuses SYSDBA's password (MKB10_DB_PASSWORD)"
+clinic_require_server
 
 alias_name=mkb10_test_$$
 reader=MKB10_TEST_READER
@@ -36,20 +24,6 @@ copy="$server_dir/read-write.gdb"
 real_settings=/etc/zemrion-mkb10/connection.conf
 real_settings_before=$({ sha256sum <"$real_settings"; } 2>/dev/null || echo absent)
 conf_mode_before=$(stat -c '%U:%G %a' "$clinic_databases_conf")
-session_fd=""
-
-cleanup() {
-    [ -z "$session_fd" ] || exec {session_fd}>&-
-    if grep -qi "^[[:space:]]*${alias_name}[[:space:]]*=" "$clinic_databases_conf" 2>/dev/null; then
-        (clinic_remove_alias "$alias_name") || echo "could not take $alias_name out of $clinic_databases_conf"
-    fi
-    (clinic_drop_login "$reader") || true
-    e2e_cleanup
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT HUP
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Runs SQL (standard input) as the reading login with password $1 on database $2.
 as_reader() {
@@ -77,12 +51,7 @@ select 'name ' || MKB_VALUES from MKB10 where VALUES_UID = 102;
 select 'file ' || mon\$database_name from mon\$database;"
 
 # Two editions: the demo, and the demo with the name of one class changed.
-mkdir -p "$server_dir"
-"$e2e_build/mkb10-import" "${MKB10_DEMO_CSV:?}" "$first" >/dev/null
-sed '/^102;/s/НОВООБРАЗОВАНИЯ/НОВООБРАЗОВАНИЯ (ИЗДАНИЕ ВТОРОЕ)/' "$MKB10_DEMO_CSV" >"$e2e_work/second.csv"
-grep -q 'ИЗДАНИЕ ВТОРОЕ' "$e2e_work/second.csv" || fail "the second edition's change did not apply"
-"$e2e_build/mkb10-import" "$e2e_work/second.csv" "$second" >/dev/null
-chmod -R a+rX "$server_dir"
+clinic_demo_editions "$first" "$second" '/^102;/s/НОВООБРАЗОВАНИЯ/НОВООБРАЗОВАНИЯ (ИЗДАНИЕ ВТОРОЕ)/' 'ИЗДАНИЕ ВТОРОЕ'
 entries=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB10;" | as_sysdba "$first" | tagged entries)
 [ "${entries:-0}" -gt 0 ] || fail "the imported database has no entries"
 
@@ -212,13 +181,8 @@ if bash "$tools/switch-clinic-edition.sh" --alias "nothing_$alias_name" --user "
     fail "a switch of an alias that is not there went ahead"
 fi
 # A workstation attached through the alias to the edition in service.
-mkfifo "$e2e_work/session.in"
-ISC_USER=$reader ISC_PASSWORD=$password isql-fb -q -ch UTF8 "localhost:$alias_name" \
-    <"$e2e_work/session.in" >"$e2e_work/session.out" 2>&1 &
-session_pid=$!
-e2e_pids+=($session_pid)
-exec {session_fd}>"$e2e_work/session.in"
-printf '%s\n' "$name_query" >&"$session_fd"
+ISC_USER=$reader ISC_PASSWORD=$password clinic_start_session isql-fb -q -ch UTF8 "localhost:$alias_name"
+printf '%s\n' "$name_query" >&"$clinic_session_fd"
 attached() {
     printf '%s\n' "set heading off;" \
         "select 'attached ' || count(*) from mon\$attachments where mon\$user = '$reader' and mon\$system_flag = 0;" |
@@ -251,10 +215,8 @@ found=$(MKB10_TEST_PW=$password "$e2e_build/mkb10-search" --db "localhost:$alias
 [[ $found == *"ИЗДАНИЕ ВТОРОЕ"* ]] || fail "mkb10-search through the alias found: $found"
 
 # The session attached before goes on with the edition it opened.
-printf '%s\n' "$name_query" >&"$session_fd"
-exec {session_fd}>&-
-session_fd=""
-e2e_wait_exit "$session_pid" 10 || fail "the session did not end"
+printf '%s\n' "$name_query" >&"$clinic_session_fd"
+clinic_end_session
 session=$(cat "$e2e_work/session.out")
 [ "$(tagged name <<<"$session" | wc -l)" = 2 ] || fail "the session's answers: $session"
 [ "$(tagged name <<<"$session" | grep -c 'ИЗДАНИЕ ВТОРОЕ' || true)" = 0 ] || fail "the session read the new edition: $session"
