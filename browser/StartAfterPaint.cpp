@@ -32,4 +32,5 @@ void StartAfterPaint::runOnce()
     m_painted->removeEventFilter(this);
     m_latest.stop();
     std::exchange(m_work, nullptr)();
+    deleteLater();
 }

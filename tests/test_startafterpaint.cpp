@@ -1,0 +1,74 @@
+#include "StartAfterPaint.h"
+
+#include <QEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+class TestStartAfterPaint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsOnceWhenItMay_data();
+    void startsOnceWhenItMay();
+};
+
+void TestStartAfterPaint::startsOnceWhenItMay_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("afterPaint"); // the work must find the widget painted
+    QTest::newRow("shown: after its first paint") << QStringLiteral("shown") << true;
+    QTest::newRow("never shown: at the first turn of the loop") << QStringLiteral("hidden") << false;
+    QTest::newRow("shown minimized: at the latest") << QStringLiteral("minimized") << false;
+}
+
+// The work runs once: after the widget's first paint, or without one when none is coming.
+void TestStartAfterPaint::startsOnceWhenItMay()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, afterPaint);
+    QWidget top;
+    top.resize(200, 100);
+    auto* painted = new QWidget(&top);
+    painted->resize(100, 50);
+    const PaintCount count(painted);
+    int runs = 0;
+    int paintsBefore = 0;
+    new StartAfterPaint(painted, [&] {
+        ++runs;
+        paintsBefore = count.paints;
+    });
+    QCOMPARE(runs, 0); // never from the constructor
+    if (window == u"shown")
+        top.show();
+    else if (window == u"minimized")
+        top.showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
+    if (afterPaint)
+        QVERIFY(paintsBefore > 0);
+    // Later paints start nothing more.
+    top.show();
+    painted->repaint();
+    QTest::qWait(StartAfterPaint::latestMs + 50);
+    QCOMPARE(runs, 1);
+}
+
+QTEST_MAIN(TestStartAfterPaint)
+#include "test_startafterpaint.moc"
