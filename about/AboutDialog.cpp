@@ -151,10 +151,12 @@ void AboutDialog::createSystemLines()
     m_memoryLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_memoryLine->setGeometry(336, 220, 87, 13);
 
+    // A line each, as high as the font the system substitutes needs.
     m_editionLine = makeLabel(m_mainPanel, QString(), labelFont());
-    m_editionLine->setGeometry(162, 238, 263, 13);
+    const int line = std::max(13, m_editionLine->fontMetrics().height());
+    m_editionLine->setGeometry(162, 238, 263, line);
     m_databaseLine = makeLabel(m_mainPanel, QString(), labelFont());
-    m_databaseLine->setGeometry(162, 251, 263, 13);
+    m_databaseLine->setGeometry(162, 238 + line, 263, line);
     setClassifier(QString(), QString());
 }
 

@@ -1,9 +1,13 @@
 #include "StartupSequence.h"
 #include "Application.h"
 #include "ClientThreads.h"
+#include "ConnectionSettings.h"
 
 int main(int argc, char* argv[])
 {
+    // Before any thread exists: the engine's lock folder goes into the environment, which
+    // other threads read without a lock.
+    ConnectionSettings::chooseLockDirectory();
     int code = 0;
     {
         // The application object comes first: the interface strings may have to show a message.

@@ -174,8 +174,8 @@ void ClassifierLoadJob::run(Work& work)
     Result& result = work.result;
     QElapsedTimer timer;
     timer.start();
-    // The engine's lock folder, and the clean-up of what killed programs left there, off the
-    // interface thread.
+    // The clean-up of what killed programs left in the engine's lock folder, off the interface
+    // thread (the program chose the folder before any thread ran).
     ConnectionSettings::ensureLockDirectory();
     auto database = std::make_unique<Database>(ConnectionSettings::classifierParams());
     try {

@@ -8,6 +8,7 @@
 #include "TextHelpers.h"
 #include "UserFolder.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -56,12 +57,17 @@ void keep(std::shared_ptr<UserFolder> folder)
     kept.push_back(std::move(folder));
 }
 
+void attach(Database& database, const QString& name, const ConnectionParams& params)
+{
+    database.setParams(params);
+    database.setDatabaseName(name);
+    database.connect();
+}
+
 // Through a server with the site's login, a file with the owner's.
 void attach(Database& database, const QString& name)
 {
-    database.setParams(ConnectionSettings::readingParams(name));
-    database.setDatabaseName(name);
-    database.connect();
+    attach(database, name, ConnectionSettings::readingParams(name));
 }
 
 } // namespace
@@ -100,27 +106,39 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
 
 QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)
 {
+    const SiteSettings::Site site = SiteSettings::read();
     if (notes)
-        notes->append(SiteSettings::read().problems);
+        notes->append(site.problems);
+    QStringList failures; // each attempt's name and what the engine said, in order
+    QStringList messages;
+    QString operation;
+    const auto attempt = [&](const QString& name, const std::function<void()>& open) {
+        try {
+            open();
+            return true;
+        } catch (const DbError& e) {
+            failures << name + QStringLiteral(":\n") + e.message();
+            messages << e.message();
+            operation = e.operation();
+            return false;
+        }
+    };
+
     const QString first = firstDatabaseName(arguments, executableDir);
-    QString firstFailure;
-    try {
-        connectTo(database, first, notes);
+    if (attempt(first, [&] { connectTo(database, first, notes); }))
         return first;
-    } catch (const DbError& e) {
-        // Kept for the report: the server on this machine may still reach the default file, but
-        // when it cannot, the usual reason is the file itself, not the missing server.
-        firstFailure = e.message();
-    }
+    // A workstation whose settings name a server that is away keeps working on its own file.
+    const QString own = defaultDatabasePath(executableDir);
+    if (arguments.size() != 1 && !site.database.isEmpty() && attempt(own, [&] { connectTo(database, own, notes); }))
+        return own;
+    // The program's own file through the server on this machine, with the owner's login, as ever.
+    // When this fails too, the first failure usually says why: the file, not the missing server.
     const QString fallback = fallbackDatabaseName(executableDir);
-    try {
-        attach(database, fallback);
-    } catch (const DbError& e) {
-        const QString attempts = QStringLiteral("%1:\n%2\n\n%3:\n%4").arg(first, firstFailure, fallback, e.message());
-        const QString cause = heldByAnotherProcess(firstFailure + u'\n' + e.message());
-        throw DbError(e.operation(), cause.isEmpty() ? attempts : cause + QStringLiteral("\n\n") + attempts);
-    }
-    return fallback;
+    if (attempt(fallback, [&] { attach(database, fallback, ConnectionSettings::classifierParams()); }))
+        return fallback;
+    const QString attempts = failures.join(QStringLiteral("\n\n"));
+    const QString cause = heldByAnotherProcess(messages.join(u'\n'));
+    throw DbError(operation, cause.isEmpty() ? attempts : cause + QStringLiteral("\n\n") + attempts);
 }
 
 } // namespace ClassifierConnection

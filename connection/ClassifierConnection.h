@@ -15,7 +15,7 @@ QString defaultDatabasePath(const QString& executableDir);
 /// otherwise the default file. arguments excludes the program's own name.
 QString firstDatabaseName(const QStringList& arguments, const QString& executableDir);
 
-/// The second attempt: the default file through the database server on this machine.
+/// The last attempt: the default file through the database server on this machine.
 QString fallbackDatabaseName(const QString& executableDir);
 
 /// One plain Russian sentence saying that another process holds the database and what to do,
@@ -28,9 +28,10 @@ QString heldByAnotherProcess(const QString& engineMessage);
 /// process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.
 void connectTo(Database& database, const QString& name, QStringList* notes = nullptr);
 
-/// Connects the way the main window does at start-up: the first name (connectTo), and after any
-/// failure, the fallback. Returns the name opened (the one asked for, whatever copy of it is
-/// attached). When both fail, the DbError names both attempts with their causes, the first one's
+/// Connects the way the main window does at start-up: the first name (connectTo); after a failure,
+/// when the site's settings named it, the default file (connectTo); then the fallback, with the
+/// owner's login. Returns the name opened (the one asked for, whatever copy of it is
+/// attached). When all fail, the DbError names every attempt with its cause, the first one's
 /// first.
 QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr);
 

@@ -82,12 +82,12 @@ int removeStaleTraceFiles(const QString& lockDir)
     return removed;
 }
 
-void ensureLockDirectory()
+QString chooseLockDirectory()
 {
     if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
-        removeStaleTraceFiles(qEnvironmentVariable("FIREBIRD_LOCK"));
-        return;
+        const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+        QDir().mkpath(set);
+        return set;
     }
     // The runtime directory is the user's own (mode 0700); without one, a cache folder in home;
     // a folder of the user's own either way, checked as UserFolder does. Failing both, a private
@@ -104,10 +104,16 @@ void ensureLockDirectory()
         if (temporary)
             lockDir = temporary->path();
     }
-    if (lockDir.isEmpty())
-        return;
-    removeStaleTraceFiles(lockDir);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
+    if (!lockDir.isEmpty())
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
+    return lockDir;
+}
+
+void ensureLockDirectory()
+{
+    const QString lockDir = chooseLockDirectory();
+    if (!lockDir.isEmpty())
+        removeStaleTraceFiles(lockDir);
 }
 
 } // namespace ConnectionSettings

@@ -22,8 +22,12 @@ QString withoutPassword(const QString& message);
 
 /// The embedded engine keeps its lock files in /tmp/firebird unless told otherwise; once
 /// another user created that, nobody else can open a database. When FIREBIRD_LOCK is unset,
-/// point it at a directory of the user's own. Call before the first attach.
-/// Also removes the engine's trace files that killed processes left there.
+/// points it at a directory of the user's own; the directory. Changing the environment is safe only
+/// while no other thread runs: the program calls it first thing.
+QString chooseLockDirectory();
+
+/// chooseLockDirectory, then the removal of the engine's trace files that killed processes left
+/// there. Call before the first attach.
 void ensureLockDirectory();
 
 /// Removes the user's "fb_trace_*" files of lockDir that no running process holds open; the count.

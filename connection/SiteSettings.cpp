@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <optional>
@@ -33,18 +34,25 @@ FileValues readFile(const QString& path, QStringList& problems)
 {
     FileValues values;
     values.path = path;
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return values;
+    // A pipe or a device in its place would never end or never stop.
+    if (!info.isFile()) {
+        problems.append(QStringLiteral("Настройки соединения %1 не прочитаны: это не файл").arg(path));
+        return values;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problems.append(QStringLiteral("Не удалось прочитать настройки соединения %1: %2").arg(path, file.errorString()));
         return values;
     }
-    if (file.size() > largestFile) {
+    const QByteArray content = file.read(largestFile + 1);
+    if (content.size() > largestFile) {
         problems.append(QStringLiteral("Настройки соединения %1 не прочитаны: файл слишком велик").arg(path));
         return values;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(content);
     values.database = value(text, "Database");
     values.user = value(text, "User");
     values.password = value(text, "Password");

@@ -25,6 +25,7 @@ public:
     void setDatabaseName(const QString& name) { m_databaseName = name; }
     /// The login and options of the next attach.
     void setParams(ConnectionParams params) { m_params = std::move(params); }
+    const ConnectionParams& params() const { return m_params; }
     QString databaseName() const { return m_databaseName; }
 
     /// Attaches with the current name. A failed attempt leaves the object disconnected, so the

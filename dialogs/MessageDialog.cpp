@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <stdexcept>
 
@@ -38,8 +39,9 @@ private:
 
 namespace {
 
-MessageDialog* sharedInstance = nullptr;
-bool messagesStarted = false; // between createMessageDialog and freeMessageDialog
+// Read from any thread (a showing from another one is refused), written on the interface thread.
+std::atomic<MessageDialog*> sharedInstance = nullptr;
+std::atomic<bool> messagesStarted = false; // between createMessageDialog and freeMessageDialog
 
 constexpr int clientWidth = 503;
 constexpr int clientHeight = 174;
@@ -447,8 +449,7 @@ void createMessageDialog()
 void freeMessageDialog()
 {
     messagesStarted = false;
-    delete sharedInstance;
-    sharedInstance = nullptr;
+    delete sharedInstance.exchange(nullptr);
 }
 
 int showMessageDialog(const QString& text, int flags)

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,8 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -225,10 +228,19 @@ void TestConnect::bothFailing()
     MKB10_REQUIRE_SERVER_OR_SKIP();
     QTemporaryDir empty;
     const QString dir = wrongPassword ? m_scratch->dir() : empty.path();
-    // The server's login as the user's settings give it. The embedded engine does not check
-    // passwords: a missing first name keeps it out.
+    // The owner's password, which the server on this machine is asked with for the program's own
+    // file. The embedded engine does not check passwords: a missing first name keeps it out.
     const QString wrong = QStringLiteral("Wr0ng-secret");
-    const SiteSettingsFiles settings(wrongPassword ? QStringLiteral("[Database]\nPassword=%1\n").arg(wrong) : QString());
+    const QByteArray kept = qgetenv(ConnectionSettings::passwordVariable);
+    const bool wasSet = qEnvironmentVariableIsSet(ConnectionSettings::passwordVariable);
+    if (wrongPassword)
+        qputenv(ConnectionSettings::passwordVariable, wrong.toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv(ConnectionSettings::passwordVariable, kept);
+        else
+            qunsetenv(ConnectionSettings::passwordVariable);
+    });
     Database db(ConnectionSettings::classifierParams());
     try {
         ClassifierConnection::connect(db, {dir + QStringLiteral("/missing.gdb")}, dir);
@@ -247,30 +259,37 @@ void TestConnect::siteSettingsOrder_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("system");
-    QTest::addColumn<bool>("argument");
-    QTest::addColumn<QString>("attached"); // %1 the default file, %2 the other one; "!" a failure
+    QTest::addColumn<QString>("argument"); // empty: none
+    QTest::addColumn<QString>("attached"); // %1 the default file, %2 the other one
     const QString refused = QStringLiteral("User=MKB10_NO_SUCH_LOGIN\nPassword=Wr0ng-secret\n");
-    QTest::newRow("nothing set") << QString() << QString() << false << QStringLiteral("%1");
-    QTest::newRow("the system's database") << QString() << QStringLiteral("Database=localhost:%2") << false
+    QTest::newRow("nothing set") << QString() << QString() << QString() << QStringLiteral("%1");
+    QTest::newRow("the system's database") << QString() << QStringLiteral("Database=localhost:%2") << QString()
                                            << QStringLiteral("localhost:%2");
     QTest::newRow("the user's over the system's")
-        << QStringLiteral("Database=localhost:%2") << QStringLiteral("Database=localhost:%1") << false
+        << QStringLiteral("Database=localhost:%2") << QStringLiteral("Database=localhost:%1") << QString()
         << QStringLiteral("localhost:%2");
     QTest::newRow("the command line over both") << QStringLiteral("Database=localhost:%2")
-                                                << QStringLiteral("Database=localhost:%2") << true << QStringLiteral("%1");
-    QTest::newRow("the system's login refused") << QString() << QStringLiteral("Database=localhost:%2\n") + refused
-                                                << false << QStringLiteral("!");
+                                                << QStringLiteral("Database=localhost:%2") << QStringLiteral("%1")
+                                                << QStringLiteral("%1");
     QTest::newRow("the user's login over the system's")
-        << QStringLiteral("User=SYSDBA") << QStringLiteral("Database=localhost:%2\n") + refused << false
+        << QStringLiteral("User=SYSDBA") << QStringLiteral("Database=localhost:%2\n") + refused << QString()
         << QStringLiteral("localhost:%2");
-    QTest::newRow("a file's login only for a server") << QString() << refused << false << QStringLiteral("%1");
+    QTest::newRow("a file's login only for a server") << QString() << refused << QString() << QStringLiteral("%1");
+    // A workstation whose server refuses it or is away works on its own file; the server on this
+    // machine still opens that with the owner's login.
+    QTest::newRow("the system's login refused: the program's own file")
+        << QString() << QStringLiteral("Database=localhost:%2\n") + refused << QString() << QStringLiteral("%1");
+    QTest::newRow("the settings' server away: the program's own file")
+        << QString() << QStringLiteral("Database=localhost/3059:%2") << QString() << QStringLiteral("%1");
+    QTest::newRow("the command line's server refused: the own file through the server")
+        << QString() << refused << QStringLiteral("localhost:%2") << QStringLiteral("localhost:%1");
 }
 
 void TestConnect::siteSettingsOrder()
 {
     QFETCH(QString, user);
     QFETCH(QString, system);
-    QFETCH(bool, argument);
+    QFETCH(QString, argument);
     QFETCH(QString, attached);
     MKB10_REQUIRE_SERVER_OR_SKIP();
     const ScratchDatabase other(std::vector<TableRow>{{7, 0, QStringLiteral("B00 Другая"), QStringLiteral("B00")}},
@@ -280,18 +299,7 @@ void TestConnect::siteSettingsOrder()
     };
     const SiteSettingsFiles settings(named(QStringLiteral("[Database]\n") + user), named(QStringLiteral("[Database]\n") + system));
     Database db(ConnectionSettings::classifierParams());
-    const QStringList arguments = argument ? QStringList{m_scratch->path()} : QStringList();
-    if (attached == u"!") {
-        try {
-            ClassifierConnection::connect(db, arguments, m_scratch->dir());
-            QFAIL("no exception");
-        } catch (const DbError& e) {
-            // The server refused the login, and its password is not shown.
-            QVERIFY2(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(e.message()));
-            QVERIFY(!e.message().contains(QStringLiteral("Wr0ng-secret")));
-        }
-        return;
-    }
+    const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList{named(argument)};
     ClassifierConnection::connect(db, arguments, m_scratch->dir());
     QCOMPARE(db.databaseName(), named(attached));
     QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(),
@@ -323,6 +331,8 @@ void TestConnect::siteSettingsRead_data()
         << QStringLiteral("\x01\x02garbage\n[Other]\nDatabase=no\n[Database\nDatabase=no")
         << QStringLiteral("; comment\n# comment\n[Database]\nDatabase=/srv/MKB10.GDB") << QStringLiteral("/srv/MKB10.GDB||-")
         << QString();
+    QTest::newRow("a pipe in its place") << QStringLiteral("<pipe>") << QString() << QStringLiteral("||-")
+                                         << QStringLiteral("Настройки соединения");
     QTest::newRow("a file too large") << QStringLiteral("[Database]\nDatabase=x\n") + QString(70000, u'#') << QString()
                                       << QStringLiteral("||-") << QStringLiteral("Настройки соединения");
 }
@@ -335,7 +345,12 @@ void TestConnect::siteSettingsRead()
     QFETCH(QString, problem);
     qputenv("MKB10_TEST_SITE_PW", "from-env");
     qunsetenv("MKB10_TEST_UNSET_PW");
-    const SiteSettingsFiles settings(user, system);
+    const bool pipe = user == u"<pipe>";
+    const SiteSettingsFiles settings(pipe ? QString() : user, system);
+    if (pipe) {
+        QDir().mkpath(QFileInfo(SiteSettings::userFilePath()).absolutePath());
+        QCOMPARE(::mkfifo(QFile::encodeName(SiteSettings::userFilePath()).constData(), 0600), 0);
+    }
     const SiteSettings::Site site = SiteSettings::read();
     QCOMPARE(QStringList({site.database, site.user, site.password.value_or(QStringLiteral("-"))}).join(u'|'), read);
     QCOMPARE(site.problems.size(), problem.isEmpty() ? 0 : 1);

@@ -194,6 +194,18 @@ void TestMkb10Search::versionSaysWhatIsRead()
     QVERIFY2(version.lines.contains(QStringLiteral("edition: МКБ-10, редакция 2.27 от 07.04.2021")),
              qPrintable(version.lines.join(u'|')));
 
+    // Named on the command line, the settings chose nothing; a database that does not open still
+    // leaves the tool's version said.
+    const Result given = runTool(m_tool, {QStringLiteral("--db"), database, QStringLiteral("--version")});
+    QVERIFY2(given.lines.contains(QStringLiteral("database: ") + database), qPrintable(given.lines.join(u'|')));
+    QVERIFY2(!given.lines.join(u'|').contains(QStringLiteral("settings:")), qPrintable(given.lines.join(u'|')));
+    const Result missing =
+        runTool(m_tool, {QStringLiteral("--db"), dir.filePath(QStringLiteral("none.gdb")), QStringLiteral("--version")});
+    QCOMPARE(missing.exitCode, 2);
+    QCOMPARE(missing.lines.size(), 1);
+    QVERIFY(missing.lines.first().startsWith(QStringLiteral("mkb10-search ")));
+    QCOMPARE(runTool(m_tool, {QStringLiteral("--version"), QStringLiteral("холера")}).exitCode, 2);
+
     const Result answer = runTool(m_tool, {QStringLiteral("--json"), QStringLiteral("холера")});
     QCOMPARE(answer.exitCode, 0);
     const QJsonObject edition =

@@ -1,5 +1,6 @@
 #include "StartAfterPaint.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
 #include <QWidget>
@@ -34,9 +35,10 @@ void TestStartAfterPaint::startsOnceWhenItMay_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("afterPaint"); // the work must find the widget painted
-    QTest::newRow("shown: after its first paint") << QStringLiteral("shown") << true;
-    QTest::newRow("never shown: at the first turn of the loop") << QStringLiteral("hidden") << false;
-    QTest::newRow("shown minimized: at the latest") << QStringLiteral("minimized") << false;
+    QTest::addColumn<bool>("beforeLatest"); // the work must not wait for the latest moment
+    QTest::newRow("shown: after its first paint") << QStringLiteral("shown") << true << true;
+    QTest::newRow("never shown: at the first turn of the loop") << QStringLiteral("hidden") << false << true;
+    QTest::newRow("shown minimized: at the latest") << QStringLiteral("minimized") << false << false;
 }
 
 // The work runs once: after the widget's first paint, or without one when none is coming.
@@ -44,6 +46,7 @@ void TestStartAfterPaint::startsOnceWhenItMay()
 {
     QFETCH(QString, window);
     QFETCH(bool, afterPaint);
+    QFETCH(bool, beforeLatest);
     QWidget top;
     top.resize(200, 100);
     auto* painted = new QWidget(&top);
@@ -51,9 +54,13 @@ void TestStartAfterPaint::startsOnceWhenItMay()
     const PaintCount count(painted);
     int runs = 0;
     int paintsBefore = 0;
+    qint64 startedMs = -1;
+    QElapsedTimer clock;
+    clock.start();
     new StartAfterPaint(painted, [&] {
         ++runs;
         paintsBefore = count.paints;
+        startedMs = clock.elapsed();
     });
     QCOMPARE(runs, 0); // never from the constructor
     if (window == u"shown")
@@ -63,6 +70,8 @@ void TestStartAfterPaint::startsOnceWhenItMay()
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
     if (afterPaint)
         QVERIFY(paintsBefore > 0);
+    if (beforeLatest)
+        QVERIFY2(startedMs < StartAfterPaint::latestMs, qPrintable(QString::number(startedMs)));
     // Later paints start nothing more.
     top.show();
     painted->repaint();

@@ -129,7 +129,7 @@ clinic_make_readable() {
 
 # Explains that a mode change found the database open on the server; $2 is what failed.
 clinic_in_use() {
-    clinic_die "$2: $1 is open on the server (workstations or other clients are connected to it). Changing its read-only mode needs the database to have no other attachment: close the program on the workstations (see who is attached with: echo 'select mon\$user, mon\$remote_address from mon\$attachments where mon\$system_flag = 0;' | isql-fb -q -user SYSDBA -password \"\$MKB10_DB_PASSWORD\" $clinic_host:$1) and run me again."
+    clinic_die "$2: $1 is open on the server (workstations or other clients are connected to it). Changing its read-only mode needs the database to have no other attachment: close the program on the workstations (see who is attached with: echo 'select mon\$user, mon\$remote_address from mon\$attachments where mon\$system_flag = 0;' | ISC_USER=SYSDBA ISC_PASSWORD=\"\$MKB10_DB_PASSWORD\" isql-fb -q $clinic_host:$1) and run me again."
 }
 
 clinic_is_in_use() {
@@ -455,7 +455,7 @@ clinic_edit_settings() {
     awk '
     BEGIN {
         n = split("Database User Password PasswordVariable", keys, " ")
-        for (i = 1; i <= n; i++) value[keys[i]] = ENVIRON["CLINIC_" keys[i]]
+        for (i = 1; i <= n; i++) { value[keys[i]] = ENVIRON["CLINIC_" keys[i]]; canon[tolower(keys[i])] = keys[i] }
     }
     function keyof(s, commented,   k) {
         k = s
@@ -463,7 +463,9 @@ clinic_edit_settings() {
         else if (k ~ /^[ \t]*[#;]/) return ""
         if (k !~ /^[ \t]*[A-Za-z]+[ \t]*=/) return ""
         sub(/^[ \t]+/, "", k); sub(/[ \t]*=.*$/, "", k)
-        return (k in value) ? k : ""
+        # The program reads names in any letter case.
+        k = tolower(k)
+        return (k in canon) ? canon[k] : ""
     }
     function missing(   i) {
         for (i = 1; i <= n; i++)
@@ -472,7 +474,7 @@ clinic_edit_settings() {
     /^[ \t]*\[.*\][ \t]*$/ {
         if (inside) missing()
         name = $0; gsub(/^[ \t]*\[|\][ \t]*$/, "", name)
-        inside = (name == "Database"); if (inside) seen = 1
+        inside = (tolower(name) == "database"); if (inside) seen = 1
         print; next
     }
     inside {

@@ -66,24 +66,18 @@ clinic_say "  readable by the server's user $clinic_server_user"
 # this one attach to it through the server.
 clinic_grant_reader "$database" "$user"
 
-password=$(clinic_new_password)
-case $(clinic_set_login "$user" "$password") in
-created) clinic_say "  login $user created with a new password" ;;
-*) clinic_say "  login $user given a new password (the one before no longer works)" ;;
-esac
-
 clinic_write_alias "$alias_name" "$database"
 opened=$(clinic_alias_opens "$alias_name" "$database")
 [ "$opened" = "$database" ] ||
     clinic_die "the server does not open the alias $alias_name as $database (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
 clinic_say "  alias $alias_name = $database in $clinic_databases_conf; the server opens it"
 
-# The workstations' view: the reading login through the alias.
-check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB10;" |
-    ISC_USER=$user ISC_PASSWORD=$password isql-fb -q -b "$clinic_host:$alias_name" 2>&1) || true
-entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
-[ -n "$entries" ] || clinic_die "$user cannot read $clinic_host:$alias_name: ${check//"$password"/********}"
-clinic_say "  $user reads $entries entries through $clinic_host:$alias_name"
+# The new password is written down (or shown) at once: from here on the one before no longer works.
+password=$(clinic_new_password)
+case $(clinic_set_login "$user" "$password") in
+created) clinic_say "  login $user created with a new password" ;;
+*) clinic_say "  login $user given a new password (the one before no longer works)" ;;
+esac
 
 if [ -n "$write_settings" ]; then
     if [ -n "$password_variable" ]; then
@@ -100,6 +94,14 @@ fi
 if [ -n "$show_password" ]; then
     clinic_say "  password of $user: $password"
 fi
+
+# The workstations' view: the reading login through the alias.
+check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB10;" |
+    ISC_USER=$user ISC_PASSWORD=$password isql-fb -q -b "$clinic_host:$alias_name" 2>&1) || true
+entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
+[ -n "$entries" ] || clinic_die "$user cannot read $clinic_host:$alias_name: ${check//"$password"/********}"
+clinic_say "  $user reads $entries entries through $clinic_host:$alias_name"
+
 clinic_check_listening
 if [ -n "$write_settings" ]; then
     clinic_say "Workstations: copy $clinic_system_settings to /etc/zemrion-mkb10/ on each and write this server's name ($(hostname)) there in place of $clinic_host."

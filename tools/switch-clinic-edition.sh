@@ -68,4 +68,4 @@ if [ -n "$attached" ]; then
     clinic_say "  attached to it now: $attached"
 fi
 clinic_say "Remove it once nobody is attached to it any more; this prints 0 then (SYSDBA's password in MKB10_DB_PASSWORD):"
-clinic_say "  echo 'select count(*) from mon\$attachments where mon\$attachment_id <> current_connection and mon\$system_flag = 0;' | isql-fb -q -user SYSDBA -password \"\$MKB10_DB_PASSWORD\" $clinic_host:$old"
+clinic_say "  echo 'select count(*) from mon\$attachments where mon\$attachment_id <> current_connection and mon\$system_flag = 0;' | ISC_USER=SYSDBA ISC_PASSWORD=\"\$MKB10_DB_PASSWORD\" isql-fb -q $clinic_host:$old"

@@ -153,8 +153,12 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     options.json = parser.isSet(json);
     options.version = parser.isSet(version);
     const QStringList words = parser.positionalArguments();
-    if (options.version && words.isEmpty())
-        return options;
+    if (options.version) {
+        if (words.isEmpty())
+            return options;
+        problem = QStringLiteral("--version takes no query");
+        return std::nullopt;
+    }
     if (words.isEmpty()) {
         problem = QStringLiteral("no query");
         return std::nullopt;
@@ -181,6 +185,9 @@ std::optional<QString> connect(Database& database, const Options& options, const
             print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
         return opened;
     } catch (const DbError& e) {
+        // What was wrong with the settings may be why.
+        for (const QString& note : notes)
+            print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
         const QString cause = ClassifierConnection::heldByAnotherProcess(e.message());
         print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2%3")
                           .arg(database.databaseName(), cause.isEmpty() || e.message().startsWith(cause) ? QString() : cause + u' ',
@@ -189,16 +196,16 @@ std::optional<QString> connect(Database& database, const Options& options, const
     }
 }
 
-// What --version says: the tool, the database it reads and how, and the edition there.
-void printVersion(const QString& database, const std::optional<Edition>& edition)
+// What --version says once the database is open: the database as opened, the settings file that
+// chose it (none when --db did or the settings' database could not be opened), the login used and
+// the edition there.
+void printVersion(const Database& database, const QString& opened, bool givenDatabase, const std::optional<Edition>& edition)
 {
     const SiteSettings::Site site = SiteSettings::read();
-    const ConnectionParams login = ConnectionSettings::readingParams(database);
-    print(stdout, QStringLiteral("mkb10-search %1").arg(QStringLiteral(MKB10_VERSION)));
-    print(stdout, QStringLiteral("database: %1").arg(database));
-    if (!site.databaseFrom.isEmpty())
+    print(stdout, QStringLiteral("database: %1").arg(opened));
+    if (!givenDatabase && !site.databaseFrom.isEmpty() && opened == site.database)
         print(stdout, QStringLiteral("settings: %1").arg(site.databaseFrom));
-    print(stdout, QStringLiteral("login: %1").arg(login.userName));
+    print(stdout, QStringLiteral("login: %1").arg(database.params().userName));
     print(stdout, QStringLiteral("edition: %1").arg(Edition::describe(edition)));
 }
 
@@ -243,6 +250,9 @@ int run(const QCoreApplication& app)
         return Failure;
     }
 
+    // The tool's own version first: said even when no database opens.
+    if (options->version)
+        print(stdout, QStringLiteral("mkb10-search %1").arg(QStringLiteral(MKB10_VERSION)));
     const QString executableDir = QCoreApplication::applicationDirPath();
     ConnectionSettings::ensureLockDirectory();
     Database database(ConnectionSettings::classifierParams());
@@ -255,7 +265,7 @@ int run(const QCoreApplication& app)
 
     const std::optional<Edition> edition = Edition::read(database);
     if (options->version) {
-        printVersion(*opened, edition);
+        printVersion(database, *opened, options->database.has_value(), edition);
         return Found;
     }
     try {
