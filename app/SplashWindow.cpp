@@ -10,14 +10,11 @@
 
 namespace {
 
-// The picture's pixels straight from the program's resources.
+// The picture's pixels straight from the program's resources (stored uncompressed by the build).
 QPixmap splashPicture()
 {
     const QResource resource(QStringLiteral(":/app/splash.raw"));
-    if (resource.compressionAlgorithm() == QResource::NoCompression)
-        return QPixmap::fromImage(RawPixels::view(resource.data(), resource.size()));
-    const QByteArray pixels = resource.uncompressedData();
-    return QPixmap::fromImage(RawPixels::view(reinterpret_cast<const uchar*>(pixels.constData()), pixels.size()).copy());
+    return QPixmap::fromImage(RawPixels::view(resource.data(), resource.size()));
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 
 #include "BalloonHint.h"
 #include "ClassifierLoader.h"
-#include "Edition.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "Database.h"
+#include "Edition.h"
 #include "ErrorReporter.h"
 #include "WindowSettings.h"
 #include "PlacementAutosave.h"

@@ -5,7 +5,6 @@
 #include "ClientThreads.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
-#include "DbError.h"
 #include "Edition.h"
 #include "FetchedRow.h"
 #include "Schema.h"

@@ -32,6 +32,11 @@ QString Edition::record() const
     return parts.join(u';');
 }
 
+bool Edition::recordable() const
+{
+    return (oid.isEmpty() || plain(oid)) && (version.isEmpty() || plain(version));
+}
+
 std::optional<Edition> Edition::fromRecord(const QString& text)
 {
     Edition edition;

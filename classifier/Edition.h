@@ -17,6 +17,8 @@ struct Edition
 
     // The description's form: "OID=…;VERSION=…;DATE=YYYY-MM-DD" (each part only when known).
     QString record() const;
+    // Whether the record holds the OID and the version as they are: letters, digits, ".", "_", "-".
+    bool recordable() const;
     // Nothing when text is not such a record or names no version.
     static std::optional<Edition> fromRecord(const QString& text);
     // OID and version from a published file's name, "<OID>_<version>.csv"; nothing for another name.

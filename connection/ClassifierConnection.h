@@ -22,10 +22,10 @@ QString fallbackDatabaseName(const QString& executableDir);
 /// when the engine's message says so; empty otherwise.
 QString heldByAnotherProcess(const QString& engineMessage);
 
-/// Opens one database name (through a server with the site's login). Another user's file (the installed one) is never opened itself in the
-/// embedded engine, which would lock everyone else out: the user's own copy of it is, or, when
-/// that is held by another program of the user's or cannot be made, a private copy of this
-/// process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.
+/// Opens one database name (through a server with the site's login). Another user's file (the
+/// installed one) is never opened itself in the embedded engine, which would lock everyone else
+/// out: the user's own copy of it is, or, when that is held by another program of the user's or
+/// cannot be made, a private copy of this process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.
 void connectTo(Database& database, const QString& name, QStringList* notes = nullptr);
 
 /// Connects the way the main window does at start-up: the first name (connectTo); after a failure,

@@ -2,7 +2,6 @@
 
 #include "IniProfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -50,10 +50,7 @@ bool takeEdition(QStringList& args, Edition& edition)
         if (!edition.date.isValid())
             return false;
     }
-    // Only what the record holds as it was given.
-    const Edition given{edition.oid, edition.version.isEmpty() ? QStringLiteral("0") : edition.version, {}};
-    const std::optional<Edition> read = Edition::fromRecord(given.record());
-    return read && read->oid == given.oid && read->version == given.version && !read->date.isValid();
+    return edition.recordable();
 }
 
 void print(FILE* stream, const QString& text)

@@ -22,16 +22,6 @@ QString compact(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-} // namespace
-
-QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit)
-{
-    QStringList out;
-    for (std::size_t i = 0; i < shownCount(outcome, limit); ++i)
-        out << engine.shownText(outcome.hits[i].row);
-    return out;
-}
-
 QJsonObject editionJson(const std::optional<Edition>& edition)
 {
     const auto part = [](const QString& value) { return value.isEmpty() ? QJsonValue() : QJsonValue(value); };
@@ -41,6 +31,16 @@ QJsonObject editionJson(const std::optional<Edition>& edition)
         {QStringLiteral("version"), edition ? part(edition->version) : QJsonValue()},
         {QStringLiteral("date"), edition && edition->date.isValid() ? QJsonValue(edition->date.toString(Qt::ISODate)) : QJsonValue()},
     };
+}
+
+} // namespace
+
+QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit)
+{
+    QStringList out;
+    for (std::size_t i = 0; i < shownCount(outcome, limit); ++i)
+        out << engine.shownText(outcome.hits[i].row);
+    return out;
 }
 
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,

@@ -3,7 +3,6 @@
 #include "Edition.h"
 #include "SearchEngine.h"
 
-#include <QJsonObject>
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +18,6 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
 // "edition": {"text", "oid", "version", "date"}} (the edition's parts null when unknown).
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
              const std::optional<Edition>& edition);
-
-// The edition as the JSON answers give it.
-QJsonObject editionJson(const std::optional<Edition>& edition);
 
 // The JSON answer to a query too short to search: {"query", "error"}.
 QString tooShortJson(const QString& query);
