@@ -67,7 +67,7 @@ Shown look(MessageDialog* dialog)
         if (dialog->focusWidget() == buttons[i])
             shown.focusButton = i;
     }
-    shown.icon = dialog->findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    shown.icon = dialog->findChild<QLabel*>("Image1")->pixmap().toImage();
     const auto* checkBox = dialog->findChild<QCheckBox*>("SpTBXCheckBox1");
     shown.checkBoxVisible = checkBox->isVisible();
     shown.checkBoxTicked = checkBox->isChecked();
@@ -85,6 +85,13 @@ QImage icon(const char* name)
 {
     return QImage(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name)))
         .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The icon as a label shows it: put through the same pixmap conversion as the dialog's, so that the
+// comparison asks which icon was chosen, not how this processor rounds premultiplied alpha.
+QImage shownIcon(const char* name)
+{
+    return QPixmap(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name)), "PNG").toImage();
 }
 
 int showings = 0;
@@ -228,6 +235,10 @@ void TestMessageDialog::icons()
     // Transparent corners, an opaque middle: a drawn sign, not a filled square.
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(18, 20)), 255);
+    // Each icon stays told apart from the others once it is a pixmap.
+    for (const char* other : {"information", "question", "warning", "error"})
+        if (name != QLatin1String(other))
+            QVERIFY2(shownIcon(qPrintable(name)) != shownIcon(other), other);
 }
 
 void TestMessageDialog::row_data()
@@ -278,7 +289,7 @@ void TestMessageDialog::row()
     QCOMPARE(shown.names, names);
     QCOMPARE(shown.defaultButton, defaultButton);
     QCOMPARE(shown.focusButton, defaultButton);
-    QCOMPARE(shown.icon, ::icon(qPrintable(icon)));
+    QCOMPARE(shown.icon, shownIcon(qPrintable(icon)));
     QCOMPARE(shown.checkBoxVisible, checkBox);
     if (checkBox)
         QVERIFY(shown.checkBoxTicked);
