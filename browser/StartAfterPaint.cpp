@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
-StartAfterPaint::StartAfterPaint(QWidget* painted, std::function<void()> work)
+StartAfterPaint::StartAfterPaint(QWidget* painted, std::function<void()> work, int latest)
     : QObject(painted), m_painted(painted), m_work(std::move(work))
 {
     painted->installEventFilter(this);
@@ -12,7 +12,7 @@ StartAfterPaint::StartAfterPaint(QWidget* painted, std::function<void()> work)
             runOnce();
     });
     m_latest.setSingleShot(true);
-    m_latest.setInterval(latestMs);
+    m_latest.setInterval(latest);
     connect(&m_latest, &QTimer::timeout, this, &StartAfterPaint::runOnce);
     m_latest.start();
 }

@@ -13,7 +13,8 @@ class QWidget;
 class StartAfterPaint : public QObject
 {
 public:
-    StartAfterPaint(QWidget* painted, std::function<void()> work);
+    // latest: how long a shown window's first paint is waited for.
+    StartAfterPaint(QWidget* painted, std::function<void()> work, int latest = latestMs);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     static constexpr int latestMs = 250;

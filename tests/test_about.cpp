@@ -207,7 +207,14 @@ void TestAbout::runningSystem()
     if (QFile::exists(QStringLiteral("/etc/os-release")) || QFile::exists(QStringLiteral("/usr/lib/os-release")))
         QVERIFY(!queries.systemName().isEmpty());
 
-    // The kernel counts the same pages for /proc/meminfo.
+    // The kernel counts the same pages for /proc/meminfo, unless a container has put a file of its
+    // own over it (as lxcfs does, with the container's limit).
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (mounts.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : mounts.readAll().split('\n'))
+            if (line.split(' ').value(4) == "/proc/meminfo")
+                QSKIP("/proc/meminfo is a container's own file here");
+    }
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (!meminfo.open(QIODevice::ReadOnly))
         QSKIP("no /proc/meminfo to compare with");

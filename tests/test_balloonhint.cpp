@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QPropertyAnimation>
 #include <QTest>
 
 namespace {
@@ -77,10 +78,26 @@ void TestBalloonHint::hideFadesOut()
     balloon.showAt(QPoint(200, 200));
     QTRY_VERIFY(balloon.isVisible());
     QTRY_COMPARE(balloon.windowOpacity(), 1.0);
+    // Every step of the fade is recorded as it is made, so a machine too busy to let a poll see the
+    // balloon half-faded still shows the fade: from opaque down to clear, on screen all the way.
+    auto* fade = balloon.findChild<QPropertyAnimation*>();
+    QVERIFY(fade);
     balloon.hideHint();
     QVERIFY(balloon.isVisible());
-    QTRY_VERIFY(balloon.windowOpacity() < 1.0 && balloon.isVisible());
+    QList<QPair<qreal, bool>> steps; // the steps the event loop makes, from here on
+    connect(fade, &QVariantAnimation::valueChanged, &balloon, [&](const QVariant& value) {
+        steps.append({value.toReal(), balloon.isVisible()});
+    });
+    QCOMPARE(fade->propertyName(), QByteArray("windowOpacity"));
+    QCOMPARE(fade->startValue().toReal(), 1.0);
+    QVERIFY(fade->duration() > 0);
     QTRY_VERIFY(!balloon.isVisible());
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last().first, 0.0);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        QVERIFY2(steps[i].second, "hidden before the fade ended");
+        QVERIFY(i == 0 || steps[i].first <= steps[i - 1].first);
+    }
 }
 
 void TestBalloonHint::closesItselfAfterHideAfter()

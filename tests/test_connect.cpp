@@ -21,6 +21,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -364,7 +366,8 @@ void TestConnect::brokenFileGivesBothCauses_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("file size is less than expected");
     QTest::newRow("random") << QByteArray(64 * 1024, '\x5a') << QStringLiteral("not a valid database");
-    QTest::newRow("missing") << QByteArray("-") << QStringLiteral("No such file");
+    // The system's words, in the language it speaks here.
+    QTest::newRow("missing") << QByteArray("-") << QString::fromLocal8Bit(std::strerror(ENOENT));
 }
 
 // Without a server (the usual desktop), the fallback's network error alone would hide what is

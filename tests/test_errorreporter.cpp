@@ -2,7 +2,7 @@
 #include "ErrorReporter.h"
 
 #include <QFile>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -20,12 +20,18 @@ private slots:
     void passwordBlankedAsWholeTokenOnly();
     void guardedCatchesEverything();
     void restartEndsTheLoop();
+
+private:
+    QTemporaryDir m_dataHome;
 };
 
 void TestErrorReporter::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(ErrorReporter::reportFile());
+    // Reports go to a data folder of the test's own, never the user's (nor a shared test folder
+    // under a home that may not be writable).
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+    QVERIFY(ErrorReporter::reportFile().startsWith(m_dataHome.path() + u'/'));
 }
 
 void TestErrorReporter::reportIsShownAndSaved()

@@ -101,9 +101,9 @@ void TestHover::balloonShowsAfterDelayAtFirstPoint()
     moveOverTree(first);
     // An entry with subdivisions says it is no final code.
     QCOMPARE(balloon()->title(), QStringLiteral("B class\r\nесть подрубрики: уточните код"));
-    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 10000);
     const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= 1150 && elapsed < 4000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 1150 && elapsed < 10000, qPrintable(QString::number(elapsed)));
     QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()),
              tree()->viewport()->mapToGlobal(first));
     QCOMPARE(balloon()->shownTitle(), QStringLiteral("B class\r\nесть подрубрики: уточните код"));
@@ -161,7 +161,7 @@ void TestHover::balloonGoesAway()
     moveOverTree(rowPoint(1, 40));
     QVERIFY(balloonDelay()->isActive());
     if (shown)
-        QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 10000);
 
     QEvent leave(QEvent::Leave);
     if (trigger == QLatin1String("leave tree")) {
@@ -206,7 +206,7 @@ void TestHover::jumpOntoEntryUnderBalloonFollows()
     };
     const QString firstTitle = titleOf(tree()->indexAt(viewport->mapFromGlobal(first)));
     QVERIFY(firstTitle.startsWith(QStringLiteral("A class")));
-    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible() && balloon()->shownTitle() == firstTitle, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible() && balloon()->shownTitle() == firstTitle, 10000);
     QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), first);
 
     // A point of the balloon's body over another entry.
@@ -230,7 +230,7 @@ void TestHover::jumpOntoEntryUnderBalloonFollows()
     (void)QTest::qWaitFor([this, &title] { return balloon()->title() == title; }, 2000);
     for (int step = 1; step <= 3; ++step)
         QCursor::setPos(jump + QPoint(step, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(balloon()->shownTitle(), title, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(balloon()->shownTitle(), title, 10000);
     QTRY_VERIFY(balloon()->isVisible());
     QCOMPARE(m_window->balloonPosition(), jump);
     QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), jump);

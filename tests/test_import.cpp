@@ -407,6 +407,17 @@ void TestImport::signalDuringImport()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir.path());
     import.setProcessEnvironment(environment);
+    // The importer leaves a signal that its starter ignored ignored (nohup, a job started with & from a
+    // script): the child starts with the usual handling, whatever this test was started under.
+    import.setChildProcessModifier([] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int each : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(each, SIG_DFL);
+            sigaddset(&set, each);
+        }
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    });
     import.start(tool(), {input, out});
     QVERIFY(import.waitForStarted());
     const QString partial = dir.filePath(QStringLiteral(".out.gdb.%1.partial").arg(import.processId()));

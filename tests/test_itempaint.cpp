@@ -146,6 +146,11 @@ void TestItemPaint::init()
         QPalette colours = each->palette();
         colours.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
         each->setPalette(colours);
+        // Grey edges on black text whatever the machine's font settings: coloured subpixel fringes
+        // would read as the red mark.
+        QFont font = each->font();
+        font.setStyleStrategy(QFont::NoSubpixelAntialias);
+        each->setFont(font);
     }
     m_window->resize(640, 240);
     m_window->show();
@@ -302,9 +307,11 @@ void TestItemPaint::markKeptInsideCell()
         return;
     }
     QVERIFY(markLeft >= 0);
-    // Whole: as wide as after the short name that leaves it room.
+    // Whole: as wide as after the short name that leaves it room. A mark drawn from another fraction of
+    // a pixel may blend one column more or less at an edge; a cut one loses at least a dot.
     const auto [referenceLeft, referenceRight] = span(image, cell(view, 0), isMark);
-    QCOMPARE(markRight - markLeft, referenceRight - referenceLeft);
+    QVERIFY2(qAbs((markRight - markLeft) - (referenceRight - referenceLeft)) <= 1,
+             qPrintable(QStringLiteral("%1, not %2").arg(markRight - markLeft).arg(referenceRight - referenceLeft)));
     QVERIFY2(markRight <= area.right(), qPrintable(QStringLiteral("%1 > %2").arg(markRight).arg(area.right())));
     QVERIFY2(inkRight < markLeft, qPrintable(QStringLiteral("%1 >= %2").arg(inkRight).arg(markLeft)));
     if (fits) {

@@ -94,6 +94,18 @@ QImage shownIcon(const char* name)
     return QPixmap(QStringLiteral(":/dialogs/icons/%1.png").arg(QLatin1String(name)), "PNG").toImage();
 }
 
+// The height of one row of the message text in the font the memo really got (13 pixels in Tahoma).
+int lineHeight()
+{
+    return QFontMetrics(sharedMessageDialog()->findChild<QPlainTextEdit*>("Memo1")->font()).height();
+}
+
+// The memo's height for rows of text: 10 pixels of margin above and below, never under 50.
+int memoHeightFor(int rows)
+{
+    return std::max(rows * lineHeight() + 20, 50);
+}
+
 int showings = 0;
 
 // Runs execute() and, once the dialog is up, answer. Should the answer fail to end the showing (a failed
@@ -209,8 +221,12 @@ void TestMessageDialog::initTestCase()
 
     createMessageDialog();
     QVERIFY(sharedMessageDialog());
-    // The design font must be the one whose line is 13 pixels high, as the layout figures assume.
-    QCOMPARE(QFontMetrics(sharedMessageDialog()->findChild<QPlainTextEdit*>("Memo1")->font()).height(), 13);
+    // The design font is asked for; which face stands in for it is the machine's, so the layout
+    // figures below follow the line height of the font the memo really got.
+    const QFont font = sharedMessageDialog()->findChild<QPlainTextEdit*>("Memo1")->font();
+    QCOMPARE(font.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(font.pixelSize(), 11);
+    QVERIFY(lineHeight() > 0);
 }
 
 void TestMessageDialog::cleanupTestCase()
@@ -415,7 +431,7 @@ void TestMessageDialog::lowBitsKeepTheRow()
     QCOMPARE(second.captions, first.captions);
     QCOMPARE(second.buttons, first.buttons);
     QVERIFY(!second.checkBoxVisible);
-    QCOMPARE(second.memoHeight, 4 * 13 + 20);
+    QCOMPARE(second.memoHeight, memoHeightFor(4));
     QCOMPARE(got, result);
 }
 
@@ -436,44 +452,45 @@ void TestMessageDialog::layout_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("flags");
-    QTest::addColumn<int>("memoHeight");
-    QTest::addColumn<int>("outerHeight");
-    QTest::addColumn<int>("panel1Height");
-    QTest::addColumn<int>("buttonTop");
-    QTest::addColumn<int>("checkBoxTop");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("checkBox");
 
-    QTest::newRow("empty text") << "" << 64 << 50 << 144 << 67 << 79 << -1;
-    QTest::newRow("one line") << "Одна строка" << 64 << 50 << 144 << 67 << 79 << -1;
-    QTest::newRow("two lines") << "Первая\r\nвторая" << 0x24 << 50 << 144 << 67 << 79 << -1;
-    QTest::newRow("three lines") << "1\r\n2\r\n3" << 0x123 << 59 << 153 << 76 << 88 << -1;
-    QTest::newRow("three lines, LF and CR") << "1\n2\r3" << 64 << 59 << 153 << 76 << 88 << -1;
-    QTest::newRow("final break does not count") << "1\r\n2\r\n3\r\n" << 64 << 59 << 153 << 76 << 88 << -1;
-    QTest::newRow("empty lines count") << "1\r\n\r\n\r\n4" << 64 << 72 << 166 << 89 << 101 << -1;
-    QTest::newRow("check box, one line") << "Одна строка" << 0x3000 << 50 << 165 << 67 << 95 << 67;
-    QTest::newRow("check box, three lines") << "1\r\n2\r\n3" << 0x3000 << 59 << 174 << 76 << 104 << 76;
+    QTest::newRow("empty text") << "" << 64 << 1 << false;
+    QTest::newRow("one line") << "Одна строка" << 64 << 1 << false;
+    QTest::newRow("two lines") << "Первая\r\nвторая" << 0x24 << 2 << false;
+    QTest::newRow("three lines") << "1\r\n2\r\n3" << 0x123 << 3 << false;
+    QTest::newRow("three lines, LF and CR") << "1\n2\r3" << 64 << 3 << false;
+    QTest::newRow("final break does not count") << "1\r\n2\r\n3\r\n" << 64 << 3 << false;
+    QTest::newRow("empty lines count") << "1\r\n\r\n\r\n4" << 64 << 4 << false;
+    QTest::newRow("check box, one line") << "Одна строка" << 0x3000 << 1 << true;
+    QTest::newRow("check box, three lines") << "1\r\n2\r\n3" << 0x3000 << 3 << true;
 }
 
 void TestMessageDialog::layout()
 {
     QFETCH(QString, text);
     QFETCH(int, flags);
-    QFETCH(int, memoHeight);
-    QFETCH(int, outerHeight);
-    QFETCH(int, panel1Height);
-    QFETCH(int, buttonTop);
-    QFETCH(int, checkBoxTop);
+    QFETCH(int, rows);
+    QFETCH(bool, checkBox);
 
     Shown shown;
     execute(
         sharedMessageDialog(), text, flags, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
-    QCOMPARE(shown.memoHeight, memoHeight);
-    QCOMPARE(shown.frame.height(), outerHeight);
-    QCOMPARE(shown.panel1Height, panel1Height);
-    QCOMPARE(shown.checkBoxVisible, checkBoxTop >= 0);
-    if (checkBoxTop >= 0)
-        QCOMPARE(shown.checkBox.topLeft(), QPoint(88, checkBoxTop));
+    // In the 13-pixel design font: one or two rows 50 (144 outside), three 59, four 72; the check box
+    // (21 high) adds its height outside and 16 above the buttons.
+    const int memo = memoHeightFor(rows);
+    const int box = checkBox ? 21 : 0;
+    QCOMPARE(shown.memoHeight, memo);
+    QCOMPARE(shown.frame.height(), memo + 94 + box);
+    QCOMPARE(shown.panel1Height, memo + 17);
+    QCOMPARE(shown.checkBoxVisible, checkBox);
+    if (checkBox) {
+        QCOMPARE(shown.checkBox.topLeft(), QPoint(88, memo + 17));
+        QCOMPARE(shown.checkBox.height(), box);
+    }
 
     // 85 x 25 buttons 13 pixels apart, the row centred on the outer width with a gap after the last.
+    const int buttonTop = memo + 29 + (checkBox ? box - 5 : 0);
     const int count = int(shown.buttons.size());
     QVERIFY(count > 0);
     const int left0 = (shown.frame.width() - count * 98) / 2;
@@ -506,8 +523,8 @@ void TestMessageDialog::wrappedLinesCount()
     const int wordRows = int(QFontMetrics(memo->font()).horizontalAdvance(words) / 377) + 1;
     const int longWordRows = int(QFontMetrics(memo->font()).horizontalAdvance(longWord) / 377) + 1;
     QVERIFY2(shownRows >= wordRows + longWordRows + 1, qPrintable(QString::number(shownRows)));
-    QCOMPARE(shown.memoHeight, shownRows * 13 + 20);
-    QCOMPARE(memoTextHeight(memo), shownRows * 13);
+    QCOMPARE(shown.memoHeight, memoHeightFor(shownRows));
+    QCOMPARE(memoTextHeight(memo), shownRows * lineHeight());
 }
 
 void TestMessageDialog::centredOnScreenWithoutOwner()
@@ -525,7 +542,7 @@ void TestMessageDialog::centredOnScreenWithoutOwner()
         QCOMPARE(shown.caption, exeName);
         // The centring counts the height before the check box is added below.
         QCOMPARE(shown.frame.topLeft(),
-                 QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - 144 / 2));
+                 QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - (memoHeightFor(1) + 94) / 2));
     }
 }
 
@@ -601,7 +618,7 @@ void TestMessageDialog::firstShowingMatchesLater()
     QCOMPARE(showings[0].buttons, showings[1].buttons);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(showings[0].frame.topLeft(),
-             QPoint(screen.width() / 2 - showings[0].frame.width() / 2, screen.height() / 2 - 144 / 2));
+             QPoint(screen.width() / 2 - showings[0].frame.width() / 2, screen.height() / 2 - (memoHeightFor(1) + 94) / 2));
 }
 
 void TestMessageDialog::copyBlock_data()

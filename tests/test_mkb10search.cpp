@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 // The mkb10-search tool as a user runs it, on the demonstration classification.
@@ -328,22 +330,22 @@ void TestMkb10Search::outputErrors_data()
     QTest::addColumn<QString>("error"); // a part of standard error
 
     const QStringList batch{"-"};
+    // The system's own words for the failure, in the language it speaks here, as the tool prints them.
+    const QString cannotWrite = QStringLiteral("mkb10-search: cannot write to standard output: ");
+    const auto because = [&cannotWrite](int error) {
+        return cannotWrite + QString::fromLocal8Bit(std::strerror(error)) + u'\n';
+    };
     QTest::newRow("read") << int(Output::Read) << QStringList{"холера"} << 0 << "Найдено: 4";
     QTest::newRow("read, queries from input") << int(Output::Read) << batch << 0 << "Найдено: 4";
-    QTest::newRow("a full disk") << int(Output::Full) << QStringList{"холера"} << 2
-                                 << "mkb10-search: cannot write to standard output: No space left on device\n";
-    QTest::newRow("a full disk, JSON") << int(Output::Full) << QStringList{"--json", "холера"} << 2
-                                       << "mkb10-search: cannot write to standard output: No space left on device\n";
+    QTest::newRow("a full disk") << int(Output::Full) << QStringList{"холера"} << 2 << because(ENOSPC);
+    QTest::newRow("a full disk, JSON") << int(Output::Full) << QStringList{"--json", "холера"} << 2 << because(ENOSPC);
     QTest::newRow("a full disk, the usage asked for")
-        << int(Output::Full) << QStringList{"--help"} << 2 << "mkb10-search: cannot write to standard output: ";
-    QTest::newRow("closed") << int(Output::Closed) << QStringList{"холера"} << 2
-                            << "mkb10-search: cannot write to standard output: Bad file descriptor\n";
-    QTest::newRow("closed, queries from input")
-        << int(Output::Closed) << batch << 2 << "mkb10-search: cannot write to standard output: ";
-    QTest::newRow("the reader gone") << int(Output::ReaderGone) << QStringList{"холера"} << 2
-                                     << "mkb10-search: cannot write to standard output: Broken pipe\n";
+        << int(Output::Full) << QStringList{"--help"} << 2 << cannotWrite;
+    QTest::newRow("closed") << int(Output::Closed) << QStringList{"холера"} << 2 << because(EBADF);
+    QTest::newRow("closed, queries from input") << int(Output::Closed) << batch << 2 << cannotWrite;
+    QTest::newRow("the reader gone") << int(Output::ReaderGone) << QStringList{"холера"} << 2 << because(EPIPE);
     QTest::newRow("the reader gone, queries from input")
-        << int(Output::ReaderGone) << batch << 2 << "mkb10-search: cannot write to standard output: Broken pipe\n";
+        << int(Output::ReaderGone) << batch << 2 << because(EPIPE);
 }
 
 void TestMkb10Search::outputErrors()

@@ -87,7 +87,8 @@ void TestPlacementAutosave::savesAfterChange()
 
     apply(Change(change), window, *holder, *other);
     QTest::qWait(DelayMs * 3);
-    QCOMPARE(saved, saves);
+    // A save that is due may still be late on a busy machine; none can come that is not due.
+    QTRY_COMPARE(saved, saves);
     QVERIFY(!autosave->isPending());
 }
 
@@ -100,19 +101,25 @@ void TestPlacementAutosave::burstOfMovesSavesOnce()
     int saved = 0;
     QElapsedTimer sinceLastMove;
     qint64 quietBeforeSave = -1;
-    new PlacementAutosave(&window, nullptr, [&] {
+    // Moves a twentieth of the delay apart: a machine would have to stall for most of the delay
+    // between two of them before a save could come in the middle of the burst.
+    constexpr int burstDelayMs = 2000;
+    auto* autosave = new PlacementAutosave(&window, nullptr, [&] {
         ++saved;
         quietBeforeSave = sinceLastMove.elapsed();
-    }, DelayMs);
+    }, burstDelayMs);
 
     for (int i = 0; i < 6; ++i) {
         window.move(window.pos() + QPoint(5, 3));
         sinceLastMove.start();
-        QTest::qWait(DelayMs / 3);
+        QTest::qWait(burstDelayMs / 20);
+        QVERIFY(autosave->isPending());
+        QCOMPARE(saved, 0);
     }
-    QTRY_COMPARE(saved, 1);
-    QVERIFY2(quietBeforeSave >= DelayMs - 20, qPrintable(QString::number(quietBeforeSave)));
-    QTest::qWait(DelayMs * 2);
+    QTRY_COMPARE_WITH_TIMEOUT(saved, 1, burstDelayMs * 5);
+    // A timer may end a little early, never by a tenth.
+    QVERIFY2(quietBeforeSave >= burstDelayMs * 9 / 10, qPrintable(QString::number(quietBeforeSave)));
+    QTest::qWait(burstDelayMs / 2);
     QCOMPARE(saved, 1);
 }
 

@@ -36,9 +36,13 @@ void TestStartAfterPaint::startsOnceWhenItMay_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("afterPaint"); // the work must find the widget painted
     QTest::addColumn<bool>("beforeLatest"); // the work must not wait for the latest moment
-    QTest::newRow("shown: after its first paint") << QStringLiteral("shown") << true << true;
-    QTest::newRow("never shown: at the first turn of the loop") << QStringLiteral("hidden") << false << true;
-    QTest::newRow("shown minimized: at the latest") << QStringLiteral("minimized") << false << false;
+    // The first paint of a process may be slow on a busy machine: where the latest moment is not
+    // what is tested, it is far enough off that only a fault reaches it.
+    QTest::addColumn<int>("latest");
+    QTest::newRow("shown: after its first paint") << QStringLiteral("shown") << true << true << 30000;
+    QTest::newRow("never shown: at the first turn of the loop") << QStringLiteral("hidden") << false << true << 30000;
+    QTest::newRow("shown minimized: at the latest")
+        << QStringLiteral("minimized") << false << false << int(StartAfterPaint::latestMs);
 }
 
 // The work runs once: after the widget's first paint, or without one when none is coming.
@@ -47,6 +51,7 @@ void TestStartAfterPaint::startsOnceWhenItMay()
     QFETCH(QString, window);
     QFETCH(bool, afterPaint);
     QFETCH(bool, beforeLatest);
+    QFETCH(int, latest);
     QWidget top;
     top.resize(200, 100);
     auto* painted = new QWidget(&top);
@@ -61,17 +66,17 @@ void TestStartAfterPaint::startsOnceWhenItMay()
         ++runs;
         paintsBefore = count.paints;
         startedMs = clock.elapsed();
-    });
+    }, latest);
     QCOMPARE(runs, 0); // never from the constructor
     if (window == u"shown")
         top.show();
     else if (window == u"minimized")
         top.showMinimized();
-    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, latest + 10000);
     if (afterPaint)
         QVERIFY(paintsBefore > 0);
     if (beforeLatest)
-        QVERIFY2(startedMs < StartAfterPaint::latestMs, qPrintable(QString::number(startedMs)));
+        QVERIFY2(startedMs < latest, qPrintable(QString::number(startedMs)));
     // Later paints start nothing more.
     top.show();
     painted->repaint();

@@ -21,22 +21,28 @@ bool serverRequired()
     return !qEnvironmentVariableIsEmpty("MKB10_REQUIRE_SERVER");
 }
 
-bool serverAvailable()
+QString serverProblem()
 {
-    static const bool available = [] {
-        // The server's own security database always exists; attaching to a missing file tells
-        // "no server" (network error) apart from "server here" (file not found).
+    static const QString problem = [] {
+        // Attaching to a missing file tells a usable server (it names the file it could not open)
+        // apart from none, one out of reach and one that refuses the test's login (the
+        // installation's own password may not be the one the tests set).
+        const QString missing = QStringLiteral("/nonexistent/probe.gdb");
         Database probe(ConnectionSettings::classifierParams());
-        probe.setDatabaseName(QStringLiteral("localhost:/nonexistent/probe.gdb"));
+        probe.setDatabaseName(QStringLiteral("localhost:") + missing);
         try {
             probe.connect();
         } catch (const DbError& e) {
-            return !e.message().contains(QStringLiteral("network"), Qt::CaseInsensitive) &&
-                   !e.message().contains(QStringLiteral("connect"), Qt::CaseInsensitive);
+            return e.message().contains(missing) ? QString() : e.message().simplified();
         }
-        return true;
+        return QStringLiteral("the server opened a file that does not exist");
     }();
-    return available;
+    return problem;
+}
+
+bool serverAvailable()
+{
+    return serverProblem().isEmpty();
 }
 
 } // namespace TestEnvironment

@@ -8,9 +8,11 @@ namespace TestEnvironment {
 // Empty when neither exists.
 QString officialCsv();
 
-// Whether a Firebird server answers on localhost with the configured password. When
+// Whether a Firebird server answers on localhost and takes the configured login. When
 // MKB10_REQUIRE_SERVER is set (CI), a missing server is a failure, not a reason to skip.
 bool serverAvailable();
+// Why the server on localhost cannot be used (its error); empty when it can.
+QString serverProblem();
 bool serverRequired();
 
 } // namespace TestEnvironment
@@ -19,8 +21,10 @@ bool serverRequired();
 #define MKB10_REQUIRE_SERVER_OR_SKIP()                                                                                 \
     do {                                                                                                               \
         if (!TestEnvironment::serverAvailable()) {                                                                     \
+            const QByteArray why = "no usable Firebird server on localhost: " +                                        \
+                                   TestEnvironment::serverProblem().toUtf8();                                          \
             if (TestEnvironment::serverRequired())                                                                     \
-                QFAIL("no Firebird server on localhost, and MKB10_REQUIRE_SERVER is set");                             \
-            QSKIP("no Firebird server on localhost");                                                                  \
+                QFAIL((why + ", and MKB10_REQUIRE_SERVER is set").constData());                                        \
+            QSKIP(why.constData());                                                                                    \
         }                                                                                                              \
     } while (false)
