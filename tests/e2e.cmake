@@ -3,6 +3,7 @@ function(mkb_add_e2e_test name script)
     add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "MKB10_BUILD_DIR=${CMAKE_BINARY_DIR};MKB10_OFFICIAL_CSV=${MKB10_OFFICIAL_CSV};MKB10_DEMO_CSV=${PROJECT_SOURCE_DIR}/data/mkb10-demo.csv;${MKB10_SANITIZER_ENV}"
+        ENVIRONMENT_MODIFICATION "${MKB10_TEST_QT_UNSET}"
         SKIP_RETURN_CODE 77
         TIMEOUT 180
         RUN_SERIAL TRUE)

@@ -7,7 +7,7 @@ e2e_start_x
 e2e_layout "${MKB10_DEMO_CSV:?}"
 e2e_start_program
 e2e_place_window "$e2e_window" 143 67
-sleep 1
+e2e_wait_placement 143 67
 
 kill "$x_server_pid"
 e2e_wait_exit "$e2e_pid" 5 || exit 1

@@ -50,18 +50,21 @@ as_user zemrion-mkb10 &
 launcher=$!
 e2e_pids+=($launcher)
 window=$(e2e_wait_window "Земрион Международный классификатор болезней")
-sleep 3.5 # the splash closes
+e2e_wait_splash_gone
 
 xdotool mousemove --window "$window" 200 200
 xdotool key Tab Tab # the tree has the focus; then the results grid, then the search box
 xdotool type --delay 50 "холера"
 xdotool key Return
-sleep 1
-# The first result row: the right panel starts at x 485; the grid's title ends about 26 pixels down.
-xdotool mousemove --window "$window" 560 33 click --repeat 2 --delay 80 1
-sleep 0.5
-xdotool key ctrl+c
-copied=$(e2e_wait_clipboard "A00.9 Холера неуточнённая")
+# The first result, reached with the keyboard wherever the font puts the rows: until the list is
+# filled, Down stays in the search box, so the keys are tried again for a while.
+copied=""
+for _ in $(seq 20); do
+    sleep 1
+    xdotool key ctrl+f Down ctrl+Home ctrl+c
+    copied=$(e2e_wait_clipboard "A00.9 Холера неуточнённая")
+    [ "$copied" = "A00.9 Холера неуточнённая" ] && break
+done
 [ "$copied" = "A00.9 Холера неуточнённая" ] || { echo "clipboard holds '$copied'"; exit 1; }
 
 e2e_close_from_menu "$window"

@@ -4,6 +4,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../x-server.sh"
 
 SKIP=77
+# xdotool types the Cyrillic of these tests only in a UTF-8 locale; a machine without one set
+# (LANG unset: the plain C locale) gets the one every Debian system has.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
 e2e_build=${MKB10_BUILD_DIR:?MKB10_BUILD_DIR not set}
 e2e_work=$(mktemp -d)
 chmod 755 "$e2e_work"
@@ -53,7 +58,9 @@ e2e_require() {
 e2e_start_x() {
     e2e_require Xvfb xdpyinfo xdotool xclip
     x_server_start || exit 1
-    unset QT_QPA_PLATFORM
+    # The private X server, whatever session the tests were started from.
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
 }
 
 # A runnable layout in $e2e_work/prog: the executable, its language files and html/, and a
@@ -100,10 +107,24 @@ e2e_wait_exit() {
 # Chooses "Закрыть программу" in the "Файл" menu of window $1 (no window manager here: the
 # keyboard goes to the window under the pointer).
 e2e_close_from_menu() {
-    local window=$1
+    local window=$1 before
+    before=$(e2e_viewable_windows)
     xdotool mousemove --window "$window" 20 10 click 1
-    sleep 0.5
+    # The keys go to the menu once it is open.
+    for _ in $(seq 50); do
+        [ "$(e2e_viewable_windows)" -gt "$before" ] && break
+        sleep 0.1
+    done
     xdotool key Down Down Return
+}
+
+# How many top-level windows the X server shows.
+e2e_viewable_windows() {
+    local id count=0
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && count=$((count + 1))
+    done
+    echo "$count"
 }
 
 e2e_clipboard() {
@@ -121,6 +142,26 @@ e2e_wait_clipboard() {
     echo "$copied"
 }
 
+# Waits until no splash is on the screen (the splash stays on top for its first 3 seconds), 30
+# seconds at most: a slow machine may take longer than the splash's own time to get there.
+e2e_wait_splash_gone() {
+    local id up
+    for _ in $(seq 150); do
+        up=""
+        for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+            if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_SPLASH; then
+                up=$id
+                break
+            fi
+        done
+        [ -z "$up" ] && return 0
+        sleep 0.2
+    done
+    echo "a splash is still on the screen after 30 s" >&2
+    return 1
+}
+
 # Starts the program of the layout; its process id goes to e2e_pid and its main window's id to
 # e2e_window once the splash has gone.
 e2e_start_program() {
@@ -128,7 +169,7 @@ e2e_start_program() {
     e2e_pid=$!
     e2e_pids+=($e2e_pid)
     e2e_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$e2e_pid")
-    sleep 3.5 # the splash stays on top for its first 3 seconds
+    e2e_wait_splash_gone
 }
 
 # Builds the Debian package in build folder $1 and installs it with apt; its file goes to e2e_package.
@@ -157,6 +198,17 @@ e2e_setting() {
 # Moves and sizes window $1 to left $2, top $3, 700 x 500 pixels.
 e2e_place_window() {
     xdotool windowsize "$1" 700 500 windowmove "$1" "$2" "$3"
+}
+
+# Waits up to 10 seconds for the stored normal placement to be left $1, top $2, 700 x 500 pixels
+# (the program stores it a moment after the window changes).
+e2e_wait_placement() {
+    local expected="$1,$2,$(($1 + 700)),$(($2 + 500))"
+    for _ in $(seq 50); do
+        [ "$(e2e_setting Form1Placement/NormPos 2>/dev/null | tr -d ' ')" = "$expected" ] && return 0
+        sleep 0.2
+    done
+    return 0 # e2e_expect_placement says what is stored instead
 }
 
 # Fails unless the stored normal placement is left $1, top $2, 700 x 500 pixels.

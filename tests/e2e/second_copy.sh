@@ -29,7 +29,11 @@ answer_notice() {
 "$prog" &
 first=$!
 e2e_pids+=($first)
-sleep 1 # the guard has started the server; the splash is up for 3 seconds
+# The splash shows once the guard has taken the channel; it is up for 3 seconds.
+for _ in $(seq 150); do
+    [ -n "$(xdotool search --onlyvisible --pid "$first" 2>/dev/null || true)" ] && break
+    sleep 0.2
+done
 
 "$prog" &
 second=$!
@@ -47,7 +51,7 @@ kill -CONT "$first"
 
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 window=$(e2e_wait_window "Земрион Международный классификатор болезней")
-sleep 3
+e2e_wait_splash_gone
 e2e_close_from_menu "$window"
 e2e_wait_exit "$first" 20
 [ "$e2e_exit_code" = 0 ] || { echo "first copy: exit code $e2e_exit_code"; exit 1; }

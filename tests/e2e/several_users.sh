@@ -110,7 +110,7 @@ e2e_start_x
 echo "two users start at the same time"
 start_as "$u1"; pid1=$program_pid window1=$program_window
 start_as "$u2"; pid2=$program_pid window2=$program_window
-sleep 3.5 # the splashes close
+e2e_wait_splash_gone
 code_in "$window1" "холера" "A00.9 Холера неуточнённая" "$u1"
 code_in "$window2" "брюшной тиф" "A01.0 Брюшной тиф" "$u2"
 
@@ -118,7 +118,7 @@ echo "one user's copy killed; the other goes on; the killed user starts again"
 kill -9 "$pid1"
 code_in "$window2" "A02.0" "A02.0 Сальмонеллёзный энтерит" "$u2 after $u1 was killed"
 start_as "$u1"; pid1=$program_pid window1=$program_window
-sleep 3.5
+e2e_wait_splash_gone
 code_in "$window1" "шигеллёз" "A03.9 Шигеллёз неуточнённый" "$u1 after a restart"
 stop_program "$pid1"
 stop_program "$pid2"
@@ -133,7 +133,7 @@ if (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
             start_as "$u2" "localhost:$installed"; pid2=$program_pid window2=$program_window
             start_as "$u1"; pid1=$program_pid window1=$program_window
         fi
-        sleep 3.5
+        e2e_wait_splash_gone
         # Queries not typed before by the same user: the box offers those it has seen.
         if [ $order = menu-first ]; then
             code_in "$window1" "A04.9" "A04.9 Бактериальная кишечная инфекция неуточнённая" "$u1 from the menu ($order)"
@@ -178,7 +178,7 @@ for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.1; done
 grep -q "Файл классификатора сейчас открыт другой копией программы" "$report" ||
     { echo "the report lacks the Russian sentence:"; cat "$report" 2>/dev/null; exit 1; }
 grep -q "Database already opened with engine instance" "$report" || { echo "the report lacks the engine's text"; exit 1; }
-sleep 3.5
+e2e_wait_splash_gone
 # The error box, titled with the program's name: "Продолжить" is its default button.
 box=""
 for _ in $(seq 50); do
@@ -245,7 +245,7 @@ answer=$(as_user "$victim" mkb10-search A00.1 2>"$e2e_work/victim.err" | head -n
 
 echo "the same user's window and mkb10-search at once"
 start_as "$victim"; pid1=$program_pid
-sleep 3.5
+e2e_wait_splash_gone
 as_user "$victim" mkb10-search A00.1 >"$e2e_work/beside.out" 2>"$e2e_work/beside.err" ||
     { echo "mkb10-search beside the window:"; cat "$e2e_work/beside.err"; exit 1; }
 [ "$(head -n 1 "$e2e_work/beside.out")" = "$genuine" ] || { echo "beside the window: $(cat "$e2e_work/beside.out" "$e2e_work/beside.err")"; exit 1; }

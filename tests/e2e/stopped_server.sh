@@ -28,8 +28,13 @@ e2e_layout "${MKB10_DEMO_CSV:?}"
 database="$e2e_work/prog/DB/MKB10.GDB"
 search=("$e2e_build/mkb10-search" --db "localhost:$database" холера)
 
-# The server serves the file while it runs.
-"${search[@]}" >/dev/null || { echo "the running server does not serve $database"; exit 1; }
+# The server serves the file while it runs (a server of this machine that refuses the tests' login,
+# its installation's own password kept, is no server for this test).
+if ! refusal=$("${search[@]}" 2>&1 >/dev/null); then
+    [[ $refusal != *"password are not defined"* ]] || no_server "the server refuses the login: $refusal"
+    echo "the running server does not serve $database: $refusal"
+    exit 1
+fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
