@@ -104,6 +104,7 @@ private:
         qint64 id = 0;
         QString text; // the entry's text without blanks at its ends
         bool hasSubdivisions = false;
+        QString earlierQuery; // the results list's query, when the entry is from a list for another text
     };
     CopySource copySource() const;
     void updateCopyAvailability();

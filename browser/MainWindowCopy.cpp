@@ -33,19 +33,23 @@ MainWindow::CopySource MainWindow::copySource() const
     CopySource source;
     if (searchBoxFocused()) {
         if (m_searchEdit->hasSelectedText())
-            source = {CopySource::SearchText, 0, m_searchEdit->selectedText()};
+            source = {CopySource::SearchText, 0, m_searchEdit->selectedText(), false, {}};
         return source;
     }
     // The highlighted result when the list has the focus and one; else the tree's entry, which
     // stays highlighted beside it.
     const QModelIndex current = m_resultsView->currentIndex();
-    if (resultsFocused() && current.isValid())
+    if (resultsFocused() && current.isValid()) {
+        // A list made for another text than the box's (reached with the mouse) is said to be so.
+        const QString query = m_resultsModel->query();
         return {CopySource::Entry, m_resultsModel->recordId(current.row()), trimBlanks(m_resultsModel->text(current.row())),
-                current.data(EntryText::HasSubdivisionsRole).toBool()};
+                current.data(EntryText::HasSubdivisionsRole).toBool(),
+                query != trimBlanks(m_searchEdit->text()) ? query : QString()};
+    }
     const QModelIndex selected = m_tree->selectedNode();
     if (selected.isValid())
         source = {CopySource::Entry, m_treeModel->recordId(selected), m_treeModel->text(selected),
-                  selected.data(EntryText::HasSubdivisionsRole).toBool()};
+                  selected.data(EntryText::HasSubdivisionsRole).toBool(), {}};
     return source;
 }
 
@@ -89,7 +93,9 @@ void MainWindow::confirmCopy(const CopySource& source, const QString& copied)
     if (source.kind == CopySource::Nothing) {
         message = QStringLiteral("Нечего копировать: выберите запись в дереве или в списке (стрелка вниз из поля поиска)");
     } else {
-        message = QStringLiteral("Скопировано: %1").arg(copied);
+        message = source.earlierQuery.isEmpty()
+                      ? QStringLiteral("Скопировано: %1").arg(copied)
+                      : QStringLiteral("Скопировано из списка для прежнего запроса «%1»: %2").arg(source.earlierQuery, copied);
         if (source.kind == CopySource::Entry && source.hasSubdivisions)
             message += QStringLiteral(" — ") + EntryText::subdivisionsHint.toString();
     }
@@ -122,7 +128,7 @@ void MainWindow::rebuildRecentMenu()
         connect(action, &QAction::triggered, this, [this, entry] {
             const QModelIndex node = m_tree->revealRecord(entry.id);
             putOnClipboard(entry.id, entry.text);
-            confirmCopy({CopySource::Entry, entry.id, entry.text, node.isValid() && node.data(EntryText::HasSubdivisionsRole).toBool()},
+            confirmCopy({CopySource::Entry, entry.id, entry.text, node.isValid() && node.data(EntryText::HasSubdivisionsRole).toBool(), {}},
                         entry.text);
         });
     }

@@ -3,6 +3,8 @@
 
 #include "ClassifierTreeView.h"
 #include "SearchResultsModel.h"
+#include "SearchService.h"
+#include "TextHelpers.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -17,13 +19,26 @@ void MainWindow::focusSearchBox()
 bool MainWindow::handleSearchBoxKey(int key)
 {
     switch (key) {
-    case Qt::Key_Down:
-        // To the first result, when there is one.
+    case Qt::Key_Down: {
+        // To the first result, when there is one, of a list that answers the box's text: a text
+        // typed since the list was made is searched for first (its suggestions, when they are
+        // offered, have had the key before this).
+        const QString text = trimBlanks(m_searchEdit->text());
+        if (text.isEmpty())
+            return false;
+        if (!m_resultsModel->isOpen() || m_resultsModel->query() != text) {
+            if (!SearchService::accepts(m_searchEdit->text()))
+                return false;
+            search();
+            if (!m_resultsModel->isOpen() || m_resultsModel->query() != text)
+                return true;
+        }
         if (m_resultsModel->rowCount() == 0)
             return false;
         m_resultsView->setFocus(Qt::TabFocusReason);
         m_resultsView->setCurrentIndex(m_resultsModel->index(0, 0));
         return true;
+    }
     case Qt::Key_Escape:
         if (m_searchEdit->text().isEmpty())
             return false;

@@ -41,12 +41,14 @@ void MainWindow::search()
         // The start could not connect (another process held the file, say): the search tries
         // every attempt of the start again, and runs once the classification has arrived.
         m_resultsModel->close();
+        m_suggestions->setAnsweredText({});
         m_searchPending = true;
         reloadClassification();
         return;
     }
     // A statement that fails leaves the list closed: the previous result is gone already.
     m_resultsModel->close();
+    m_suggestions->setAnsweredText({});
     const SearchService::Result result = m_searchService->run(*m_database, boxText);
     if (const SearchEngine* engine = m_searchService->engine()) {
         m_resultsModel->open(result.outcome, *engine);
@@ -79,6 +81,7 @@ void MainWindow::openSuggestion(qint64 id, const QString& text)
 void MainWindow::showResults(const QString& query, const QString& description)
 {
     m_resultsModel->setQuery(trimBlanks(query));
+    m_suggestions->setAnsweredText(m_resultsModel->query());
     m_listDescription = QStringLiteral("«%1» — %2").arg(trimBlanks(query), description);
     updateListState();
 }

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
+class QKeyEvent;
 class QLineEdit;
 class QModelIndex;
 class SearchEngine;
@@ -14,10 +16,16 @@ class SuggestionModel;
 class SuggestionPopup;
 struct SearchOutcome;
 
-// Suggestions as the search box is typed into: from the first character the recent searches that
-// begin with the text, from the second the entries the engine suggests (worked out off the
-// typing path; an answer for an older text is never shown). Down and Up move through them, Enter
-// or a double click takes one, Esc closes them; Enter with none chosen is left to the box.
+// Suggestions as the search box is typed into: from the second character the entries the engine
+// suggests (worked out off the typing path; an answer for an older text is never shown), and from
+// the first the recent searches that begin with the text. Down and Up move through them, Enter or
+// a double click takes one, Esc closes them; Enter with none chosen is left to the box. The lines
+// for the text before a keystroke stay, dimmed and out of reach, until the new ones replace them.
+//
+// Keys never reach lines that answer another text than the box's: a Down that comes before the
+// box's text has its answer (fast keys, a paste, a macro) waits for it, and every key after it
+// waits in turn; from a box whose text the results list does not answer, Down asks for the text's
+// suggestions first.
 class SearchSuggestions : public QObject
 {
     Q_OBJECT
@@ -34,6 +42,12 @@ public:
 
     bool isOpen() const;
     void close();
+    // The text the results list answers (the window's last search), trimmed; empty when none.
+    void setAnsweredText(const QString& text) { m_answeredText = text; }
+    // Whether keys wait for the answer to the box's text.
+    bool isHoldingKeys() const { return !m_held.isEmpty(); }
+    // How long held keys wait for an answer at most; then they go on as if it had come empty.
+    static constexpr int holdLimitMs = 3000;
     SuggestionPopup* popup() const { return m_popup; }
 
     // Minimum width of the list: wider than a narrow panel, so that names can be read.
@@ -54,6 +68,13 @@ private:
     void edited(const QString& text);
     void answered(const QString& text, const SearchOutcome& outcome, std::shared_ptr<const SearchEngine> engine);
     bool handleKey(int key);
+    bool handleDown();
+    // Whether the results list answers what the box holds.
+    bool resultsAnswerBox() const;
+    // Starts working out the box's text's suggestions (the recent searches at once).
+    void requestFor(const QString& text);
+    void hold(const QKeyEvent* key);
+    void releaseHeld();
     void choose(const QModelIndex& index);
     void moveCurrent(int step);
     void place();
@@ -69,4 +90,15 @@ private:
     QStringList m_recent;
     bool m_entriesOffered = true;
     bool m_waiting = false; // an answer is due for the box's text
+    QString m_answeredText;
+    QString m_linesText; // the text the list's lines answer (stale while an answer is due)
+
+    struct HeldKey
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    QList<HeldKey> m_held;
+    QTimer* m_holdLimit;
 };

@@ -53,8 +53,12 @@ void SuggestionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRect line = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
     const bool selected = opt.state & QStyle::State_Selected;
-    const QColor textColour = opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor greyColour = selected ? textColour : opt.palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor greyColour = selected ? opt.palette.color(QPalette::Normal, QPalette::HighlightedText)
+                                       : opt.palette.color(QPalette::Disabled, QPalette::Text);
+    // A line kept while the newer text's answer is awaited is dimmed, as the results list is.
+    const QColor textColour = index.data(SuggestionModel::StaleRole).toBool()
+                                  ? greyColour
+                                  : opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
     QFont font = opt.font;
     if (recent) {

@@ -16,6 +16,7 @@ void SuggestionModel::setRecent(const QStringList& recent, const QString& text)
     }
     beginResetModel();
     m_recent = std::move(lines);
+    m_stale = false;
     endResetModel();
 }
 
@@ -31,6 +32,7 @@ void SuggestionModel::setEntries(const SearchOutcome& outcome, const SearchEngin
     }
     beginResetModel();
     m_entries = std::move(lines);
+    m_stale = false;
     endResetModel();
 }
 
@@ -39,17 +41,27 @@ void SuggestionModel::clear()
     beginResetModel();
     m_recent.clear();
     m_entries.clear();
+    m_stale = false;
     endResetModel();
+}
+
+void SuggestionModel::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {StaleRole});
 }
 
 const SuggestionModel::Line* SuggestionModel::line(int row) const
 {
     if (row < 0)
         return nullptr;
-    if (row < int(m_recent.size()))
-        return &m_recent[std::size_t(row)];
-    row -= int(m_recent.size());
-    return row < int(m_entries.size()) ? &m_entries[std::size_t(row)] : nullptr;
+    if (row < int(m_entries.size()))
+        return &m_entries[std::size_t(row)];
+    row -= int(m_entries.size());
+    return row < int(m_recent.size()) ? &m_recent[std::size_t(row)] : nullptr;
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const
@@ -79,6 +91,8 @@ QVariant SuggestionModel::data(const QModelIndex& index, int role) const
         return l->term;
     case IdRole:
         return l->id;
+    case StaleRole:
+        return m_stale;
     case EntryText::HasSubdivisionsRole:
         return l->hasSubdivisions;
     default:

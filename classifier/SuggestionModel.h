@@ -7,9 +7,9 @@
 
 #include <vector>
 
-// What the search box offers as it is typed into: the recent searches that begin with the text,
-// marked, then the entries suggested for it (code and name, whether it is a final code, the
-// index's term that led to it).
+// What the search box offers as it is typed into: the entries suggested for the text (code and
+// name, whether it is a final code, the index's term that led to it), then the recent searches that
+// begin with it, marked. Lines kept while the answer for a newer text is awaited are stale.
 class SuggestionModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
     static constexpr int KindRole = Qt::UserRole + 20; // Kind
     static constexpr int TermRole = Qt::UserRole + 21; // the index's term, when one led to it
     static constexpr int IdRole = Qt::UserRole + 22;   // an entry's VALUES_UID (qint64)
+    static constexpr int StaleRole = Qt::UserRole + 23; // bool: the line answers an earlier text
     // Recent searches offered at most.
     static constexpr int recentShown = 3;
 
@@ -28,6 +29,9 @@ public:
     // The entries of outcome, found by engine.
     void setEntries(const SearchOutcome& outcome, const SearchEngine& engine);
     void clear();
+    // Marks every line as answering an earlier text (shown dimmed), or not.
+    void setStale(bool stale);
+    bool isStale() const { return m_stale; }
 
     int entryCount() const { return int(m_entries.size()); }
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +49,7 @@ private:
     };
     const Line* line(int row) const;
 
-    std::vector<Line> m_recent;
     std::vector<Line> m_entries;
+    std::vector<Line> m_recent;
+    bool m_stale = false;
 };

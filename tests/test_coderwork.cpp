@@ -314,9 +314,10 @@ void TestCoderWork::recentCopiesMenu()
         QApplication::sendEvent(searchBox(), &press);
     }
     auto* offered = part<QAbstractItemView>(MainWindowObjectNames::suggestionList);
-    QVERIFY(offered->isVisible());
-    QCOMPARE(offered->model()->index(0, 0).data().toString(), QStringLiteral("холера"));
-    QCOMPARE(offered->model()->index(0, 0).data(SuggestionModel::KindRole).toInt(), int(SuggestionModel::RecentSearch));
+    QTRY_VERIFY(offered->isVisible() && !offered->model()->index(0, 0).data(SuggestionModel::StaleRole).toBool());
+    const QModelIndex last = offered->model()->index(offered->model()->rowCount() - 1, 0);
+    QCOMPARE(last.data().toString(), QStringLiteral("холера"));
+    QCOMPARE(last.data(SuggestionModel::KindRole).toInt(), int(SuggestionModel::RecentSearch));
 }
 
 void TestCoderWork::splitterAndLastEntryRestored()

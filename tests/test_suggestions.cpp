@@ -49,6 +49,13 @@ private slots:
     void previousQueryMarked();
     void olderAnswersNeverShown();
     void missingTermsIndexSaid();
+    void keysNeverReachAnotherTextsList_data();
+    void keysNeverReachAnotherTextsList();
+    void downWithoutSuggestionsSearchesFirst();
+    void copyFromEarlierListSaid();
+    void oldLinesKeptUntilReplaced();
+    void noFrameWithoutLines();
+    void entriesBeforeRecentSearches();
 
 private:
     void openWindow();
@@ -291,6 +298,120 @@ void TestSuggestions::missingTermsIndexSaid()
     searchBox()->setText(QStringLiteral("холера"));
     part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
     QVERIFY2(status().startsWith(QStringLiteral("«холера»")), qPrintable(status()));
+}
+
+void TestSuggestions::keysNeverReachAnotherTextsList_data()
+{
+    QTest::addColumn<bool>("escapeFirst");
+    QTest::newRow("keys at once after the letters") << false;
+    QTest::newRow("the list shown, Esc, then the keys") << true;
+}
+
+// One suggestion taken and copied; then another text typed and, without waiting, Down, Enter and
+// Ctrl+C: what is copied is the new text's first suggestion, never the earlier text's list.
+void TestSuggestions::keysNeverReachAnotherTextsList()
+{
+    QFETCH(bool, escapeFirst);
+    type(QStringLiteral("брюш ти"));
+    QTRY_COMPARE(firstSuggestion(), QStringLiteral("A01.0 Брюшной тиф"));
+    QTest::keyClick(searchBox(), Qt::Key_Down);
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    QTRY_VERIFY(tree()->hasFocus());
+    QTest::keyClick(tree(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A01.0 Брюшной тиф"));
+
+    QTest::keyClick(tree(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(searchBox()->hasFocus());
+    type(QStringLiteral("холер"));
+    if (escapeFirst) {
+        QTRY_VERIFY(!firstSuggestion().isEmpty() && suggestions()->isVisible());
+        QTest::keyClick(searchBox(), Qt::Key_Escape);
+        QVERIFY(!suggestions()->isVisible());
+    }
+    // No event is processed between the keys: each goes where the one before it led.
+    QTest::keyClick(searchBox(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY2(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("A00")),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+    QVERIFY2(status().startsWith(QStringLiteral("Скопировано: A00")), qPrintable(status()));
+    QCOMPARE(resultsModel()->query(), QStringLiteral("холер"));
+    QVERIFY(tree()->hasFocus());
+}
+
+// Suggestions off: Down from a box whose text the list does not answer searches for the text
+// first, then goes to its first result.
+void TestSuggestions::downWithoutSuggestionsSearchesFirst()
+{
+    part<QAction>(MainWindowObjectNames::suggestAction)->trigger();
+    searchBox()->setText(QStringLiteral("брюшной тиф"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    searchBox()->selectAll();
+    type(QStringLiteral("холера"));
+    QTest::keyClick(searchBox(), Qt::Key_Down);
+    QCOMPARE(resultsModel()->query(), QStringLiteral("холера"));
+    QVERIFY(results()->hasFocus());
+    QVERIFY2(resultsModel()->text(results()->currentIndex().row()).contains(QStringLiteral("Холера")),
+             qPrintable(resultsModel()->text(results()->currentIndex().row())));
+}
+
+// A copy from a list made for an earlier text (reached with the mouse) says whose list it was.
+void TestSuggestions::copyFromEarlierListSaid()
+{
+    searchBox()->setText(QStringLiteral("брюшной тиф"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    searchBox()->selectAll();
+    type(QStringLiteral("холера"));
+    QTest::keyClick(searchBox(), Qt::Key_Escape);
+    const QRect first = results()->visualRect(resultsModel()->index(0, 0));
+    QTest::mouseClick(results()->viewport(), Qt::LeftButton, {}, first.center());
+    QTRY_VERIFY(results()->hasFocus());
+    QTest::keyClick(results(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY2(status().startsWith(QStringLiteral("Скопировано из списка для прежнего запроса «брюшной тиф»: A01")),
+             qPrintable(status()));
+}
+
+// A keystroke keeps the lines in sight, dimmed and out of reach, until the new ones come.
+void TestSuggestions::oldLinesKeptUntilReplaced()
+{
+    type(QStringLiteral("холер"));
+    QTRY_VERIFY(!firstSuggestion().isEmpty() && suggestions()->isVisible());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("а"));
+    QApplication::sendEvent(searchBox(), &press);
+    QVERIFY(suggestions()->isVisible());
+    QVERIFY(suggestions()->model()->rowCount() > 0);
+    QVERIFY(suggestions()->model()->index(0, 0).data(SuggestionModel::StaleRole).toBool());
+    QTRY_VERIFY(!suggestions()->model()->index(0, 0).data(SuggestionModel::StaleRole).toBool());
+    QVERIFY(suggestions()->isVisible());
+}
+
+// Nothing to suggest: no empty frame over the status line that says so.
+void TestSuggestions::noFrameWithoutLines()
+{
+    type(QStringLiteral("жжжжжж"));
+    QTRY_VERIFY2(status().startsWith(QStringLiteral("Подсказок нет")), qPrintable(status()));
+    QVERIFY(!suggestions()->isVisible());
+    // Down stays in the box: nothing of an earlier list is reached.
+    QTest::keyClick(searchBox(), Qt::Key_Down);
+    QTest::qWait(50);
+    QVERIFY(searchBox()->hasFocus());
+}
+
+// The habitual Down, Enter takes an entry: recent searches that begin with the text come below
+// the entries it finds.
+void TestSuggestions::entriesBeforeRecentSearches()
+{
+    searchBox()->setText(QStringLiteral("холера"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    searchBox()->clear();
+    type(QStringLiteral("хол"));
+    QTRY_VERIFY(!firstSuggestion().isEmpty() &&
+                !suggestions()->model()->index(0, 0).data(SuggestionModel::StaleRole).toBool());
+    const QAbstractItemModel* lines = suggestions()->model();
+    QCOMPARE(lines->index(0, 0).data(SuggestionModel::KindRole).toInt(), int(SuggestionModel::Entry));
+    const QModelIndex last = lines->index(lines->rowCount() - 1, 0);
+    QCOMPARE(last.data(SuggestionModel::KindRole).toInt(), int(SuggestionModel::RecentSearch));
+    QCOMPARE(last.data().toString(), QStringLiteral("холера"));
 }
 
 QTEST_MAIN(TestSuggestions)

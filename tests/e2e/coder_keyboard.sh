@@ -2,7 +2,8 @@
 # The real program from the keyboard alone, as a coder codes a diagnosis: Ctrl+F, the text,
 # Enter, Down, Ctrl+Shift+C puts the code on the clipboard; Ctrl+C copies the result the list
 # highlights, not the tree's entry beside it; "Копировать код" copies a code, a block's range and
-# a class's range; a suggestion taken with Down and Enter as the diagnosis is typed.
+# a class's range; a suggestion taken with Down and Enter as the diagnosis is typed, also with the
+# keys coming faster than the list and after Esc.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -72,6 +73,32 @@ xdotool key Down Return # the first suggestion, shown in the tree, which takes t
 sleep 0.3
 xdotool key ctrl+c
 expect_clipboard "A01.0 Брюшной тиф" "Ctrl+F, a few letters, Down, Enter, Ctrl+C"
+
+# Waits up to 5 seconds for the clipboard to begin with $1; fails naming $2 otherwise.
+expect_clipboard_start() {
+    local copied=""
+    for _ in $(seq 25); do
+        copied=$(e2e_clipboard)
+        [[ $copied == "$1"* ]] && return 0
+        sleep 0.2
+    done
+    echo "$2: clipboard holds '$copied', expected an entry of $1"
+    exit 1
+}
+
+echo "keys faster than the list: the new text's suggestion, never the earlier list's entry"
+xdotool key ctrl+f
+xdotool type --delay 30 "шигел"
+xdotool key --delay 0 Down Return ctrl+c
+expect_clipboard_start "A03" "Down, Enter, Ctrl+C at once after the letters"
+
+echo "the list for a new text closed with Esc: Down opens it again, not the earlier list"
+xdotool key ctrl+f
+xdotool type --delay 30 "холер"
+sleep 1
+xdotool key Escape
+xdotool key --delay 0 Down Return ctrl+c
+expect_clipboard_start "A00" "Esc, then Down, Enter, Ctrl+C"
 
 e2e_close_from_menu "$e2e_window"
 e2e_wait_exit "$e2e_pid" 20
