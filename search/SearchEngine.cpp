@@ -580,9 +580,11 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
         hit.relevance = c->relevance;
         if (c->matcher)
             hit.matchedWords = c->matcher->matchedWords(c->match);
-        if (c->matcher && c->match.indexLevel > 0 && c->match.term >= 0)
+        // The term is shown only on the entries it names (or that lie under one it names), never
+        // on a sibling or a parent that it only brought into the list.
+        if (c->matcher && c->match.indexLevel > 0 && c->match.term >= 0 && c->match.indexNamed)
             hit.term = m_corpus.terms().entries()[std::size_t(c->match.term)].term;
-        if (c->stage == SearchStage::TermsIndex)
+        if (c->stage == SearchStage::TermsIndex && !hit.term.isEmpty())
             hit.note = QStringLiteral("по указателю: %1").arg(hit.term);
         out.hits.push_back(std::move(hit));
     }

@@ -120,7 +120,7 @@ void WordMatcher::markIndexedRows()
             const int parent = m_corpus.parentRow(code.row);
             const bool underCategory = parent >= 0 && m_corpus.codeLength(parent) > 0 && !m_corpus.isBlock(parent);
             if (underCategory && !m_indexed.contains(parent))
-                m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.untyped, hit.term, covered});
+                m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.untyped, hit.term, covered, false});
             // A named entry that says another number than the query ("ожог" names T30.0, of
             // unspecified degree; "третьей степени" was typed): its siblings that say the number.
             // Likewise when it says no number and a sibling says the query's ("АВ-блокада 2
@@ -139,7 +139,7 @@ void WordMatcher::markIndexedRows()
             if (underCategory)
                 for (int sibling : m_corpus.childRows(parent))
                     if (!m_indexed.contains(sibling))
-                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.untyped, hit.term, covered});
+                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.untyped, hit.term, covered, false});
             // The named entry and the entries under it, a few levels down.
             std::vector<int> level = named;
             for (int depth = 1; depth <= 1 + SearchRanking::indexLevelsDown && !level.empty(); ++depth) {
@@ -147,11 +147,17 @@ void WordMatcher::markIndexedRows()
                 for (int row : level) {
                     auto it = m_indexed.find(row);
                     if (it == m_indexed.end()) {
-                        m_indexed.insert(row, {depth, code.rank, hit.untyped, hit.term, covered});
+                        m_indexed.insert(row, {depth, code.rank, hit.untyped, hit.term, covered, true});
                     } else if (std::tie(depth, hit.untyped, code.rank) < std::tie(it->level, it->untyped, it->codeRank)) {
-                        *it = {depth, code.rank, hit.untyped, hit.term, covered | it->covered};
+                        *it = {depth, code.rank, hit.untyped, hit.term, covered | it->covered, true};
                     } else {
                         it->covered |= covered;
+                        // Named by this term, the entry shows a term that names it: this one when
+                        // the mark it has is a sibling's or a parent's.
+                        if (!it->named) {
+                            it->term = hit.term;
+                            it->named = true;
+                        }
                     }
                     for (int child : m_corpus.childRows(row))
                         next.push_back(child);
@@ -217,12 +223,14 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
     out.indexCodeRank = 0;
     out.indexUntyped = 0;
     out.term = -1;
+    out.indexNamed = false;
     out.indexNeeded = false;
     if (indexed) {
         out.indexLevel = mark->level;
         out.indexCodeRank = mark->codeRank;
         out.indexUntyped = mark->untyped;
         out.term = mark->term;
+        out.indexNamed = mark->named;
         for (std::size_t s = 0; s < slotCount; ++s) {
             if (!(mark->covered & (1u << s)))
                 continue;

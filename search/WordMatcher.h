@@ -34,6 +34,7 @@ public:
         int indexCodeRank = 0;
         int indexUntyped = 0; // words of the term not yet typed (a text being typed begins it)
         int term = -1;      // the index term, when indexLevel > 0
+        bool indexNamed = false; // the term names the entry or one above it, not only a sibling or a child
         bool indexNeeded = false; // the term covers a word the entry's own text matches less than by stem
         bool corrected = false; // a corrected word took part
         bool contradiction = false; // as SearchRanking::Features
@@ -73,6 +74,7 @@ private:
         int untyped;
         int term;
         quint32 covered; // bit per slot the term covers
+        bool named;      // the term names this entry or one above it (not a sibling, nor the parent)
     };
     void fillMatches(std::vector<SearchRanking::WordMatch>& byVocabulary, const QueryWord& q) const;
     void markIndexedRows();

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,7 @@ private slots:
     void misspellingsPutRight();
     void typingSuggestions_data();
     void typingSuggestions();
+    void termsShownOnlyWhereTheyName();
 
 private:
     struct Query
@@ -367,6 +369,50 @@ void TestSearchNatural::typingSuggestions()
                                                                                                      : m_engine->shownText(rows.front()))));
     if (!below.isEmpty())
         QVERIFY(rankOf(rows, below) != 0);
+}
+
+// The index term a line shows ("← term", "по указателю: term") names that entry or one above it,
+// never only a sibling of it or the category over it: searched and as typed, over the phrase set.
+void TestSearchNatural::termsShownOnlyWhereTheyName()
+{
+    QHash<QString, QStringList> codesOf;
+    for (const TermsIndex::Entry& entry : m_terms.entries())
+        codesOf[entry.term] += entry.codes;
+    // A number in the query moves a term to the sibling that says it ("ожог ... 2 степени": the term
+    // names T30.0, the number T30.2; "C1" a vertebra's): that sibling, and what lies under it, is
+    // named by the term and the number together.
+    const QRegularExpression number(QStringLiteral("\\d|\\b[IV]+|перв|втор|трет|четв"));
+    const auto names = [&](const QString& term, const QString& code, bool numbered) {
+        for (const QString& named : codesOf.value(term)) {
+            if (numbered && named.contains(u'.') && code.size() >= named.size() &&
+                code.left(named.size()).chopped(1) == named.chopped(1))
+                return true;
+            // The entry or one under it (its code begins with the named one's), or for a range the
+            // entries whose codes fall in it.
+            const qsizetype dash = named.indexOf(u'-');
+            if (dash < 0 ? code.startsWith(named) : code.left(3) >= named.left(dash) && code.left(3) <= named.mid(dash + 1))
+                return true;
+        }
+        return false;
+    };
+    const std::vector<Query> queries = readQueries(QStringLiteral(MKB10_NATURAL_QUERIES));
+    QStringList wrong;
+    int shownTerms = 0;
+    for (const Query& q : queries) {
+        for (const SearchOutcome& outcome : {search(q.text), m_engine->suggest(m_engine->analyseTyping(q.text), 10)}) {
+            for (const SearchHit& hit : outcome.hits) {
+                if (hit.term.isEmpty())
+                    continue;
+                ++shownTerms;
+                const QString code = m_engine->shownText(hit.row).section(u' ', 0, 0);
+                if (!names(hit.term, code, number.match(q.text).hasMatch()))
+                    wrong << QStringLiteral("%1: %2 ← %3").arg(q.text, code, hit.term);
+            }
+        }
+    }
+    qInfo().noquote() << QStringLiteral("terms shown: %1; on entries they do not name: %2").arg(shownTerms).arg(wrong.size());
+    QVERIFY(shownTerms > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 40).join(u"; ")));
 }
 
 QTEST_GUILESS_MAIN(TestSearchNatural)
