@@ -330,6 +330,7 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
     for (std::size_t i = 0; i < v.words.size(); ++i) {
         QueryWord& w = v.words[i];
         w.marks = marks[i];
+        bool deniedBeginning = false;
         if (w.marks.number >= 0 && w.marks.counts != Attribute::None)
             v.numbers.push_back({w.marks.counts, w.marks.number});
         if (const int stage = kidneys ? kidneyStage(w.typed) : -1; stage > 0) {
@@ -345,11 +346,19 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         } else if (const QString base = corpus.deniedBase(w.typed); !base.isEmpty()) {
             w.text = base;
             w.marks.polarity = -1;
+        } else if (const QString begun = corpus.deniedBeginning(w.typed); !begun.isEmpty()) {
+            // Cut short, as typed or written ("неалк жир печ"): denied all the same. What it denies
+            // is seldom in the title of the entry meant ("неалкогольная ..." is K76.0, "Жировая
+            // дегенерация печени"): it weighs as a qualifier, and an entry that asserts it
+            // contradicts the query.
+            w.text = begun;
+            w.marks.polarity = -1;
+            deniedBeginning = true;
         }
         w.stem = vocabulary.stemOf(w.text);
         w.stemId = vocabulary.stemIdOf(w.stem);
         w.vocabularyId = vocabulary.idOf(w.text);
-        w.qualifier = SearchWordClasses::isQualifier(w.text) || w.marks.number >= 0;
+        w.qualifier = SearchWordClasses::isQualifier(w.text) || w.marks.number >= 0 || deniedBeginning;
     }
     return v;
 }

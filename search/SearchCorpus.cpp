@@ -245,6 +245,30 @@ QString SearchCorpus::deniedBase(const QString& word) const
     return known ? base.toString() : QString();
 }
 
+QString SearchCorpus::deniedBeginning(const QString& word) const
+{
+    // "не" and at least three letters of the word denied; a whole word is deniedBase's.
+    constexpr qsizetype minimumBeginning = 5;
+    if (!word.startsWith(u"не") || word.size() < minimumBeginning || m_vocabulary.idOf(word) >= 0)
+        return {};
+    const QString rest = word.mid(2);
+    // Every word the classification has that this may begin denies a known word ("нетокс":
+    // "нетоксический"), or it begins none and the rest begins one (the index's "неалкогольная" is
+    // kept as "алкогольная" denied).
+    const std::span<const int> begun = m_vocabulary.wordsStartingWith(word);
+    for (int id : begun) {
+        const QStringView base = SearchWordClasses::negationBase(m_vocabulary.word(id).text);
+        if (base.isEmpty() || m_vocabulary.idOf(base) < 0)
+            return {};
+    }
+    if (begun.empty()) {
+        const std::span<const int> rested = m_vocabulary.wordsStartingWith(rest);
+        if (std::none_of(rested.begin(), rested.end(), [this](int id) { return m_vocabulary.word(id).rows > 0; }))
+            return {};
+    }
+    return rest;
+}
+
 bool SearchCorpus::isBlock(int row) const
 {
     return foldedRow(row).left(codeLength(row)).contains(u'-');

@@ -106,6 +106,10 @@ public:
     // The known word a "не"-word of a query or a term denies ("неинсулинозависимый":
     // "инсулинозависимый"); empty when it is no such word or the classification has it as it is.
     QString deniedBase(const QString& word) const;
+    // A "не"-word cut short ("неалк", "нетокс"), when whatever it may begin is a "не"-word denying a
+    // known word: the beginning of that word ("алк", "токс"); empty when it may also begin another
+    // word ("нефр", "непроход", "нейтроп") or begins nothing known.
+    QString deniedBeginning(const QString& word) const;
     // A key marked as asserted ("+") or denied ("-").
     static QString polarKey(const QString& key, int polarity);
 

@@ -347,6 +347,9 @@ void TestSearchNatural::typingSuggestions_data()
     QTest::newRow("a number typed") << "сахарный диабет 2" << "E11.9" << "E10.9";
     QTest::newRow("without, begun") << "ГЭРБ без эз" << "K21.9" << "K21.0";
     QTest::newRow("with, begun") << "ГЭРБ с эз" << "K21.0" << "K21.9";
+    QTest::newRow("a не-word begun") << "неалк жир печ" << "K76.0" << "K70.0";
+    QTest::newRow("a не-word begun 2") << "нетокс зоб" << "E04.9" << "E05.0";
+    QTest::newRow("a word begun with не that denies nothing") << "непрох киш" << "K56.6" << "";
     QTest::newRow("abbreviation БА") << "БА" << "J45.9" << "";
     QTest::newRow("abbreviation ГБ") << "ГБ" << "I10" << "";
     QTest::newRow("abbreviation ИМ") << "ИМ" << "I21.9" << "D84.9";
