@@ -124,7 +124,28 @@ void ClassifierTreeView::selectNode(const QModelIndex& index)
             open(*it);
         }
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(index);
+    showWithParent(index);
+}
+
+void ClassifierTreeView::showWithParent(const QModelIndex& index)
+{
+    // The entry whole, and its category in sight above it whenever both fit: a coder reads which
+    // category the entry is in. When they do not fit, the entry in the middle, siblings about it.
+    executeDelayedItemsLayout();
+    const QModelIndex parent = index.parent();
+    if (!parent.isValid()) {
+        scrollTo(index, EnsureVisible);
+        return;
+    }
+    const int height = viewport()->height();
+    const QRect entry = visualRect(index);
+    const QRect above = visualRect(parent);
+    if (entry.bottom() - above.top() < height) {
+        if (above.top() < 0 || entry.bottom() >= height)
+            scrollTo(parent, PositionAtTop);
+    } else {
+        scrollTo(index, PositionAtCenter);
+    }
 }
 
 void ClassifierTreeView::clearNodeSelection()

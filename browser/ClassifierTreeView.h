@@ -33,6 +33,8 @@ protected:
     void initViewItemOption(QStyleOptionViewItem* option) const override;
 
 private:
+    // Scrolls so that index shows whole, with its parent above it when both fit.
+    void showWithParent(const QModelIndex& index);
     void open(const QModelIndex& index);
 
     ClassifierTreeModel* m_model = nullptr;

@@ -33,6 +33,8 @@ private slots:
     void revealWithoutRowsThrows();
     void revealDeepChain();
     void starKeyOpensWholeBranch();
+    void revealShowsParentAbove_data();
+    void revealShowsParentAbove();
 
 private:
     QStringList texts(const QModelIndex& parent) const;
@@ -231,6 +233,56 @@ void TestTree::starKeyOpensWholeBranch()
     QVERIFY(!m_view->isExpanded(m_model->index(1, 0))); // B untouched
     QApplication::processEvents();
     QVERIFY(m_view->visualRect(deepest).isValid());
+}
+
+void TestTree::revealShowsParentAbove_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<bool>("parentShown");
+    QTest::newRow("a few rows under its category") << qint64(1003) << true;
+    QTest::newRow("too far under its category for both") << qint64(2030) << false;
+    QTest::newRow("a top-level entry") << qint64(45) << false;
+}
+
+// An entry revealed far down a short view shows whole, its category in sight above it when both
+// fit: a coder sees which category it is in.
+void TestTree::revealShowsParentAbove()
+{
+    QFETCH(qint64, id);
+    QFETCH(bool, parentShown);
+    auto rows = std::make_shared<ClassifierRows>();
+    const auto add = [&rows](qint64 row, qint64 parent, const QString& text) {
+        rows->ids.push_back(row);
+        rows->parentIds.push_back(parent);
+        rows->texts.push_back(text);
+    };
+    for (int n = 1; n <= 50; ++n)
+        add(n, 0, QStringLiteral("class %1").arg(n, 2, 10, QLatin1Char('0')));
+    add(1000, 30, QStringLiteral("category under 30"));
+    for (int n = 1; n <= 5; ++n)
+        add(1000 + n, 1000, QStringLiteral("entry %1").arg(n));
+    add(2000, 40, QStringLiteral("category under 40"));
+    for (int n = 1; n <= 40; ++n)
+        add(2000 + n, 2000, QStringLiteral("entry %1").arg(n, 2, 10, QLatin1Char('0')));
+    m_model->setRows(rows);
+    m_view->resize(300, 10 * m_view->sizeHintForRow(0) + 2 * m_view->frameWidth() + 5);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+
+    // From further down, as after an earlier entry: the view scrolls up to this one.
+    QVERIFY(m_view->revealRecord(2040).isValid());
+    m_view->scrollToBottom();
+    QApplication::processEvents();
+    const QModelIndex found = m_view->revealRecord(id);
+    QVERIFY(found.isValid());
+    QApplication::processEvents();
+    const int height = m_view->viewport()->height();
+    const QRect entry = m_view->visualRect(found);
+    QVERIFY2(entry.top() >= 0 && entry.bottom() < height, qPrintable(QStringLiteral("%1..%2 of %3").arg(entry.top()).arg(entry.bottom()).arg(height)));
+    if (parentShown) {
+        const QRect parent = m_view->visualRect(found.parent());
+        QVERIFY2(parent.top() >= 0 && parent.bottom() < entry.top(), qPrintable(QStringLiteral("parent at %1").arg(parent.top())));
+    }
 }
 
 QTEST_MAIN(TestTree)
