@@ -151,6 +151,13 @@ void SearchSuggestions::place()
     const QWidget* area = m_popup->parentWidget();
     const QWidget* anchor = m_anchor ? m_anchor.data() : m_box;
     const QRect rect(anchor->mapTo(area, QPoint(0, 0)), anchor->size());
+    // Beside the panel when there is room, so that the results, the note on corrections and the
+    // status line above the box stay in sight; else above the box, over them.
+    if (rect.left() - 8 >= besideWidth) {
+        const QRect box(m_box->mapTo(area, QPoint(0, 0)), m_box->size());
+        m_popup->placeBeside(rect, box.bottom() + 1, minimumWidth);
+        return;
+    }
     m_popup->placeAbove(QRect(rect.left(), m_box->mapTo(area, QPoint(0, 0)).y(), rect.width(), rect.height()), minimumWidth);
 }
 

@@ -52,6 +52,8 @@ public:
 
     // Minimum width of the list: wider than a narrow panel, so that names can be read.
     static constexpr int minimumWidth = 560;
+    // The room left of the panel from which the list stands there, beside the results.
+    static constexpr int besideWidth = 400;
 
 signals:
     // An entry was taken: its id, and the box's text it was suggested for.

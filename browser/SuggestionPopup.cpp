@@ -26,12 +26,27 @@ SuggestionPopup::SuggestionPopup(QWidget* parent) : QListView(parent)
     hide();
 }
 
+int SuggestionPopup::preferredHeight() const
+{
+    const int lines = std::clamp(model() ? model()->rowCount() : 0, 1, maximumLines);
+    // The lines' own height once there are lines: a frame no taller than what it shows.
+    const int rowHeight = sizeHintForRow(0);
+    const int lineHeight = rowHeight > 0 ? rowHeight : fontMetrics().height() + 4;
+    return lines * lineHeight + 2 * frameWidth();
+}
+
+void SuggestionPopup::placeBeside(const QRect& panel, int bottom, int maximumWidth)
+{
+    const int width = std::min(maximumWidth, panel.left() - 8);
+    const int top = std::max(0, bottom - preferredHeight());
+    setGeometry(panel.left() - 4 - width, top, width, bottom - top);
+    raise();
+}
+
 void SuggestionPopup::placeAbove(const QRect& anchor, int minimumWidth)
 {
     const QWidget* area = parentWidget();
-    const int lines = std::clamp(model() ? model()->rowCount() : 0, 1, maximumLines);
-    const int lineHeight = std::max(sizeHintForRow(0), fontMetrics().height() + 4);
-    int height = lines * lineHeight + 2 * frameWidth();
+    int height = preferredHeight();
     const int top = std::max(0, anchor.top() - 2 - height);
     height = std::min(height, anchor.top() - 2 - top);
     const int width = std::min(std::max(minimumWidth, anchor.width()), area->width() - 8);

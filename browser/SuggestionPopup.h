@@ -17,6 +17,13 @@ public:
     // Places the list with its bottom edge just above anchor (in the parent's coordinates), its
     // right edge at anchor's right, at least minimumWidth wide, within the parent.
     void placeAbove(const QRect& anchor, int minimumWidth);
+    // Places the list left of panel (in the parent's coordinates), its bottom at bottom, at most
+    // maximumWidth wide: beside the results and the status line, which it then leaves in sight.
+    void placeBeside(const QRect& panel, int bottom, int maximumWidth);
+
+private:
+    // The height that shows every line, up to maximumLines.
+    int preferredHeight() const;
 };
 
 class SuggestionDelegate : public QStyledItemDelegate

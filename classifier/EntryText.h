@@ -14,7 +14,8 @@ QString code(QStringView text);
 // The item-data role that tells whether an entry has subdivisions, so is no final code (bool).
 inline constexpr int HasSubdivisionsRole = Qt::UserRole + 10;
 // Shown after such an entry, and in its hint.
-inline constexpr QStringView subdivisionsMark = u"…";
+// A sign of its own, which no name cut short with "…" can be taken for.
+inline constexpr QStringView subdivisionsMark = u"▸";
 inline constexpr QStringView subdivisionsHint = u"есть подрубрики: уточните код";
 
 } // namespace EntryText

@@ -308,7 +308,7 @@ void TestItemPaint::markKeptInsideCell()
     }
     QVERIFY(markLeft >= 0);
     // Whole: as wide as after the short name that leaves it room. A mark drawn from another fraction of
-    // a pixel may blend one column more or less at an edge; a cut one loses at least a dot.
+    // a pixel may blend one column more or less at an edge; a mark cut short loses more.
     const auto [referenceLeft, referenceRight] = span(image, cell(view, 0), isMark);
     QVERIFY2(qAbs((markRight - markLeft) - (referenceRight - referenceLeft)) <= 1,
              qPrintable(QStringLiteral("%1, not %2").arg(markRight - markLeft).arg(referenceRight - referenceLeft)));

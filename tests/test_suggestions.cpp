@@ -7,6 +7,7 @@
 #include "MainWindowObjectNames.h"
 #include "PlainMessage.h"
 #include "ScratchDatabase.h"
+#include "SearchSuggestions.h"
 #include "SearchEngine.h"
 #include "SearchResultsModel.h"
 #include "SettingsStore.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 
@@ -56,6 +58,8 @@ private slots:
     void oldLinesKeptUntilReplaced();
     void noFrameWithoutLines();
     void entriesBeforeRecentSearches();
+    void listLeavesResultsInSight_data();
+    void listLeavesResultsInSight();
 
 private:
     void openWindow();
@@ -155,8 +159,18 @@ void TestSuggestions::cutShortTakenWithDownAndEnter()
     type(typed);
     QTRY_COMPARE(firstSuggestion(), entry);
     QVERIFY(suggestions()->isVisible());
-    // Above the box, never over it.
-    QVERIFY(suggestions()->geometry().bottom() < searchBox()->mapTo(m_window.get(), QPoint(0, 0)).y());
+    // Never over the box; beside the results panel where there is room, leaving the results and
+    // the status line in sight, else above the box.
+    const auto inWindow = [this](const QWidget* w) { return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size()); };
+    const QRect list = inWindow(suggestions());
+    QVERIFY(!list.intersects(inWindow(searchBox())));
+    const QRect resultsArea = inWindow(results());
+    if (resultsArea.left() - 8 >= SearchSuggestions::besideWidth) {
+        QVERIFY(list.right() < resultsArea.left());
+        QVERIFY(!list.intersects(inWindow(part<QLabel>(MainWindowObjectNames::searchStatus))));
+    } else {
+        QVERIFY(list.bottom() < inWindow(searchBox()).top());
+    }
 
     QTest::keyClick(searchBox(), Qt::Key_Down);
     QCOMPARE(suggestions()->currentIndex().data().toString(), entry);
@@ -412,6 +426,42 @@ void TestSuggestions::entriesBeforeRecentSearches()
     const QModelIndex last = lines->index(lines->rowCount() - 1, 0);
     QCOMPARE(last.data(SuggestionModel::KindRole).toInt(), int(SuggestionModel::RecentSearch));
     QCOMPARE(last.data().toString(), QStringLiteral("холера"));
+}
+
+void TestSuggestions::listLeavesResultsInSight_data()
+{
+    QTest::addColumn<int>("treeWidth");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("room beside the results") << 600 << true;
+    QTest::newRow("a narrow tree: above the box") << 250 << false;
+}
+
+// With room left of the results panel the list stands there, over the tree: the results, the note
+// on corrections and the status line stay in sight; without, it stands above the box.
+void TestSuggestions::listLeavesResultsInSight()
+{
+    QFETCH(int, treeWidth);
+    QFETCH(bool, beside);
+    m_window->resize(1200, 700);
+    auto* splitter = part<QSplitter>(MainWindowObjectNames::splitter);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({treeWidth, total - treeWidth});
+    QApplication::processEvents();
+    type(QStringLiteral("брюш ти"));
+    QTRY_VERIFY(suggestions()->isVisible() && !firstSuggestion().isEmpty());
+    const auto inWindow = [this](const QWidget* w) { return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size()); };
+    const QRect list = inWindow(suggestions());
+    const QRect box = inWindow(searchBox());
+    QVERIFY(!list.intersects(box));
+    if (beside) {
+        QVERIFY(!list.intersects(inWindow(results())));
+        QVERIFY(!list.intersects(inWindow(part<QLabel>(MainWindowObjectNames::searchStatus))));
+        QCOMPARE(list.bottom(), box.bottom());
+        QVERIFY(list.width() >= SearchSuggestions::besideWidth);
+    } else {
+        QVERIFY(list.bottom() < box.top());
+        QVERIFY(list.width() >= SearchSuggestions::minimumWidth);
+    }
 }
 
 QTEST_MAIN(TestSuggestions)
