@@ -5,6 +5,7 @@
 //
 // Usage: bench_suggest [phrases]   (the natural-query set's phrases, all of them by default)
 //        bench_suggest --show TEXT...  (the suggestions for each text, for looking at)
+//        bench_suggest --unreached     (also the phrases whose code never came first, on stderr)
 #include "BenchData.h"
 #include "ClassifierIndex.h"
 #include "ClassifierLoader.h"
@@ -89,7 +90,8 @@ int main(int argc, char** argv)
         return 0;
     }
     QList<Phrase> all = phrases();
-    if (argc > 1)
+    const bool listUnreached = argc > 1 && qstrcmp(argv[1], "--unreached") == 0;
+    if (argc > 1 && !listUnreached)
         all = all.mid(0, QString::fromUtf8(argv[1]).toInt());
     std::vector<double> keystrokeMs;
     std::vector<std::pair<double, QString>> slowest;
@@ -112,6 +114,10 @@ int main(int argc, char** argv)
         if (reached) {
             suggestedKeys.push_back(*reached + 2);
             ++suggestedFirst;
+        } else if (listUnreached) {
+            const SearchOutcome outcome = engine->suggest(engine->analyseTyping(phrase.text), 10);
+            std::fprintf(stderr, "unreached: %s -> %s (first: %s)\n", qPrintable(phrase.text), qPrintable(phrase.code),
+                         outcome.hits.empty() ? "nothing" : qPrintable(engine->shownText(outcome.hits.front().row)));
         }
         // The phrase whole, Enter, Down to the first result and Down to the expected one.
         const SearchQuery query = engine->analyse(phrase.text);

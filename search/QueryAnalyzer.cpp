@@ -123,15 +123,32 @@ void findCompletedTerms(QueryVariant& v, const SearchCorpus& corpus, const std::
             if (termKeys.size() < length)
                 continue;
             const QStringList& termWords = corpus.termWords(t);
-            // Words of the term still to type: those after the words typed, and those only begun.
-            int untyped = int(termKeys.size()) - length;
+            // The words typed begin the term's words in the term's order, the first its first; a
+            // word of the term between them may be left out, as doctors shorten ("гестац диаб":
+            // "гестационный сахарный диабет"). Words of the term still to type: those left out or
+            // after the words typed, and those only begun.
+            int untyped = 0;
             int otherForms = 0;
+            qsizetype next = 0;
             for (int i = 0; i < length && otherForms <= length; ++i) {
                 const QueryWord& w = v.words[std::size_t(content[std::size_t(first + i)])];
-                const int how = beginsTermWord(w, keys[std::size_t(first + i)], termKeys[i], termWords[i], corpus.vocabulary());
-                otherForms += how == 2 ? 0 : how == 1 ? 1 : length + 1;
-                untyped += how == 2 && termWords[i].size() > textOf(w, corpus.vocabulary()).size() ? 1 : 0;
+                int how = 0;
+                qsizetype at = next;
+                for (; at < termKeys.size() && (i == 0 ? at == 0 : true); ++at) {
+                    how = beginsTermWord(w, keys[std::size_t(first + i)], termKeys[at], termWords[at], corpus.vocabulary());
+                    if (how > 0 || i == 0)
+                        break;
+                }
+                if (how == 0) {
+                    otherForms = length + 1;
+                    break;
+                }
+                untyped += int(at - next);
+                otherForms += how == 2 ? 0 : 1;
+                untyped += how == 2 && termWords[at].size() > textOf(w, corpus.vocabulary()).size() ? 1 : 0;
+                next = at + 1;
             }
+            untyped += int(termKeys.size() - next);
             if (otherForms <= length)
                 found.emplace_back(untyped, otherForms, corpus.terms().entries()[std::size_t(t)].term.size(), t);
         }

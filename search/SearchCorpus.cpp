@@ -1,5 +1,7 @@
 #include "SearchCorpus.h"
 
+#include "CommonDiagnoses.h"
+
 #include "Lexicon.h"
 #include "SearchFolding.h"
 #include "SearchWordClasses.h"
@@ -51,6 +53,9 @@ SearchCorpus::SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIn
     m_vocabulary.finish();
     indexRowsByWord();
     indexTermsByFirstWord();
+    m_common.reserve(count);
+    for (int row = 0; row < int(count); ++row)
+        m_common.push_back(CommonDiagnoses::isCommon(foldedRow(row).left(codeLength(row))));
 }
 
 void SearchCorpus::indexRowsByWord()
@@ -267,6 +272,25 @@ QString SearchCorpus::deniedBeginning(const QString& word) const
             return {};
     }
     return rest;
+}
+
+bool SearchCorpus::isPerinatal(int row) const
+{
+    const QStringView text = foldedRow(row);
+    return codeLength(row) >= 3 && text.size() >= 3 && text[0] == u'p' && text[1].isDigit() && text[2].isDigit();
+}
+
+bool SearchCorpus::speaksOfNewborns(QStringView folded)
+{
+    static constexpr QStringView beginnings[] = {u"новорожд", u"неонат", u"перинат", u"плод", u"внутриутроб",
+                                                 u"недонош", u"младен", u"новорожд"};
+    bool speaks = false;
+    SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
+        const QStringView word = folded.mid(at, length);
+        for (QStringView beginning : beginnings)
+            speaks = speaks || word.startsWith(beginning) || (word.size() >= 4 && beginning.startsWith(word));
+    });
+    return speaks;
 }
 
 bool SearchCorpus::isBlock(int row) const

@@ -51,6 +51,12 @@ public:
     const QString& folded() const { return m_folded; }
     int rowStart(int row) const { return m_rowStart[std::size_t(row)]; }
     QStringView foldedRow(int row) const;
+    // Whether the entry is of a category a polyclinic codes most (CommonDiagnoses).
+    bool isCommon(int row) const { return m_common[std::size_t(row)]; }
+    // Whether the entry is of the perinatal chapter (P00-P96): a newborn's or a fetus's.
+    bool isPerinatal(int row) const;
+    // Whether a folded query speaks of a newborn, a fetus or the perinatal period.
+    static bool speaksOfNewborns(QStringView folded);
     // The row whose folded text holds this offset of folded().
     int rowAt(qsizetype offset) const;
     // Where the shown text starts in the stored one: the blanks left out before it.
@@ -134,6 +140,7 @@ private:
     std::vector<Word> m_words;
     std::vector<int> m_firstWord; // row -> first index in m_words; one more at the end
     std::vector<quint8> m_codeLength;
+    std::vector<bool> m_common; // by row: isCommon
     std::vector<quint8> m_depth;
     std::vector<WordMarks::Constraint> m_constraints;
     std::vector<int> m_firstConstraint; // row -> first index in m_constraints; one more at the end

@@ -74,7 +74,8 @@ class SearchEngine::Run
 {
 public:
     Run(const SearchCorpus& corpus, const SearchQuery& query)
-        : m_corpus(corpus), m_query(query), m_candidateOf(std::size_t(corpus.rowCount()), -1) {}
+        : m_corpus(corpus), m_query(query), m_candidateOf(std::size_t(corpus.rowCount()), -1),
+          m_newbornsAsked(SearchCorpus::speaksOfNewborns(query.folded)), m_oneWordBegun(oneWordBegun(query)) {}
 
     void addLiteral(const std::vector<qint64>& ids);
     void addFragment(const QString& folded, SearchStage stage);
@@ -120,6 +121,19 @@ private:
     const SearchCorpus& m_corpus;
     const SearchQuery& m_query;
     std::vector<int> m_candidateOf; // row -> index in m_candidates, -1 when none
+    bool m_newbornsAsked = false;    // the query speaks of a newborn or a fetus
+    bool m_oneWordBegun = false;     // a text being typed that is one word begun so far ("пнев")
+
+    static bool oneWordBegun(const SearchQuery& query)
+    {
+        if (!query.typing || query.variants.empty())
+            return false;
+        const std::vector<QueryWord>& words = query.variants.front().words;
+        // Only begun: a word the classification or the index has whole ("панкреатит", "ХГС") is
+        // meant as it is.
+        const auto content = std::count_if(words.begin(), words.end(), [](const QueryWord& w) { return !w.stop; });
+        return content == 1 && words.back().completing && words.back().vocabularyId < 0;
+    }
     std::vector<Candidate> m_candidates;
     std::deque<QueryVariant> m_extraVariants;
     std::deque<WordMatcher> m_matchers;
@@ -242,6 +256,8 @@ double SearchEngine::Run::relevanceOf(const Candidate& c) const
         f.extraWords = m.extraWords;
         f.contradiction = m.contradiction;
     }
+    f.unaskedPerinatal = !m_newbornsAsked && c.code == SearchRanking::CodeMatch::None && m_corpus.isPerinatal(c.row);
+    f.commonWhileTyping = m_oneWordBegun && c.code == SearchRanking::CodeMatch::None && m_corpus.isCommon(c.row);
     return SearchRanking::relevance(f);
 }
 

@@ -27,6 +27,10 @@ constexpr double depthPenalty = 0.05;      // the more general entry first
 constexpr int indexCodeRanksCounted = 3;
 // Below every entry without a contradiction, whatever else it has.
 constexpr double contradictionPenalty = 100;
+// A newborn's entry for words that do not speak of one: below the same words' other readings.
+constexpr double unaskedPerinatalPenalty = 3;
+// A text being typed: an entry of a category coded most often, above a rarer one its words begin.
+constexpr double commonWhileTypingWeight = 2.5;
 // A qualifier's share of a word's weight.
 constexpr double qualifierShare = 0.15;
 
@@ -79,6 +83,10 @@ double relevance(const Features& f)
     score -= depthPenalty * f.depth;
     if (f.contradiction)
         score -= contradictionPenalty;
+    if (f.unaskedPerinatal)
+        score -= unaskedPerinatalPenalty;
+    if (f.commonWhileTyping)
+        score += commonWhileTypingWeight;
     return score;
 }
 

@@ -68,6 +68,12 @@ struct Features
     // The entry says the opposite of the query: another number for the same thing ("стадия 3" for
     // "4 стадии"), or denies what the query asserts ("без кровотечения" for "с кровотечением").
     bool contradiction = false;
+    // The entry is a newborn's or a fetus's (chapter XVI) and the query does not speak of one: a
+    // coder means the adult, common reading of the same words first.
+    bool unaskedPerinatal = false;
+    // A text being typed is one word begun, which may still become several diagnoses, and this
+    // entry is of a category coded most often (CommonDiagnoses): what coders mean most comes first.
+    bool commonWhileTyping = false;
 };
 
 // Higher is listed first; equal values keep classification order.
