@@ -252,6 +252,7 @@ double SearchEngine::Run::relevanceOf(const Candidate& c) const
         f.indexLevel = m.indexLevel;
         f.indexCodeRank = m.indexCodeRank;
         f.indexUntyped = m.indexUntyped;
+        f.indexWholeQuery = m.indexWholeQuery;
         f.inOrder = m.inOrder;
         f.extraWords = m.extraWords;
         f.contradiction = m.contradiction;

@@ -20,6 +20,10 @@ constexpr double indexCodeRankPenalty = 1.0; // ... as a further choice of the t
 constexpr double indexPartShare = 0.25;    // ... for an entry that lacks other words of the query
 constexpr double indexUntypedPenalty = 1.0; // ... for each word of the term not yet typed
 constexpr int indexUntypedCounted = 3;
+// The query is an index term as a whole: the code the index gives first, which a coder chooses,
+// above an entry whose own words happen to say the query too ("гипертоническая болезнь": I10,
+// not I11.9's "[гипертоническая] болезнь").
+constexpr double indexWholeQueryWeight = 6;
 constexpr double inOrderWeight = 0.5;      // the words in the order typed
 constexpr double extraWordPenalty = 0.3;   // each word of the name the query lacks
 constexpr int extraWordsCounted = 8;
@@ -78,6 +82,8 @@ double relevance(const Features& f)
         score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted) -
                   indexUntypedPenalty * std::min(f.indexUntyped, indexUntypedCounted)) *
                  (f.complete ? 1.0 : indexPartShare);
+    if (f.indexWholeQuery && f.indexLevel == 1 && f.indexCodeRank == 0 && f.complete)
+        score += indexWholeQueryWeight;
     score += inOrderWeight * f.inOrder;
     score -= extraWordPenalty * std::min(f.extraWords, extraWordsCounted);
     score -= depthPenalty * f.depth;

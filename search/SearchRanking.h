@@ -59,6 +59,8 @@ struct Features
     int indexCodeRank = 0;
     // Words of the index's term not yet typed, when the text being typed only begins it.
     int indexUntyped = 0;
+    // The index's term is the whole query (every word of it, in any form), and it names this entry.
+    bool indexWholeQuery = false;
     // The matched words stand in the entry in the order the query gives them: 0..1.
     double inOrder = 0;
     // Words of the entry's name that no query word matched.

@@ -225,7 +225,11 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
     out.term = -1;
     out.indexNamed = false;
     out.indexNeeded = false;
+    out.indexWholeQuery = false;
     if (indexed) {
+        const quint32 all = slotCount >= 32 ? ~0u : (1u << slotCount) - 1;
+        // With a number in the query, the number chooses among the term's entries.
+        out.indexWholeQuery = mark->named && all != 0 && (mark->covered & all) == all && m_variant.numbers.empty();
         out.indexLevel = mark->level;
         out.indexCodeRank = mark->codeRank;
         out.indexUntyped = mark->untyped;

@@ -36,6 +36,7 @@ public:
         int term = -1;      // the index term, when indexLevel > 0
         bool indexNamed = false; // the term names the entry or one above it, not only a sibling or a child
         bool indexNeeded = false; // the term covers a word the entry's own text matches less than by stem
+        bool indexWholeQuery = false; // the term that names the entry covers every word of the query
         bool corrected = false; // a corrected word took part
         bool contradiction = false; // as SearchRanking::Features
     };

@@ -223,6 +223,11 @@ void TestSearchNatural::neverTheOpposite_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("below");
 
+    // a query that is an index term as a whole: the index's first code, not an entry whose own
+    // words say the query too
+    QTest::newRow("the index's choice") << "гипертоническая болезнь" << "I10" << "I11.9";
+    QTest::newRow("the index's choice 2") << "дискинезия желчевыводящих путей" << "K82.8" << "K83.8";
+
     // numbers
     QTest::newRow("type in words") << "диабет первого типа" << "E10.9" << "E11.9";
     QTest::newRow("type in Roman") << "сахарный диабет II типа" << "E11.9" << "E10.9";
