@@ -7,7 +7,8 @@
 // Usage: bench_records <folder> [--misses N]
 //   Prints how often the first line is the code given (exact); consistent with it (the code, a
 //   code under a given category, a code inside a given block); consistent in the first 3; the code
-//   given among the first 10; nothing found; and the misses by kind. --misses prints up to N
+//   given among the first 10; nothing found; the misses by kind; how many answers say their first
+//   line is sure, and how many of those are right. --misses prints up to N
 //   misses for looking at on this machine (the corpus stays outside the project).
 //
 // Not run by CI: the corpus is not part of the project.
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,8 +104,9 @@ int main(int argc, char** argv)
     const std::shared_ptr<const SearchEngine> engine = SearchSetup::prepare(index, QString::fromUtf8(MKB10_BUILD_DIR)).engine;
 
     QStringList files = QDir(folder).entryList({QStringLiteral("*.ann")}, QDir::Files, QDir::Name);
-    int mentions = 0, exact = 0, consistentFirst = 0, consistentIn3 = 0, in10 = 0, nothing = 0;
+    int mentions = 0, exact = 0, sure = 0, sureRight = 0, consistentFirst = 0, consistentIn3 = 0, in10 = 0, nothing = 0;
     int blockFirst = 0, otherCategory = 0, sameCategory = 0, shown = 0;
+    QMap<QString, int> unsureWhy; // the reasons given, by their first words
     for (const QString& name : files) {
         for (const Mention& m : mentionsOf(QDir(folder).filePath(name))) {
             ++mentions;
@@ -120,6 +123,9 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < outcome.hits.size() && i < 10; ++i)
                 codes << engine->shownText(outcome.hits[i].row).section(u' ', 0, 0);
             const bool right = consistent(codes.front(), m.code);
+            sure += outcome.sure ? 1 : 0;
+            sureRight += outcome.sure && right ? 1 : 0;
+            unsureWhy[outcome.unsure.section(u':', 0, 0)] += 1;
             exact += codes.front() == m.code ? 1 : 0;
             consistentFirst += right ? 1 : 0;
             consistentIn3 += std::any_of(codes.begin(), codes.begin() + std::min<qsizetype>(3, codes.size()),
@@ -136,8 +142,8 @@ int main(int argc, char** argv)
                     ++otherCategory;
                 if (shown < missesShown) {
                     ++shown;
-                    std::printf("miss: %s -> %s (first: %s)\n", qPrintable(m.text), qPrintable(m.code),
-                                qPrintable(engine->shownText(outcome.hits.front().row)));
+                    std::printf("miss%s: %s -> %s (first: %s)\n", outcome.sure ? " (sure)" : "", qPrintable(m.text),
+                                qPrintable(m.code), qPrintable(engine->shownText(outcome.hits.front().row)));
                 }
             }
         }
@@ -151,5 +157,10 @@ int main(int argc, char** argv)
     std::printf("misses of the first line: a block %d, the right category but another subdivision %d, another "
                 "category %d\n",
                 blockFirst, sameCategory, otherCategory);
+    std::printf("answers marked sure: %d (%.1f%% of those with a first line); of them consistent: %d (%.1f%%)\n", sure,
+                percent(sure, mentions - nothing), sureRight, percent(sureRight, sure));
+    for (auto it = unsureWhy.cbegin(); it != unsureWhy.cend(); ++it)
+        if (!it.key().isEmpty())
+            std::printf("  unsure, %s: %d\n", qPrintable(it.key()), it.value());
     return 0;
 }

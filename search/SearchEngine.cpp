@@ -112,6 +112,10 @@ private:
     bool isCandidate(int row) const { return m_candidateOf[std::size_t(row)] >= 0; }
     bool foundInForce() const;
     double relevanceOf(const Candidate& c) const;
+    // Why the first line may not be the code meant; empty when it can be trusted.
+    QString unsureReason(const std::vector<const Candidate*>& listed, const std::vector<SearchHit>& hits) const;
+    // Relevance within which another category's entry makes the first line unsure.
+    static constexpr double closeReadings = 1.0;
     SearchStage stageOf(const WordMatcher::RowMatch& m, const WordMatcher& matcher) const;
     void attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m);
     std::vector<HighlightRange> highlightsOf(const Candidate& c) const;
@@ -607,6 +611,7 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
     }
     if (out.hits.empty()) {
         out.description = QStringLiteral("Ничего не найдено");
+        out.unsure = QStringLiteral("ничего не найдено");
         return out;
     }
     out.notes = notes(listed);
@@ -616,7 +621,44 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
     out.description = QStringLiteral("Найдено: %1").arg(out.hits.size());
     for (const QString& note : out.notes)
         out.description += QStringLiteral("; ") + note;
+    out.unsure = unsureReason(listed, out.hits);
+    out.sure = out.unsure.isEmpty();
     return out;
+}
+
+QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& listed, const std::vector<SearchHit>& hits) const
+{
+    const Candidate& first = *listed.front();
+    if (first.code == SearchRanking::CodeMatch::Exact)
+        return {};
+    if (!first.matcher)
+        return QStringLiteral("найдено только по совпадению строки");
+    const QStringList unmatched = first.matcher->unmatchedWords();
+    if (!unmatched.isEmpty())
+        return QStringLiteral("не все слова поняты: %1").arg(unmatched.join(u", "));
+    if (!first.match.complete)
+        return QStringLiteral("найдено по части слов");
+    if (first.match.corrected || first.matcher->variant().retyped)
+        return QStringLiteral("исправлена опечатка или раскладка");
+    if (!m_corpus.childRows(first.row).empty())
+        return QStringLiteral("найдена только рубрика с подрубриками");
+    // Sure only when the text is an index term as a whole or the entry's very name: words that
+    // merely occur in a title may be meant otherwise.
+    if (!first.match.indexWholeQuery && first.match.nameEqualsQuery == 0)
+        return QStringLiteral("слова найдены в названии, но текст — не термин указателя и не название целиком");
+    // Another category about as likely as the first line's: the text may mean either.
+    const auto category = [this](int row) { return m_corpus.foldedRow(row).left(std::min(3, m_corpus.codeLength(row))); };
+    const QStringView firstCategory = category(first.row);
+    double best = first.relevance;
+    for (const Candidate* c : listed)
+        if (category(c->row) == firstCategory)
+            best = std::max(best, c->relevance);
+    for (std::size_t i = 1; i < listed.size() && i < hits.size(); ++i) {
+        const Candidate& other = *listed[i];
+        if (category(other.row) != firstCategory && other.relevance >= best - closeReadings)
+            return QStringLiteral("близкие варианты: %1").arg(m_corpus.shownText(other.row).section(u' ', 0, 0));
+    }
+    return {};
 }
 
 SearchEngine::SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms,

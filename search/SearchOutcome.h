@@ -47,6 +47,11 @@ struct SearchOutcome
     QString description;
     // Only entries withdrawn from the classification matched, so they are listed after all.
     bool withdrawnOnly = false;
+    // Whether the first line can be trusted as the code meant; when not, unsure says why in words
+    // a clerk understands ("не все слова поняты: …", "найдено по части слов", "исправлена опечатка",
+    // "найдена только рубрика с подрубриками", "близкие варианты: …").
+    bool sure = false;
+    QString unsure;
 };
 
 // The stage's name in machine-readable output ("literal", "yo", "code", ...).

@@ -160,6 +160,14 @@ void TestMkb10Search::json()
     QCOMPARE(entries.at(1).toObject().value("code").toString(), QStringLiteral("A00"));
     QCOMPARE(entries.at(1).toObject().value("final").toBool(), false);
     QVERIFY(answer.value("corrections").isArray());
+    // Whether the first line can be trusted, and why not when it cannot.
+    QVERIFY(answer.value("sure").isBool());
+    QCOMPARE(answer.value("unsure").isNull(), answer.value("sure").toBool());
+    const Result unknown = runTool(m_tool, {"--db", m_db->path(), "--json", "холера", "зюзяблик"});
+    const QJsonObject unsure = QJsonDocument::fromJson(unknown.lines.value(0).toUtf8()).object();
+    QCOMPARE(unsure.value("sure").toBool(), false);
+    QVERIFY2(unsure.value("unsure").toString().startsWith(QStringLiteral("не все слова поняты: зюзяблик")),
+             qPrintable(unsure.value("unsure").toString()));
     // The demo file's name is not a published one: its edition is not known.
     QCOMPARE(answer.value("edition").toObject().value("text").toString(), QStringLiteral("МКБ-10, редакция неизвестна"));
     QVERIFY(answer.value("edition").toObject().value("version").isNull());

@@ -71,6 +71,8 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         {QStringLiteral("notes"), QJsonArray::fromStringList(outcome.notes)},
         {QStringLiteral("corrections"), QJsonArray::fromStringList(outcome.corrections)},
         {QStringLiteral("found"), qint64(outcome.hits.size())},
+        {QStringLiteral("sure"), outcome.sure},
+        {QStringLiteral("unsure"), outcome.sure ? QJsonValue() : QJsonValue(outcome.unsure)},
         {QStringLiteral("entries"), entries},
         {QStringLiteral("edition"), editionJson(edition)},
     });
