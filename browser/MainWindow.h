@@ -20,6 +20,7 @@ class QSplitter;
 class QTableView;
 class QTimer;
 class QToolButton;
+struct SearchOutcome;
 class BalloonHint;
 class ClassifierLoadJob;
 class ClassifierTreeModel;
@@ -137,6 +138,8 @@ private:
     void openSuggestion(qint64 id, const QString& text);
     // The results list with what it answers, and the status line under it.
     void showResults(const QString& query, const QString& description);
+    // An answer's description, with the reason its first line may not be the code meant.
+    static QString describedWithDoubt(const SearchOutcome& outcome);
     // The status line under the grid; empty: back to what the list says.
     void showStatus(const QString& message);
     // A list for other text than the box's is shown dimmed, and the status line says whose it is.

@@ -52,7 +52,7 @@ void MainWindow::search()
     const SearchService::Result result = m_searchService->run(*m_database, boxText);
     if (const SearchEngine* engine = m_searchService->engine()) {
         m_resultsModel->open(result.outcome, *engine);
-        showResults(boxText, result.outcome.description);
+        showResults(boxText, describedWithDoubt(result.outcome));
     } else {
         m_resultsModel->open(result.literal);
         showResults(boxText, QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
@@ -70,12 +70,20 @@ void MainWindow::openSuggestion(qint64 id, const QString& text)
     rememberSearch(trimBlanks(text));
     const SearchOutcome outcome = engine->suggest(engine->analyseTyping(text), std::numeric_limits<std::size_t>::max());
     m_resultsModel->open(outcome, *engine);
-    showResults(text, outcome.description);
+    showResults(text, describedWithDoubt(outcome));
     const int row = m_resultsModel->rowOfId(id);
     if (row >= 0)
         m_resultsView->setCurrentIndex(m_resultsModel->index(row, 0));
     m_tree->revealRecord(id);
     m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+QString MainWindow::describedWithDoubt(const SearchOutcome& outcome)
+{
+    // The status line says when the first line may not be the code meant, and why.
+    if (outcome.sure || outcome.hits.empty())
+        return outcome.description;
+    return outcome.description + QStringLiteral("; первая строка — не наверняка: ") + outcome.unsure;
 }
 
 void MainWindow::showResults(const QString& query, const QString& description)

@@ -59,6 +59,7 @@ private slots:
     void noFrameWithoutLines();
     void entriesBeforeRecentSearches();
     void listLeavesResultsInSight_data();
+    void unsureFirstLineSaid();
     void listLeavesResultsInSight();
 
 private:
@@ -462,6 +463,20 @@ void TestSuggestions::listLeavesResultsInSight()
         QVERIFY(list.bottom() < box.top());
         QVERIFY(list.width() >= SearchSuggestions::minimumWidth);
     }
+}
+
+// The status line says when the first line may not be the code meant, and why; not when it can
+// be trusted (a code typed).
+void TestSuggestions::unsureFirstLineSaid()
+{
+    searchBox()->setText(QStringLiteral("холера зюзяблик"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY2(status().contains(QStringLiteral("первая строка — не наверняка: не все слова поняты: зюзяблик")),
+             qPrintable(status()));
+    searchBox()->setText(QStringLiteral("A00.9"));
+    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(resultsModel()->rowCount() > 0);
+    QVERIFY2(!status().contains(QStringLiteral("не наверняка")), qPrintable(status()));
 }
 
 QTEST_MAIN(TestSuggestions)
