@@ -311,11 +311,35 @@ bool speaksOfKidneys(const std::vector<QueryWord>& words)
 
 } // namespace
 
+// A Latin letter that looks like a Cyrillic one, inside a word of Cyrillic letters ("Xронический",
+// "Oстрый" typed with a Latin X or O): the Cyrillic letter, as a reader sees it. Words all Latin
+// ("coli") and codes are left as they are. Folded text in, folded text out, letter for letter.
+QString cyrillicLookAlikes(const QString& folded)
+{
+    static constexpr std::pair<char16_t, char16_t> alike[] = {
+        {u'a', u'а'}, {u'b', u'в'}, {u'c', u'с'}, {u'e', u'е'}, {u'h', u'н'}, {u'k', u'к'},
+        {u'm', u'м'}, {u'o', u'о'}, {u'p', u'р'}, {u't', u'т'}, {u'x', u'х'}, {u'y', u'у'},
+    };
+    QString out = folded;
+    SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
+        const QStringView word = QStringView(folded).mid(at, length);
+        const bool cyrillic = std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        const bool latin = std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Latin; });
+        if (!cyrillic || !latin)
+            return;
+        for (qsizetype i = at; i < at + length; ++i)
+            for (const auto& [from, to] : alike)
+                if (out[i] == QChar(from))
+                    out[i] = QChar(to);
+    });
+    return out;
+}
+
 QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& corpus)
 {
     QueryVariant v;
     v.text = SearchText::analysed(cleaned);
-    v.folded = SearchFolding::fold(v.text);
+    v.folded = cyrillicLookAlikes(SearchFolding::fold(v.text));
     v.retyped = retyped;
     const SearchVocabulary& vocabulary = corpus.vocabulary();
     std::vector<bool> breaks;

@@ -227,6 +227,8 @@ void TestSearchNatural::neverTheOpposite_data()
     // words say the query too
     QTest::newRow("the index's choice") << "гипертоническая болезнь" << "I10" << "I11.9";
     QTest::newRow("the index's choice 2") << "дискинезия желчевыводящих путей" << "K82.8" << "K83.8";
+    // a Latin look-alike letter inside a Cyrillic word is read as the Cyrillic one, not as a typo
+    QTest::newRow("a Latin O in a Cyrillic word") << "Oстрый бронхит" << "J20.9" << "J40";
 
     // numbers
     QTest::newRow("type in words") << "диабет первого типа" << "E10.9" << "E11.9";
