@@ -43,6 +43,9 @@ e2e_cleanup() {
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
         kill -9 "$pid" 2>/dev/null || true
     done
+    # Nor may any copy of this run's program outlive it (one stuck ending would hold its user's
+    # instance channel, and every later test of that user would see "already running").
+    pkill -9 -f "^$e2e_work/prog/" 2>/dev/null || true
     x_server_stop
     rm -rf "$e2e_work"
 }
@@ -80,7 +83,8 @@ e2e_wait_window() {
     local title=$1 id=""
     local owner=()
     [ -n "${2:-}" ] && owner=(--all --pid "$2")
-    for _ in $(seq 150); do
+    # A minute: a sanitizer build on a busy machine is slow to its first window.
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible "${owner[@]}" --name "$title" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
