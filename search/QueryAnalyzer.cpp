@@ -134,8 +134,9 @@ void findCompletedTerms(QueryVariant& v, const SearchCorpus& corpus, const std::
                 const QueryWord& w = v.words[std::size_t(content[std::size_t(first + i)])];
                 int how = 0;
                 qsizetype at = next;
-                for (; at < termKeys.size() && (i == 0 ? at == 0 : true); ++at) {
+                for (; at < termKeys.size(); ++at) {
                     how = beginsTermWord(w, keys[std::size_t(first + i)], termKeys[at], termWords[at], corpus.vocabulary());
+                    // The first word typed is the term's first; a later one may pass words of it by.
                     if (how > 0 || i == 0)
                         break;
                 }

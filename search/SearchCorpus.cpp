@@ -277,13 +277,13 @@ QString SearchCorpus::deniedBeginning(const QString& word) const
 bool SearchCorpus::isPerinatal(int row) const
 {
     const QStringView text = foldedRow(row);
-    return codeLength(row) >= 3 && text.size() >= 3 && text[0] == u'p' && text[1].isDigit() && text[2].isDigit();
+    return codeLength(row) >= 3 && text[0] == u'p' && text[1].isDigit() && text[2].isDigit();
 }
 
 bool SearchCorpus::speaksOfNewborns(QStringView folded)
 {
     static constexpr QStringView beginnings[] = {u"новорожд", u"неонат", u"перинат", u"плод", u"внутриутроб",
-                                                 u"недонош", u"младен", u"новорожд"};
+                                                 u"недонош", u"младен"};
     bool speaks = false;
     SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
         const QStringView word = folded.mid(at, length);

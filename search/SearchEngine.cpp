@@ -113,7 +113,7 @@ private:
     bool foundInForce() const;
     double relevanceOf(const Candidate& c) const;
     // Why the first line may not be the code meant; empty when it can be trusted.
-    QString unsureReason(const std::vector<const Candidate*>& listed, const std::vector<SearchHit>& hits) const;
+    QString unsureReason(const std::vector<const Candidate*>& listed) const;
     // Relevance within which another category's entry makes the first line unsure.
     static constexpr double closeReadings = 1.0;
     SearchStage stageOf(const WordMatcher::RowMatch& m, const WordMatcher& matcher) const;
@@ -621,12 +621,12 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
     out.description = QStringLiteral("Найдено: %1").arg(out.hits.size());
     for (const QString& note : out.notes)
         out.description += QStringLiteral("; ") + note;
-    out.unsure = unsureReason(listed, out.hits);
+    out.unsure = unsureReason(listed);
     out.sure = out.unsure.isEmpty();
     return out;
 }
 
-QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& listed, const std::vector<SearchHit>& hits) const
+QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& listed) const
 {
     const Candidate& first = *listed.front();
     if (first.code == SearchRanking::CodeMatch::Exact)
@@ -653,7 +653,7 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
     for (const Candidate* c : listed)
         if (category(c->row) == firstCategory)
             best = std::max(best, c->relevance);
-    for (std::size_t i = 1; i < listed.size() && i < hits.size(); ++i) {
+    for (std::size_t i = 1; i < listed.size(); ++i) {
         const Candidate& other = *listed[i];
         if (category(other.row) != firstCategory && other.relevance >= best - closeReadings)
             return QStringLiteral("близкие варианты: %1").arg(m_corpus.shownText(other.row).section(u' ', 0, 0));
