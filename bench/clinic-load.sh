@@ -40,6 +40,8 @@ chmod 755 "$work"
 # The program's settings of this run: the system's file here, and no user's file over it.
 export MKB10_SYSTEM_SETTINGS="$work/etc/connection.conf"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+# The test server's SYSDBA password, which the set-up script takes on a test server only.
+export MKB10_DB_PASSWORD=${MKB10_DB_PASSWORD:-tulipwood} MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD=1
 source "$sources/tools/clinic-server-lib.sh"
 clinic_name=clinic-load.sh
 alias_name=mkb10_load_$$

@@ -2,19 +2,28 @@
 # on a clinic's Firebird server. Sourced (bash); both scripts run as root on the server itself.
 #
 # Environment:
-#   MKB10_DB_PASSWORD               SYSDBA's password (default: tulipwood); never printed
+#   MKB10_DB_PASSWORD               SYSDBA's password (no default); never printed, never on a
+#                                   command line
 #   MKB10_FIREBIRD_DATABASES_CONF   the server's alias file (default: /etc/firebird/3.0/databases.conf)
+#   MKB10_FIREBIRD_CONF             the server's settings (default: firebird.conf beside databases.conf)
 #   MKB10_SYSTEM_SETTINGS           the system-wide settings of the program
 #                                   (default: /etc/zemrion-mkb10/connection.conf)
 #   MKB10_SERVER_WAIT               how long to wait for the server to answer, in seconds (default: 20)
+#   MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD
+#                                   set by the project's own tests: lets the scripts work with a
+#                                   test server whose SYSDBA password is publicly known, as long as
+#                                   that server listens on this machine only. Never on a real server.
 
 clinic_host=localhost
 clinic_port=3050
 clinic_server_user=firebird
 clinic_databases_conf=${MKB10_FIREBIRD_DATABASES_CONF:-/etc/firebird/3.0/databases.conf}
+clinic_firebird_conf=${MKB10_FIREBIRD_CONF:-$(dirname "$clinic_databases_conf")/firebird.conf}
 clinic_system_settings=${MKB10_SYSTEM_SETTINGS:-/etc/zemrion-mkb10/connection.conf}
-clinic_sysdba_password=${MKB10_DB_PASSWORD:-tulipwood}
+clinic_sysdba_password=${MKB10_DB_PASSWORD:-}
 clinic_name=$(basename "$0")
+# Passwords anybody knows: the one the project's test server is given, and Firebird's own default.
+clinic_known_passwords=(tulipwood masterkey)
 
 clinic_say() { printf '%s\n' "$*"; }
 clinic_warn() { printf '%s: warning: %s\n' "$clinic_name" "$*" >&2; }
@@ -50,24 +59,60 @@ clinic_gfix() {
     ISC_USER=SYSDBA ISC_PASSWORD=$clinic_sysdba_password gfix "$@"
 }
 
+# Whether the server takes SYSDBA with password $1: a login it accepts gets "file not found" for
+# a database that is not there. Dies when the server does not answer. The server may hold a
+# refused login back for some seconds after several refusals: 15 seconds for the whole attempt.
+clinic_sysdba_accepts() {
+    local answer code=0
+    answer=$(printf 'quit;\n' | ISC_USER=SYSDBA ISC_PASSWORD=$1 \
+        timeout 15 isql-fb -q "$clinic_host:/nonexistent/zemrion-mkb10-probe.fdb" 2>&1) || code=$?
+    [ "$code" != 124 ] ||
+        clinic_die "the Firebird server on $clinic_host:$clinic_port accepts connections but does not answer"
+    [[ $answer != *"password are not defined"* ]]
+}
+
 # Waits until the server answers on localhost:3050 and accepts SYSDBA's password, for
 # $MKB10_SERVER_WAIT seconds at most; every single attempt is bounded too.
 clinic_wait_server() {
-    local limit=${MKB10_SERVER_WAIT:-20} start answer code
+    local limit=${MKB10_SERVER_WAIT:-20} start
+    [ -n "$clinic_sysdba_password" ] ||
+        clinic_die "MKB10_DB_PASSWORD is not set: give me SYSDBA's password in it (read -rs MKB10_DB_PASSWORD && export MKB10_DB_PASSWORD: typed, never on a command line)"
     start=$SECONDS
     while ! timeout 2 bash -c "exec 3<>/dev/tcp/127.0.0.1/$clinic_port" 2>/dev/null; do
         [ $((SECONDS - start)) -lt "$limit" ] ||
             clinic_die "no Firebird server answers on $clinic_host:$clinic_port (waited ${limit} s); start it (systemctl start firebird3.0)"
         sleep 0.5
     done
-    # A login the server accepts gets "file not found" for a database that is not there.
-    code=0
-    answer=$(printf 'quit;\n' | ISC_USER=SYSDBA ISC_PASSWORD=$clinic_sysdba_password \
-        timeout 15 isql-fb -q "$clinic_host:/nonexistent/zemrion-mkb10-probe.fdb" 2>&1) || code=$?
-    [ "$code" != 124 ] ||
-        clinic_die "the Firebird server on $clinic_host:$clinic_port accepts connections but does not answer"
-    [[ $answer != *"password are not defined"* ]] ||
+    clinic_sysdba_accepts "$clinic_sysdba_password" ||
         clinic_die "the server refuses SYSDBA's password: set MKB10_DB_PASSWORD to it"
+}
+
+# Whether firebird.conf lets the server listen on this machine only.
+clinic_listens_locally() {
+    [ -r "$clinic_firebird_conf" ] &&
+        grep -Eq '^[[:space:]]*RemoteBindAddress[[:space:]]*=[[:space:]]*(localhost|127\.0\.0\.1)[[:space:]]*(#.*)?$' "$clinic_firebird_conf"
+}
+
+# Refuses to go on while the server takes SYSDBA with a password everybody knows: anyone on this
+# machine (or the network, once the server listens there) could then log in as SYSDBA, make
+# databases and give the reading login another password. Only the project's tests go on, with a
+# server that listens on this machine only, and say so.
+clinic_refuse_known_password() {
+    local known found=""
+    if [ -n "${MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD:-}" ]; then
+        clinic_listens_locally ||
+            clinic_die "MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD is for the tests' own server, which listens on this machine only; this one may listen on the network (no RemoteBindAddress = localhost in $clinic_firebird_conf)"
+        clinic_warn "a test server (MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD): SYSDBA's password is not checked against the publicly known ones"
+        return 0
+    fi
+    for known in "${clinic_known_passwords[@]}"; do
+        if [ "$clinic_sysdba_password" = "$known" ] || clinic_sysdba_accepts "$known"; then
+            found=$known
+            break
+        fi
+    done
+    [ -n "$found" ] || return 0
+    clinic_die "the server still accepts SYSDBA with the publicly known password '$found': anyone who can reach it can log in as SYSDBA, make databases and lock the workstations out. Give SYSDBA a password of the site's own first, either Debian's way (dpkg-reconfigure firebird3.0-server: it asks for the password and stores it in /etc/firebird/3.0/SYSDBA.password) or with gsec (ISC_USER=SYSDBA ISC_PASSWORD=$found gsec, then at its prompt: modify SYSDBA -pw <new password>, then quit); then run me again with the new password in MKB10_DB_PASSWORD (read -rs MKB10_DB_PASSWORD && export MKB10_DB_PASSWORD)."
 }
 
 # A user name as Firebird stores it (upper case), or dies naming the option it came from.
@@ -87,16 +132,63 @@ clinic_alias_name() {
         clinic_die "--alias: '$1' is not a plain alias name (a letter, then letters, digits or _)"
 }
 
-# The absolute path of database file $1 with its links resolved, checked to be usable in
-# databases.conf.
+# The characters databases.conf cannot hold in a path: blanks and control characters, comments,
+# quotes, blocks, the alias's own = and the escapes and macros of Firebird's configuration files.
+clinic_alias_path_ok() {
+    [[ ! $1 =~ [[:space:][:cntrl:]#\"\'{}=\\] && $1 != *'$('* ]]
+}
+
+# The absolute path of database file $1, checked before anything is changed: a path databases.conf
+# can hold; the file itself, not a link to one; a Firebird 3 database (its header page) with a
+# single name, belonging to root or the server's user; in folders nobody else may change. Every
+# change these scripts make to it (its group, a new file renamed over it) then reaches that file
+# and no other.
 clinic_database_path() {
-    local path
-    [ -e "$1" ] || clinic_die "$1: no such file"
-    [ -f "$1" ] || clinic_die "$1: not a regular file"
-    path=$(realpath -e -- "$1") || clinic_die "$1: cannot resolve its path"
-    [[ ! $path =~ [[:space:]#\"{}=] && $path != *'$('* ]] ||
-        clinic_die "$path: blanks and the characters # \" { } = \$( cannot stand in databases.conf; move or rename the file"
+    local given=$1 dir path
+    [ ! -L "$given" ] ||
+        clinic_die "$given is a symbolic link: give the database file itself ($(realpath -m -- "$given")), so that nothing but the file you mean is changed"
+    [ -e "$given" ] || clinic_die "$given: no such file"
+    [ -f "$given" ] || clinic_die "$given: not a regular file"
+    dir=$(realpath -e -- "$(dirname -- "$given")") || clinic_die "$given: cannot resolve its folder"
+    path=${dir%/}/$(basename -- "$given")
+    clinic_alias_path_ok "$path" ||
+        clinic_die "$path: blanks, control characters and the characters # \" ' { } = \\ \$( cannot stand in databases.conf; move or rename the file"
+    clinic_check_folders "$dir" "$path"
+    local owner links
+    read -r owner links < <(stat -c '%U %h' -- "$path") || clinic_die "$path: cannot read its owner"
+    [ "$owner" = root ] || [ "$owner" = "$clinic_server_user" ] ||
+        clinic_die "$path belongs to $owner, who could change it while it is served: give it to root first (chown root:root $path)"
+    [ "$links" = 1 ] ||
+        clinic_die "$path has $links names (hard links): copy it to a file of its own first"
+    clinic_is_database "$path" ||
+        clinic_die "$path is not a Firebird 3 database (its first page is no database header): give me a file made by mkb10-import"
     printf '%s\n' "$path"
+}
+
+# Whether file $1 begins with a Firebird 3 header page: page type 1, on-disk structure 12 of
+# Firebird's own line (0x800C, little-endian, at byte 18).
+clinic_is_database() {
+    local bytes
+    bytes=$(od -An -tu1 -N20 -- "$1" 2>/dev/null | tr -s ' \n' ' ')
+    read -r -a bytes <<<"$bytes"
+    [ "${#bytes[@]}" = 20 ] && [ "${bytes[0]}" = 1 ] && [ "${bytes[18]}" = 12 ] && [ "${bytes[19]}" = 128 ]
+}
+
+# Fails unless every folder from / down to $1 belongs to root or the server's user and nobody else
+# may rename what is in it (not writable by group or others, or sticky like /tmp): otherwise
+# another user could put another file in the database $2's place between the checks and the change.
+clinic_check_folders() {
+    local d=$1 owner mode
+    while :; do
+        read -r owner mode < <(stat -c '%U %a' -- "$d") || clinic_die "cannot read the folder $d"
+        [ "$owner" = root ] || [ "$owner" = "$clinic_server_user" ] ||
+            clinic_die "the folder $d belongs to $owner, who could put another file in the place of $2: put the database in a folder of root's (for example /srv/mkb10)"
+        if (( (8#$mode & 8#022) != 0 && (8#$mode & 8#1000) == 0 )); then
+            clinic_die "the folder $d may be written by others than its owner (mode $mode), who could put another file in the place of $2: put the database in a folder only root writes (for example /srv/mkb10)"
+        fi
+        [ "$d" = / ] && break
+        d=$(dirname -- "$d")
+    done
 }
 
 clinic_describe() {
@@ -142,9 +234,11 @@ clinic_is_in_use() {
 #   table 0|1
 #   privilege <letter> <object> <column or -> <grant option> <object type>
 #   public <letter> <column or ->
-# Read with the engine in this process; when the server has the file open, through the server.
+#   served 0|1
+# Read with the engine in this process; when the server has the file open (served 1), through
+# the server.
 clinic_database_state() {
-    local db=$1 user=$2 sql out code=0
+    local db=$1 user=$2 sql out code=0 served=0
     sql="set heading off;
 select 'mode ' || mon\$read_only from mon\$database;
 select 'table ' || count(*) from rdb\$relations where rdb\$relation_name = 'MKB10';
@@ -157,10 +251,12 @@ select 'public ' || trim(rdb\$privilege) || ' ' || coalesce(trim(rdb\$field_name
     out=$(printf '%s\n' "$sql" | clinic_isql "$db" 2>&1) || code=$?
     if [ "$code" != 0 ] && clinic_is_in_use "$out"; then
         code=0
+        served=1
         out=$(printf '%s\n' "$sql" | clinic_isql "$clinic_host:$db" 2>&1) || code=$?
     fi
     [ "$code" = 0 ] || clinic_die "cannot read $db: $out"
     printf '%s\n' "$out" | sed -n 's/^[[:space:]]*\(mode\|table\|privilege\|public\) /\1 /p' | sed 's/[[:space:]]*$//'
+    printf 'served %s\n' "$served"
 }
 
 # The word for privilege letter $1 of a table (with column $2, or -) in GRANT and REVOKE.
@@ -176,16 +272,18 @@ clinic_privilege_word() {
 
 # Gives login $2 the privilege to select from MKB10 of database $1 and takes away any other it
 # has there, and any change of MKB10 granted to PUBLIC (which every login has); leaves the
-# database in read-only mode. A database in read-only mode takes no GRANT, so it is switched to
-# read-write for the change and back, also when the change fails. The engine runs in this
-# process for it: the server may not be allowed to write the file, and the server and this
-# process exclude each other on the file, so nobody reads it halfway.
+# database in read-only mode. A database in read-only mode takes no GRANT, so the change is made
+# on a copy beside it, switched to read-write for the grant and back, then renamed over the file
+# in one step: the file the server serves is never writable, whatever stops the run. The engine
+# runs in this process for it: the server may not be allowed to write the copy.
 clinic_grant_reader() {
-    local db=$1 user=$2 state mode table privileges publics revokes="" public_revokes="" p
+    local db=$1 user=$2 state mode table served privileges publics revokes="" public_revokes="" p
     local letter object column option type
+    clinic_remove_left "$(dirname "$db")" ".$(basename "$db").grant"
     state=$(clinic_database_state "$db" "$user")
     mode=$(sed -n 's/^mode //p' <<<"$state")
     table=$(sed -n 's/^table //p' <<<"$state")
+    served=$(sed -n 's/^served //p' <<<"$state")
     [ "$table" = 1 ] || clinic_die "$db has no table MKB10: is it a classification made by mkb10-import?"
     privileges=$(sed -n 's/^privilege //p' <<<"$state" | sort)
     publics=$(sed -n 's/^public //p' <<<"$state" | sort)
@@ -205,39 +303,73 @@ clinic_grant_reader() {
             clinic_die "$user holds the privilege $letter on $object (object type $type) in $db that I do not take away myself: revoke it, then run me again"
         revokes+="revoke $p on $object from user $user;"$'\n'
     done <<<"$privileges"
+    # A read-write database the server has open may be written while it is copied.
+    [ "$mode" = 1 ] || [ "$served" != 1 ] || clinic_in_use "$db" "copying it for the grant"
 
-    local out code=0
-    out=$(clinic_gfix -mode read_write "$db" 2>&1) || code=$?
-    if [ "$code" != 0 ]; then
-        clinic_is_in_use "$out" && clinic_in_use "$db" "switching it to read-write for the grant"
-        clinic_die "cannot switch $db to read-write for the grant: $out"
-    fi
-    # Whatever happens from here on, the database ends in read-only mode.
-    clinic_restore_db=$db
-    trap 'clinic_restore_read_only' EXIT
+    local copy out code=0
+    clinic_temp_file "$db" .grant || clinic_die "cannot make a copy of $db in its folder"
+    copy=$clinic_temp
+    { cat -- "$db" >"$copy" && chown --reference="$db" -- "$copy" && chmod --reference="$db" -- "$copy"; } ||
+        clinic_die "cannot copy $db for the grant (is its disk full?)"
+    out=$(clinic_gfix -mode read_write "$copy" 2>&1) || code=$?
+    [ "$code" = 0 ] || clinic_die "cannot switch the copy of $db to read-write for the grant: $out"
     out=$(printf '%s\n' "${revokes}${public_revokes}commit;" "grant select on MKB10 to user $user;" "commit;" |
-        clinic_isql "$db" 2>&1) || clinic_die "the grant in $db failed: $out"
-    clinic_restore_read_only
-    trap - EXIT
+        clinic_isql "$copy" 2>&1) || clinic_die "the grant in $db failed: $out"
+    out=$(clinic_gfix -mode read_only "$copy" 2>&1) || clinic_die "cannot switch the copy of $db back to read-only: $out"
+    sync -- "$copy" 2>/dev/null || true
+    mv -f -- "$copy" "$db" || clinic_die "cannot put the granted copy in the place of $db"
+    clinic_forget "$copy"
     [ -z "$public_revokes" ] ||
         clinic_say "  taken from PUBLIC (every login): $(sed -n 's/^revoke \(.*\) on MKB10 from PUBLIC;$/\1/p' <<<"$public_revokes" | paste -sd, | sed 's/,/, /g') on MKB10"
     if [ "$mode" = 1 ]; then
-        clinic_say "  $user may select from MKB10 and nothing else (read-write for the grant, then read-only again)"
+        clinic_say "  $user may select from MKB10 and nothing else (granted on a copy, read-only again, renamed over the file)"
     else
         clinic_say "  $user may select from MKB10 and nothing else; the database, read-write before, is read-only now"
     fi
+    [ "$served" != 1 ] ||
+        clinic_say "  workstations attached to the file before keep reading it as it was until they reconnect"
 }
 
-clinic_restore_db=""
-clinic_restore_read_only() {
-    local db=$clinic_restore_db out
-    [ -n "$db" ] || return 0
-    clinic_restore_db=""
-    out=$(clinic_gfix -mode read_only "$db" 2>&1) || {
-        printf '%s: could not switch %s back to read-only: %s\nDo it yourself: gfix -user SYSDBA -mode read_only %s\n' \
-            "$clinic_name" "$db" "$out" "$db" >&2
-        return 1
-    }
+# Files and folders of this run, removed when it ends however it ends (clinic_remove_cleanup, in
+# the scripts' EXIT trap); a run killed outright (SIGKILL) leaves them named with its process id,
+# and the next run removes them (clinic_temp_file).
+clinic_cleanup=()
+clinic_remove_cleanup() {
+    local p
+    for p in "${clinic_cleanup[@]}"; do
+        [ -z "$p" ] || rm -rf -- "$p"
+    done
+    clinic_cleanup=()
+}
+clinic_forget() {
+    local i
+    for i in "${!clinic_cleanup[@]}"; do
+        [ "${clinic_cleanup[$i]}" != "$1" ] || unset 'clinic_cleanup[i]'
+    done
+}
+
+# Removes what killed runs left as $2.<process id>.* in folder $1: those whose process is gone.
+clinic_remove_left() {
+    local dir=$1 base=$2 left pid
+    for left in "$dir/$base".*.*; do
+        [ -e "$left" ] || [ -L "$left" ] || continue
+        pid=${left#"$dir/$base."}
+        pid=${pid%%.*}
+        [[ $pid =~ ^[0-9]+$ ]] && ! kill -0 "$pid" 2>/dev/null || continue
+        rm -rf -- "$left"
+    done
+}
+
+# A new file of this run beside file $1, .<its name>$2.<process id>.XXXXXX (mktemp: mode 600),
+# in clinic_temp, removed when the run ends; first removes those that killed runs left there. Run
+# it in the script's own shell (not in $(…)), so that the run knows what to remove.
+clinic_temp_file() {
+    local dir base
+    dir=$(dirname -- "$1")
+    base=.$(basename -- "$1")$2
+    clinic_remove_left "$dir" "$base"
+    clinic_temp=$(mktemp "$dir/$base.$$.XXXXXX") || return 1
+    clinic_cleanup+=("$clinic_temp")
 }
 
 # 20 letters and digits from /dev/urandom.
@@ -249,25 +381,40 @@ clinic_new_password() {
     printf '%s\n' "${chars:0:20}"
 }
 
+# A folder beside database $1 for the scratch databases of clinic_server_sql, the server's user's,
+# in clinic_scratch; removed when the run ends. Beside the classification, the server may make
+# databases there also when firebird.conf restricts it to the classification's folder.
+clinic_prepare_scratch() {
+    clinic_temp_file "$1" .scratch || clinic_die "cannot make a scratch folder beside $1"
+    clinic_scratch=$clinic_temp
+    rm -f -- "$clinic_scratch" && mkdir -m 700 -- "$clinic_scratch" && chown "$clinic_server_user:" -- "$clinic_scratch" ||
+        clinic_die "cannot prepare the scratch folder $clinic_scratch"
+}
+
 # Runs SQL statements (standard input) through the server in a scratch database of its own,
 # dropped at the end: statements on logins need an attachment to a database the server may write,
-# and a classification is read-only.
+# and a classification is read-only. In clinic_scratch when prepared, else in a temporary folder
+# of its own.
 clinic_server_sql() {
-    local dir out code=0
-    dir=$(mktemp -d) || clinic_die "cannot make a temporary folder"
-    chown "$clinic_server_user:" "$dir" && chmod 700 "$dir" || { rm -rf "$dir"; clinic_die "cannot prepare $dir"; }
+    local dir=${clinic_scratch:-} own="" out code=0
+    if [ -z "$dir" ]; then
+        dir=$(mktemp -d) || clinic_die "cannot make a temporary folder"
+        own=$dir
+        chown "$clinic_server_user:" "$dir" && chmod 700 "$dir" || { rm -rf "$dir"; clinic_die "cannot prepare $dir"; }
+    fi
+    rm -f -- "$dir/scratch.fdb"
     out=$({
         printf "create database '%s:%s/scratch.fdb';\n" "$clinic_host" "$dir"
         cat
         printf 'commit;\ndrop database;\n'
     } | clinic_isql 2>&1) || code=$?
-    rm -rf "$dir"
+    [ -z "$own" ] || rm -rf "$own"
     printf '%s\n' "$out"
     return "$code"
 }
 
-# Creates login $1 with password $2, or gives the existing one that password; prints "created" or
-# "changed". The login is active and no administrator.
+# Creates login $1 with password $2, or gives the existing one that password; sets clinic_login to
+# "created" or "changed". The login is active and no administrator.
 clinic_set_login() {
     local user=$1 password=$2 out code=0
     out=$(printf '%s\n' "set heading off;" \
@@ -276,7 +423,7 @@ clinic_set_login() {
         clinic_server_sql) || code=$?
     out=${out//"$password"/********}
     [ "$code" = 0 ] || clinic_die "cannot create the login $user through the server: $out"
-    if grep -q 'existing *0' <<<"$out"; then echo created; else echo changed; fi
+    if grep -q 'existing *0' <<<"$out"; then clinic_login=created; else clinic_login=changed; fi
 }
 
 clinic_drop_login() {
@@ -368,24 +515,88 @@ clinic_alias_target() {
 
 # Sets alias $1 to path $2 in databases.conf (no path: takes the alias out).
 clinic_write_alias() {
-    local alias=$1 path=${2:-} conf dir temp
-    [ -f "$clinic_databases_conf" ] ||
-        clinic_die "$clinic_databases_conf is missing: is the Firebird server (firebird3.0-server) installed?"
-    conf=$(realpath -e -- "$clinic_databases_conf") || clinic_die "cannot resolve $clinic_databases_conf"
+    local alias=$1 path=${2:-}
+    [ -z "$path" ] || clinic_alias_path_ok "$path" || clinic_die "$path cannot stand in databases.conf"
+    CLINIC_ALIAS=$alias CLINIC_ALIAS_LINE=${path:+"$alias = $path"} \
+        clinic_edit_conf "$clinic_databases_conf" clinic_edit_aliases
+}
+
+# Sets DatabaseAccess in firebird.conf to $1 (the lines setting it before commented out).
+clinic_write_database_access() {
+    CLINIC_ACCESS=$1 clinic_edit_conf "$clinic_firebird_conf" clinic_edit_database_access
+}
+
+clinic_edit_database_access() {
+    awk '
+    /^[ \t]*DatabaseAccess[ \t]*=/ { print "#" $0 " (before zemrion-mkb10)"; next }
+    { print }
+    END { print "DatabaseAccess = " ENVIRON["CLINIC_ACCESS"] }'
+}
+
+# Changes the server's configuration file $1 with filter $2 (its text on standard input, the new
+# text on standard output): in a new file of the same folder renamed over it in one step, under the
+# folder's lock, so two runs never lose each other's change; a new file some killed run left there
+# goes first.
+clinic_edit_conf() {
+    local given=$1 filter=$2 conf dir
+    [ -f "$given" ] || clinic_die "$given is missing: is the Firebird server (firebird3.0-server) installed?"
+    conf=$(realpath -e -- "$given") || clinic_die "cannot resolve $given"
     dir=$(dirname "$conf")
     clinic_lock_conf "$dir"
-    temp=$(mktemp "$dir/.databases.conf.XXXXXX") || clinic_die "cannot write in $dir"
-    if ! CLINIC_ALIAS=$alias CLINIC_ALIAS_LINE=${path:+"$alias = $path"} clinic_edit_aliases \
-        <"$conf" >"$temp" || ! clinic_replace_file "$conf" "$temp" 644; then
-        rm -f "$temp"
+    clinic_temp_file "$conf" "" || { clinic_unlock_conf; clinic_die "cannot write in $dir"; }
+    if ! "$filter" <"$conf" >"$clinic_temp" || ! clinic_replace_file "$conf" "$clinic_temp" 644; then
+        rm -f "$clinic_temp"
         clinic_unlock_conf
         clinic_die "cannot write $conf"
     fi
+    clinic_forget "$clinic_temp"
     clinic_unlock_conf
 }
 
 clinic_remove_alias() {
     clinic_write_alias "$1" ""
+}
+
+# Points alias $1 at database $2 once the server opens it so. Until the run ends well, a failure
+# puts back what the alias stood for before (clinic_on_exit).
+clinic_point_alias() {
+    local alias=$1 path=$2 before opened
+    before=$(clinic_alias_target "$alias")
+    clinic_alias_restore=("$alias" "$before")
+    clinic_write_alias "$alias" "$path"
+    opened=$(clinic_alias_opens "$alias" "$path")
+    [ "$opened" = "$path" ] ||
+        clinic_die "the server does not open the alias $alias as $path (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
+}
+
+# The scripts' EXIT trap: a run that fails after moving the alias puts it back; what the run made
+# goes. Signals wait until this is done.
+clinic_alias_restore=()
+clinic_on_exit() {
+    local code=$? alias before
+    trap '' INT TERM HUP
+    if [ "$code" != 0 ] && [ ${#clinic_alias_restore[@]} = 2 ]; then
+        alias=${clinic_alias_restore[0]} before=${clinic_alias_restore[1]}
+        clinic_alias_restore=()
+        if (clinic_write_alias "$alias" "$before"); then
+            clinic_warn "the alias $alias stands for ${before:-nothing} again, as before this run"
+        else
+            clinic_warn "could not put the alias $alias back to ${before:-nothing} in $clinic_databases_conf: do it yourself"
+        fi
+    fi
+    clinic_remove_cleanup
+}
+
+# The traps of a run: clinic_on_exit at the end; an interrupting signal ends it with the code the
+# signal would.
+clinic_trap_signals() {
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+}
+clinic_start_run() {
+    trap clinic_on_exit EXIT
+    clinic_trap_signals
 }
 
 # Attaches through the server by alias $1 as SYSDBA and prints the path of the file it opened;
@@ -401,12 +612,11 @@ clinic_alias_opens() {
     printf '%s\n' "$out"
 }
 
-# A warning when firebird.conf lets the server listen on this machine only.
+# A warning when firebird.conf lets the server listen on this machine only, with what to see to
+# before it listens on the network.
 clinic_check_listening() {
-    local conf
-    conf="$(dirname "$clinic_databases_conf")/firebird.conf"
-    if [ -r "$conf" ] && grep -Eq '^[[:space:]]*RemoteBindAddress[[:space:]]*=[[:space:]]*(localhost|127\.0\.0\.1)[[:space:]]*(#.*)?$' "$conf"; then
-        clinic_warn "the server listens on this machine only (RemoteBindAddress in $conf): for the workstations to reach it, put a # before that line and restart the server (systemctl restart firebird3.0)"
+    if clinic_listens_locally; then
+        clinic_warn "the server listens on this machine only (RemoteBindAddress in $clinic_firebird_conf): for the workstations to reach it, put a # before that line and restart the server (systemctl restart firebird3.0). Before you do: every login of the server can then be tried from the network; let only the clinic's workstations reach port $clinic_port (a firewall), keep SYSDBA's password the site's own, and consider --restrict-access (the reading login then opens nothing outside the classification's folder)."
     fi
 }
 
@@ -494,21 +704,27 @@ clinic_edit_settings() {
     }'
 }
 
-# Writes the system-wide settings (keys as for clinic_edit_settings): the file there now with its
-# comments, or the template; in one rename, keeping the owner and mode of the file there now. A
-# new one is root's with mode 0644: every user of the machine reads it.
-clinic_write_settings() {
-    local file=$clinic_system_settings dir temp
+# Prepares the system-wide settings (keys as for clinic_edit_settings) in a new file beside them,
+# clinic_settings_temp: the file there now with its comments, or the template. clinic_commit_settings
+# puts it in place in one rename, keeping the owner and mode of the file there now; a new one is
+# root's with mode 0644: every user of the machine reads it.
+clinic_prepare_settings() {
+    local file=$clinic_system_settings dir
     dir=$(dirname "$file")
     if [ ! -d "$dir" ]; then
         (umask 022 && mkdir -p "$dir") || clinic_die "cannot make $dir"
     fi
-    temp=$(mktemp "$dir/.connection.conf.XXXXXX") || clinic_die "cannot write in $dir"
-    if ! { if [ -f "$file" ]; then cat -- "$file"; else clinic_settings_template; fi; } |
-        clinic_edit_settings >"$temp" || ! clinic_replace_file "$file" "$temp" 0644; then
-        rm -f "$temp"
-        clinic_die "cannot write $file"
-    fi
+    clinic_temp_file "$file" "" || clinic_die "cannot write in $dir"
+    clinic_settings_temp=$clinic_temp
+    { if [ -f "$file" ]; then cat -- "$file"; else clinic_settings_template; fi; } |
+        clinic_edit_settings >"$clinic_settings_temp" || clinic_die "cannot write $file"
+    sync -- "$clinic_settings_temp" 2>/dev/null || true
+}
+
+clinic_commit_settings() {
+    clinic_replace_file "$clinic_system_settings" "$clinic_settings_temp" 0644 ||
+        clinic_die "cannot write $clinic_system_settings"
+    clinic_forget "$clinic_settings_temp"
 }
 
 # A script's arguments: --alias, --user, -h/--help and one DATABASE into the globals alias_name,

@@ -23,7 +23,12 @@ Options:
   --password-variable VAR     write PasswordVariable=VAR instead of the password itself, for
                               sites that hand the password to the workstations by environment
   --show-password             print the new password (needed when it is written nowhere else)
-SYSDBA's password comes from MKB10_DB_PASSWORD (default: tulipwood).
+  --restrict-access           also set DatabaseAccess = Restrict <the database's folder> in
+                              $clinic_firebird_conf: no login of the server can then open or
+                              make a database outside that folder, except through the aliases of
+                              $clinic_databases_conf (takes effect when the server restarts)
+SYSDBA's password comes from MKB10_DB_PASSWORD, never from the command line. I refuse to run
+while the server still takes SYSDBA with a publicly known password (tulipwood, masterkey).
 EOF
 }
 
@@ -32,6 +37,7 @@ user=MKB10_READER
 write_settings=1
 password_variable=""
 show_password=""
+restrict_access=""
 database=""
 clinic_extra_option() {
     case $1 in
@@ -40,6 +46,7 @@ clinic_extra_option() {
         [ $# -ge 2 ] || clinic_die "--password-variable needs a variable name"
         password_variable=$2; clinic_shift=2 ;;
     --show-password) show_password=1; clinic_shift=1 ;;
+    --restrict-access) restrict_access=1; clinic_shift=1 ;;
     esac
 }
 clinic_parse_arguments "$@"
@@ -54,46 +61,57 @@ fi
 
 clinic_require_root
 clinic_require_tools
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+clinic_start_run
 database=$(clinic_database_path "$database")
 clinic_wait_server
+clinic_refuse_known_password
 
 clinic_say "$database"
 clinic_make_readable "$database"
 clinic_say "  readable by the server's user $clinic_server_user"
-# The grant first: changing the mode needs the file closed on the server, and the steps after
-# this one attach to it through the server.
+# The grant first: the steps after this one attach to the file through the server.
 clinic_grant_reader "$database" "$user"
 
-clinic_write_alias "$alias_name" "$database"
-opened=$(clinic_alias_opens "$alias_name" "$database")
-[ "$opened" = "$database" ] ||
-    clinic_die "the server does not open the alias $alias_name as $database (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
+clinic_point_alias "$alias_name" "$database"
 clinic_say "  alias $alias_name = $database in $clinic_databases_conf; the server opens it"
 
-# The new password is written down (or shown) at once: from here on the one before no longer works.
-password=$(clinic_new_password)
-case $(clinic_set_login "$user" "$password") in
-created) clinic_say "  login $user created with a new password" ;;
-*) clinic_say "  login $user given a new password (the one before no longer works)" ;;
-esac
+if [ -n "$restrict_access" ]; then
+    folder=$(dirname "$database")
+    clinic_write_database_access "Restrict $folder"
+    clinic_say "  DatabaseAccess = Restrict $folder in $clinic_firebird_conf (the setting before it commented out)"
+    clinic_warn "the server takes DatabaseAccess from $clinic_firebird_conf when it starts: restart it (systemctl restart firebird3.0) while no workstation works. From then on no login of this server opens or makes a database outside $folder but through an alias of $clinic_databases_conf: move other databases of the server there, or give them aliases."
+fi
 
+# The login's new password and the settings that carry it change together: the settings are
+# written beside the file in use first, and the password set and the file renamed into place with
+# the interrupting signals held off (the programs started for it hold them off too), so an
+# interrupted run leaves the login and the settings as they were or both new.
+password=$(clinic_new_password)
+clinic_prepare_scratch "$database"
 if [ -n "$write_settings" ]; then
     if [ -n "$password_variable" ]; then
         CLINIC_Database="$clinic_host:$alias_name" CLINIC_User=$user CLINIC_Password="" \
-            CLINIC_PasswordVariable=$password_variable clinic_write_settings
+            CLINIC_PasswordVariable=$password_variable clinic_prepare_settings
         where="PasswordVariable=$password_variable"
     else
         CLINIC_Database="$clinic_host:$alias_name" CLINIC_User=$user CLINIC_Password=$password \
-            CLINIC_PasswordVariable="" clinic_write_settings
+            CLINIC_PasswordVariable="" clinic_prepare_settings
         where="the password"
     fi
-    clinic_say "  $clinic_system_settings written: Database=$clinic_host:$alias_name, User=$user, $where"
 fi
+trap '' INT TERM HUP
+clinic_set_login "$user" "$password"
+[ -z "$write_settings" ] || clinic_commit_settings
 if [ -n "$show_password" ]; then
     clinic_say "  password of $user: $password"
 fi
+clinic_trap_signals
+case $clinic_login in
+created) clinic_say "  login $user created with a new password" ;;
+*) clinic_say "  login $user given a new password (the one before no longer works)" ;;
+esac
+[ -z "$write_settings" ] ||
+    clinic_say "  $clinic_system_settings written: Database=$clinic_host:$alias_name, User=$user, $where"
 
 # The workstations' view: the reading login through the alias.
 check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB10;" |
@@ -101,6 +119,7 @@ check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB
 entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
 [ -n "$entries" ] || clinic_die "$user cannot read $clinic_host:$alias_name: ${check//"$password"/********}"
 clinic_say "  $user reads $entries entries through $clinic_host:$alias_name"
+clinic_alias_restore=()
 
 clinic_check_listening
 if [ -n "$write_settings" ]; then

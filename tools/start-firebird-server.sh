@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs and starts the Firebird server on localhost:3050 without systemd, and sets the SYSDBA
-# password to $MKB10_DB_PASSWORD (default: the installation's default). Run as root.
+# For the tests and CI only: installs and starts the Firebird server on localhost:3050 without
+# systemd, and sets the SYSDBA password to $MKB10_DB_PASSWORD (default: the tests' own, a publicly
+# known password, which the clinic server's scripts refuse on any server but a test one). A
+# clinic's server is set up as docs/clinic-server.md says. Run as root.
 set -euo pipefail
 password=${MKB10_DB_PASSWORD:-tulipwood}
 export DEBIAN_FRONTEND=noninteractive

@@ -18,7 +18,9 @@ The file served before stays where it is: workstations attached to it keep readi
 Options:
   --alias NAME   the alias (default: mkb10)
   --user NAME    the reading login (default: MKB10_READER)
-SYSDBA's password comes from MKB10_DB_PASSWORD (default: tulipwood).
+SYSDBA's password comes from MKB10_DB_PASSWORD, never from the command line. I refuse to run
+while the server still takes SYSDBA with a publicly known password (tulipwood, masterkey).
+The alias stands for the file served before on every failure.
 EOF
 }
 
@@ -29,19 +31,19 @@ clinic_parse_arguments "$@"
 
 clinic_require_root
 clinic_require_tools
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+clinic_start_run
 database=$(clinic_database_path "$database")
 old=$(clinic_alias_target "$alias_name")
 [ -n "$old" ] ||
     clinic_die "$clinic_databases_conf has no alias $alias_name: prepare the server with setup-clinic-server.sh first"
 [ "$old" != "$database" ] || clinic_die "the alias $alias_name already stands for $database"
 clinic_wait_server
+clinic_refuse_known_password
 
 clinic_say "$database"
 clinic_make_readable "$database"
 clinic_say "  readable by the server's user $clinic_server_user"
-# Nobody attaches to the new file before the alias points at it, so its mode can change.
+# Nobody attaches to the new file before the alias points at it.
 clinic_grant_reader "$database" "$user"
 
 # The server must be able to serve it before anybody is sent to it.
@@ -50,10 +52,8 @@ check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB
 entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
 [ -n "$entries" ] || clinic_die "the server cannot read $database: $check"
 
-clinic_write_alias "$alias_name" "$database"
-opened=$(clinic_alias_opens "$alias_name" "$database")
-[ "$opened" = "$database" ] ||
-    clinic_die "the server does not open the alias $alias_name as $database (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
+clinic_point_alias "$alias_name" "$database"
+clinic_alias_restore=()
 clinic_say "  alias $alias_name = $database ($entries entries): every new attach opens this edition"
 
 # Who still holds the edition served before.

@@ -2,6 +2,11 @@
 # prepared with the scripts of tools/, an alias and a reading login of the test's own, taken away
 # at the end. Sourced after lib.sh.
 clinic_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
+# The tests' server takes SYSDBA with the password tools/start-firebird-server.sh gives it, a
+# publicly known one, and listens on this machine only: the scripts are told they run on such a
+# test server (and refuse it otherwise, as tests/e2e/clinic_refusals.sh checks).
+export MKB10_DB_PASSWORD=${MKB10_DB_PASSWORD:-tulipwood}
+export MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD=1
 source "$clinic_tools/clinic-server-lib.sh"
 
 fail() {
@@ -48,6 +53,15 @@ clinic_demo_editions() {
     grep -q "$marker" "$e2e_work/second.csv" || fail "the second edition's change did not apply"
     "$e2e_build/mkb10-import" "$e2e_work/second.csv" "$second" >/dev/null
     chmod -R a+rX "$(dirname "$first")" "$(dirname "$second")"
+}
+
+# The test's server folder, server_dir, with two editions of the demo classification: first, and
+# second with the name of class II changed.
+clinic_two_editions() {
+    server_dir="$e2e_work/server"
+    first="$server_dir/MKB10-1.GDB"
+    second="$server_dir/MKB10-2.GDB"
+    clinic_demo_editions "$first" "$second" '/^102;/s/НОВООБРАЗОВАНИЯ/НОВООБРАЗОВАНИЯ (ИЗДАНИЕ ВТОРОЕ)/' 'ИЗДАНИЕ ВТОРОЕ'
 }
 
 # Starts a client ("$@") that reads from a pipe, as a workstation that stays attached; its output
