@@ -103,6 +103,19 @@ for case in "${cases[@]}"; do
 done
 [ "$(stat -c '%U:%G %a' "$secret")" = "root:root 600" ] || fail "the secret is $(stat -c '%U:%G %a' "$secret") now"
 
+echo "the server's DatabaseAccess: changed only when asked"
+conf_copy="$e2e_work/firebird.conf"
+{ cat "$clinic_firebird_conf"; echo "DatabaseAccess = Full"; } >"$conf_copy"
+before=$(sha256sum <"$conf_copy")
+out=$(MKB10_FIREBIRD_CONF=$conf_copy "${setup[@]}" "$first" 2>&1) || fail "setup failed: $out"
+[ "$(sha256sum <"$conf_copy")" = "$before" ] || fail "firebird.conf changed without --restrict-access"
+out=$(MKB10_FIREBIRD_CONF=$conf_copy "${setup[@]}" --restrict-access "$first" 2>&1) || fail "setup --restrict-access failed: $out"
+[ "$(grep -E '^[[:space:]]*DatabaseAccess' "$conf_copy")" = "DatabaseAccess = Restrict $server_dir" ] ||
+    fail "firebird.conf says: $(grep -E 'DatabaseAccess' "$conf_copy")"
+grep -qx '#DatabaseAccess = Full (before zemrion-mkb10)' "$conf_copy" || fail "the setting before is not kept as a comment"
+[[ $out == *"restart it"* ]] || fail "no word of the restart: $out"
+echo "  DatabaseAccess = Restrict $server_dir; the restart asked for"
+
 # The alias still works with the settings' login.
 password=$(sed -n 's/^Password=//p' "$settings")
 printf 'select 1 from rdb$database;\n' | ISC_USER=$reader ISC_PASSWORD=$password isql-fb -q -b "localhost:$alias_name" >/dev/null ||
