@@ -71,9 +71,11 @@ void MainWindow::scheduleBalloon(const QPoint& pos)
         return;
     m_hoveredIndex = node;
     m_balloon->hideHint();
-    QString title = wrapText(m_treeModel->text(node));
+    QString title = wrapText(EntryText::withMark(m_treeModel->text(node), m_treeModel->mark(node)));
     if (node.data(EntryText::HasSubdivisionsRole).toBool())
         title += QStringLiteral("\r\n") + EntryText::subdivisionsHint.toString();
+    for (const QString& detail : node.data(EntryText::DetailsRole).toStringList())
+        title += QStringLiteral("\r\n") + wrapText(detail);
     m_balloon->setTitle(title);
     m_balloonPos = m_tree->viewport()->mapToGlobal(pos);
     m_balloonDelay->start();

@@ -144,6 +144,8 @@ bool MainWindow::showResultsHint(QWidget* area, const QPoint& pos, const QPoint&
             hint += u'\n' + note;
         if (index.data(EntryText::HasSubdivisionsRole).toBool())
             hint += u'\n' + EntryText::subdivisionsHint.toString();
+        for (const QString& detail : index.data(EntryText::DetailsRole).toStringList())
+            hint += u'\n' + detail;
     } else {
         const int section = m_resultsView->horizontalHeader()->logicalIndexAt(pos);
         if (section < 0)

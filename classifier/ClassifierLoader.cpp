@@ -55,12 +55,25 @@ QSet<QString> tableColumns(Database& database)
     return names;
 }
 
-QString treeSql(const QSet<QString>& columns, bool withWithdrawn)
+// The columns after the three the tree needs that the table has, in the order selected.
+struct OptionalColumns
+{
+    bool withdrawn = false;
+    bool mark = false;
+    bool changeDate = false;
+};
+
+QString treeSql(const QSet<QString>& columns, const OptionalColumns& optional)
 {
     QString sql = QStringLiteral("select %1, %2, %3").arg(QLatin1String(Schema::recordId), QLatin1String(Schema::parentId),
                                                           QLatin1String(Schema::text));
-    if (withWithdrawn)
-        sql += QStringLiteral(", %1").arg(QLatin1String(Schema::withdrawn));
+    // Absent ones are selected as NULL, so that every row has the same columns.
+    const auto add = [&sql](bool present, const char* column) {
+        sql += present ? QStringLiteral(", %1").arg(QLatin1String(column)) : QStringLiteral(", NULL");
+    };
+    add(optional.withdrawn, Schema::withdrawn);
+    add(optional.mark, Schema::mark);
+    add(optional.changeDate, Schema::changeDate);
     const bool sorted = columns.contains(QLatin1String(Schema::sortOrder));
     // Rows written without an order (by hand, or by a tool that knows nothing of it) fall back to
     // the text, as in a database without the column.
@@ -80,7 +93,9 @@ std::shared_ptr<const ClassifierRows> load(Database& database)
         for (const RequiredColumn& required : requiredColumns)
             if (!columns.contains(QLatin1String(required.field)))
                 missingColumn(required.field, required.property);
-    const bool withWithdrawn = columns.contains(QLatin1String(Schema::withdrawn));
+    const OptionalColumns optional{columns.contains(QLatin1String(Schema::withdrawn)),
+                                   columns.contains(QLatin1String(Schema::mark)),
+                                   columns.contains(QLatin1String(Schema::changeDate))};
 
     auto rows = std::make_shared<ClassifierRows>();
     // Reserving ahead spares the copies of growing; a cheap count is worth it for large tables.
@@ -88,16 +103,24 @@ std::shared_ptr<const ClassifierRows> load(Database& database)
     database.forEachRow(QStringLiteral("select count(*) from %1").arg(QLatin1String(Schema::table)), {},
                         [&expected](const FetchedRow& row) { expected = std::size_t(row.integer(0)); });
     rows->reserve(expected);
-    if (withWithdrawn)
+    if (optional.withdrawn)
         rows->withdrawn.reserve(expected);
-    database.forEachRow(treeSql(columns, withWithdrawn), {}, [&rows, withWithdrawn](const FetchedRow& row) {
+    if (optional.mark)
+        rows->marks.reserve(expected);
+    if (optional.changeDate)
+        rows->changed.reserve(expected);
+    database.forEachRow(treeSql(columns, optional), {}, [&rows, optional](const FetchedRow& row) {
         if (rows->ids.empty() && row.kind(2) == ColumnKind::Binary)
             binaryText();
         rows->ids.push_back(row.integer(0));
         rows->parentIds.push_back(row.isNull(1) ? ClassifierRows::noParent : row.integer(1));
         rows->texts.push_back(row.text(2));
-        if (withWithdrawn)
+        if (optional.withdrawn)
             rows->withdrawn.push_back(row.integer(3) != 0);
+        if (optional.mark)
+            rows->marks.push_back(quint8(DualCoding::markOf(row.integer(4))));
+        if (optional.changeDate)
+            rows->changed.push_back(row.date(5));
     });
     return rows;
 }

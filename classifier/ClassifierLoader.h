@@ -17,7 +17,7 @@ class SearchEngine;
 namespace ClassifierLoader {
 
 // Every entry with only the columns the program uses (id, parent id, text and, when the table has
-// it, the withdrawn flag), in classification order: by SORT_ORDER when the table has that column,
+// them, the withdrawn flag, the dual-coding mark and the change date), in classification order: by SORT_ORDER when the table has that column,
 // by text otherwise. Throws BindingError when the table lacks a column the tree needs, DbError
 // when the engine fails.
 std::shared_ptr<const ClassifierRows> load(Database& database);

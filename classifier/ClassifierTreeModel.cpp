@@ -149,10 +149,15 @@ QVariant ClassifierTreeModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const Node* node = nodeOf(index);
-    const bool withdrawn = m_index->rows().isWithdrawn(node->dataRow);
+    const ClassifierRows& rows = m_index->rows();
+    const bool withdrawn = rows.isWithdrawn(node->dataRow);
     switch (role) {
-    case Qt::DisplayRole:
-        return withdrawn ? m_index->text(node->dataRow) + ClassifierRows::withdrawnMark() : m_index->text(node->dataRow);
+    case Qt::DisplayRole: {
+        const QString shown = EntryText::withMark(m_index->text(node->dataRow), rows.mark(node->dataRow));
+        return withdrawn ? shown + ClassifierRows::withdrawnMark() : shown;
+    }
+    case EntryText::DetailsRole:
+        return EntryText::details(m_index->text(node->dataRow), rows.mark(node->dataRow), rows.changeDate(node->dataRow));
     case Qt::ForegroundRole:
         return withdrawn ? m_withdrawnForeground : QVariant();
     case EntryText::HasSubdivisionsRole:
@@ -213,6 +218,11 @@ qint64 ClassifierTreeModel::recordId(const QModelIndex& index) const
 QString ClassifierTreeModel::text(const QModelIndex& index) const
 {
     return index.isValid() ? m_index->text(nodeOf(index)->dataRow) : QString();
+}
+
+DualCoding::Mark ClassifierTreeModel::mark(const QModelIndex& index) const
+{
+    return index.isValid() ? m_index->rows().mark(nodeOf(index)->dataRow) : DualCoding::Mark::None;
 }
 
 QModelIndex ClassifierTreeModel::findCreated(qint64 recordId) const

@@ -12,7 +12,8 @@
 // The classification tree, built lazily over shared, read-only rows: the top level when the rows
 // are set, a node's children the first time it opens (one insertion for all of them). Loaded
 // children stay when a node collapses. A withdrawn entry shows " (исключён)" after its text, in
-// the colour set with setWithdrawnForeground().
+// the colour set with setWithdrawnForeground(); a dual-coding mark follows the code ("A17.0†"), and
+// EntryText::DetailsRole says what it means, what the entry pairs with and when it changed.
 class ClassifierTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -47,8 +48,9 @@ public:
     void fetchBranch(const QModelIndex& parent);
 
     qint64 recordId(const QModelIndex& index) const;
-    // The entry's text without the blanks at its ends (no withdrawn mark).
+    // The entry's text without the blanks at its ends (no withdrawn mark, no dual-coding mark).
     QString text(const QModelIndex& index) const;
+    DualCoding::Mark mark(const QModelIndex& index) const;
 
     // The first created node with this record id, in display order (depth first, collapsed
     // branches included); invalid when none.

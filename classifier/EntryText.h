@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DualCoding.h"
+
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <Qt>
 
@@ -17,5 +21,19 @@ inline constexpr int HasSubdivisionsRole = Qt::UserRole + 10;
 // A sign of its own, which no name cut short with "…" can be taken for.
 inline constexpr QStringView subdivisionsMark = u"▸";
 inline constexpr QStringView subdivisionsHint = u"есть подрубрики: уточните код";
+
+// Where the code of a text ends (blanks before it counted): where the mark goes.
+qsizetype codeEnd(QStringView text);
+// The text with the dual-coding mark after its code ("A17.0† Туберкулезный менингит (G01*)");
+// unchanged for no mark.
+QString withMark(const QString& text, DualCoding::Mark mark);
+
+// What a dual-coding mark means, for the entry's hint; empty for no mark.
+QString markMeaning(DualCoding::Mark mark);
+// The lines the entry's hint adds to its text: what its mark means, the codes its name pairs it
+// with (with their marks), the date it last changed ("изменено 07.10.2020").
+QStringList details(QStringView text, DualCoding::Mark mark, const QDate& changed);
+// The item-data role holding those lines (QStringList).
+inline constexpr int DetailsRole = Qt::UserRole + 11;
 
 } // namespace EntryText

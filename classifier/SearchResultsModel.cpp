@@ -24,12 +24,15 @@ void SearchResultsModel::open(const ResultSet& rows)
     const int textColumn = rows.columnIndex(QString::fromLatin1(Schema::text));
     const int idColumn = rows.columnIndex(QString::fromLatin1(Schema::recordId));
     const int withdrawnColumn = rows.columnIndex(QString::fromLatin1(Schema::withdrawn));
+    const int markColumn = rows.columnIndex(QString::fromLatin1(Schema::mark));
     if (textColumn >= 0 && idColumn >= 0) {
         entries.reserve(std::size_t(rows.rowCount()));
         for (int row = 0; row < rows.rowCount(); ++row) {
             const bool withdrawn = withdrawnColumn >= 0 && rows.value(row, withdrawnColumn).toLongLong() != 0;
+            const DualCoding::Mark mark = markColumn >= 0 ? DualCoding::markOf(rows.value(row, markColumn).toLongLong())
+                                                          : DualCoding::Mark::None;
             entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
-                               SearchStage::Literal, withdrawn, {}, {}, false});
+                               SearchStage::Literal, withdrawn, {}, {}, false, mark, {}});
         }
     }
     reset(std::move(entries));
@@ -50,7 +53,7 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
         entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, hit.note,
-                           engine.hasChildren(hit.row)});
+                           engine.hasChildren(hit.row), rows.mark(hit.row), rows.changeDate(hit.row)});
     }
     reset(std::move(entries));
 }
@@ -110,12 +113,24 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         return {};
     const Entry& entry = m_entries[std::size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return entry.withdrawn ? entry.text + ClassifierRows::withdrawnMark() : entry.text;
+    case Qt::DisplayRole: {
+        const QString shown = EntryText::withMark(entry.text, entry.mark);
+        return entry.withdrawn ? shown + ClassifierRows::withdrawnMark() : shown;
+    }
+    case EntryText::DetailsRole:
+        return EntryText::details(entry.text, entry.mark, entry.changed);
     case Qt::ForegroundRole:
         return entry.withdrawn || m_stale ? m_withdrawnForeground : QVariant();
-    case HighlightsRole:
-        return QVariant::fromValue(entry.highlights);
+    case HighlightsRole: {
+        // The ranges count in the stored text; the mark after the code moves what follows it.
+        QList<HighlightRange> shifted = entry.highlights;
+        const qsizetype markAt = EntryText::codeEnd(entry.text);
+        const int width = int(DualCoding::sign(entry.mark).size());
+        for (HighlightRange& range : shifted)
+            if (range.start >= markAt)
+                range.start += width;
+        return QVariant::fromValue(shifted);
+    }
     case StageRole:
         return int(entry.stage);
     case NoteRole:

@@ -10,7 +10,8 @@
 #include <vector>
 
 // The search's result as the grid shows it: one column, "Результаты поиска", holding the entries'
-// texts as stored; EntryText::HasSubdivisionsRole tells the entries that are no final code. A withdrawn entry shows " (исключён)" after its text, in the colour set with
+// texts as stored, a dual-coding mark after the code; EntryText::HasSubdivisionsRole tells the
+// entries that are no final code, EntryText::DetailsRole what the hint adds. A withdrawn entry shows " (исключён)" after its text, in the colour set with
 // setWithdrawnForeground(); each row carries how it was found and the ranges of its text that
 // matched, for the grid's delegate to show.
 class SearchResultsModel : public QAbstractTableModel
@@ -67,6 +68,8 @@ private:
         QList<HighlightRange> highlights;
         QString note;
         bool hasSubdivisions = false; // unknown (false) for the statement's own result set
+        DualCoding::Mark mark = DualCoding::Mark::None;
+        QDate changed;
     };
     void reset(std::vector<Entry> entries);
 

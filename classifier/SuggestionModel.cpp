@@ -12,7 +12,7 @@ void SuggestionModel::setRecent(const QStringList& recent, const QString& text)
         if (int(lines.size()) >= recentShown)
             break;
         if (!typed.isEmpty() && search.startsWith(typed, Qt::CaseInsensitive) && search != typed)
-            lines.push_back({RecentSearch, 0, search, {}, false, false});
+            lines.push_back({RecentSearch, 0, search, {}, false, false, DualCoding::Mark::None, {}});
     }
     beginResetModel();
     m_recent = std::move(lines);
@@ -28,7 +28,8 @@ void SuggestionModel::setEntries(const SearchOutcome& outcome, const SearchEngin
         // The term only when it says more than the name.
         const QString term = text.contains(hit.term, Qt::CaseInsensitive) ? QString() : hit.term;
         lines.push_back({Entry, engine.rows().ids[std::size_t(hit.row)], text, term, engine.hasChildren(hit.row),
-                         engine.rows().isWithdrawn(hit.row)});
+                         engine.rows().isWithdrawn(hit.row), engine.rows().mark(hit.row),
+                         engine.rows().changeDate(hit.row)});
     }
     beginResetModel();
     m_entries = std::move(lines);
@@ -76,9 +77,14 @@ QVariant SuggestionModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return l->text;
+        return EntryText::withMark(l->text, l->mark);
+    case EntryText::DetailsRole:
+        return EntryText::details(l->text, l->mark, l->changed);
     case Qt::ToolTipRole: {
-        QString hint = l->kind == RecentSearch ? QStringLiteral("Недавний поиск: ") + l->text : l->text;
+        QString hint = l->kind == RecentSearch ? QStringLiteral("Недавний поиск: ") + l->text
+                                               : EntryText::withMark(l->text, l->mark);
+        for (const QString& detail : EntryText::details(l->text, l->mark, l->changed))
+            hint += u'\n' + detail;
         if (!l->term.isEmpty())
             hint += QStringLiteral("\nпо указателю: ") + l->term;
         if (l->hasSubdivisions)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DualCoding.h"
 #include "SearchEngine.h"
+
+#include <QDate>
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -46,6 +49,8 @@ private:
         QString term;
         bool hasSubdivisions = false;
         bool withdrawn = false;
+        DualCoding::Mark mark = DualCoding::Mark::None;
+        QDate changed;
     };
     const Line* line(int row) const;
 

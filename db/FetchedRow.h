@@ -2,6 +2,7 @@
 
 #include "ResultSet.h"
 
+#include <QDate>
 #include <QString>
 
 class SqlArea;
@@ -21,6 +22,8 @@ public:
     /// A text column decoded from WIN1251 as stored (trailing blanks of CHAR included), an integer
     /// in decimal; empty for NULL and anything else.
     QString text(int column) const;
+    /// A date or timestamp column's date; null for NULL and anything else.
+    QDate date(int column) const;
 
 private:
     SqlArea& m_area;

@@ -35,6 +35,13 @@ ClassifierIndex::ClassifierIndex(std::shared_ptr<const ClassifierRows> rows) : m
         return r.parentIds[std::size_t(row)] == ClassifierRows::noParent;
     });
     m_byParent.erase(m_byParent.begin(), firstWithParent);
+    m_rowOfCode.reserve(r.size());
+    for (int row = 0; row < r.size(); ++row) {
+        const QStringView shown = blanksTrimmed(r.texts[std::size_t(row)]);
+        const QString code = shown.left(shown.indexOf(u' ')).toString();
+        if (!code.isEmpty() && !m_rowOfCode.contains(code))
+            m_rowOfCode.insert(code, row);
+    }
 }
 
 std::span<const int> ClassifierIndex::childRows(qint64 parentId) const

@@ -2,6 +2,7 @@
 
 #include "ClassifierRows.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,10 @@ public:
     // Every row with this id, in row order (more than one only where ids repeat).
     std::span<const int> rowsWithId(qint64 id) const;
 
+    // The first row whose text opens with this code ("A17.0", a block's or a class's range
+    // "C00-D48"); -1 when none.
+    int rowOfCode(const QString& code) const { return m_rowOfCode.value(code, -1); }
+
     // The parent id of the first row with this id; nothing when no row has it or its parent id
     // is NULL.
     std::optional<qint64> parentOf(qint64 id) const;
@@ -44,6 +49,7 @@ private:
     // questions with a binary search and costs four bytes a row.
     std::vector<int> m_byId;
     std::vector<int> m_byParent;
+    QHash<QString, int> m_rowOfCode;
 };
 
 // Thrown when rows cannot be bound to the tree: a missing column, a text column with binary data.

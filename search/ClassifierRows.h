@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DualCoding.h"
+
+#include <QDate>
 #include <QString>
 
 #include <limits>
@@ -16,9 +19,16 @@ struct ClassifierRows
     std::vector<qint64> parentIds; // 0 at the top level
     std::vector<QString> texts;    // as stored: code, blank, name, possibly with blanks at the ends
     std::vector<bool> withdrawn;   // empty when the database does not say
+    std::vector<quint8> marks;     // ADDL_CODE as DualCoding::Mark; empty when the database does not say
+    std::vector<QDate> changed;    // the date the entry last changed, null if never; empty when not said
 
     int size() const { return int(ids.size()); }
     bool isWithdrawn(int row) const { return !withdrawn.empty() && withdrawn[std::size_t(row)]; }
+    DualCoding::Mark mark(int row) const
+    {
+        return marks.empty() ? DualCoding::Mark::None : DualCoding::Mark(marks[std::size_t(row)]);
+    }
+    QDate changeDate(int row) const { return changed.empty() ? QDate() : changed[std::size_t(row)]; }
     // What the tree and the search results show after a withdrawn entry's text.
     static QString withdrawnMark() { return QStringLiteral(" (исключён)"); }
     void reserve(std::size_t count)

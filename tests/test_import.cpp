@@ -39,6 +39,8 @@ private slots:
     void longestText();
     void orderAndWithdrawnColumns();
     void withdrawnBranchesLeftOut();
+    void dualCodingAndChangeDates_data();
+    void dualCodingAndChangeDates();
     void commandLine();
     void editionRecorded_data();
     void editionRecorded();
@@ -48,6 +50,7 @@ private slots:
     void partialFilesOfOthers();
     void officialClassification();
     void officialOrder();
+    void officialDualCodingAndDates();
 
 private:
     static QString write(const QTemporaryDir& dir, const QByteArray& csv, const QString& name = "in.csv");
@@ -115,6 +118,7 @@ void TestImport::badInput_data()
     QTest::newRow("looping parents") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;3;;1;\n3;;C;D;2;;1;\n") << "the chain of parents of ID";
     QTest::newRow("self parent") << h << QByteArray("1;;I;X;1;;1;\n") << "line 2: the chain of parents of ID 1 loops";
     QTest::newRow("bad ACTUAL") << h << QByteArray("1;;I;X;;;yes;\n") << "line 2: ACTUAL \"yes\"";
+    QTest::newRow("bad ADDL_CODE") << h << QByteArray("1;;I;X;;;1;\n2;;A00;B;1;3;1;\n") << "line 3: ADDL_CODE \"3\"";
     QTest::newRow("header without ID") << QByteArray("CODE;NAME\n") << QByteArray() << "line 1: the header has no column";
     QTest::newRow("header only") << h << QByteArray() << "line 1: the file has a header but no entries";
     QTest::newRow("blank lines only") << h << QByteArray("\n\n") << "line 1: the file has a header but no entries";
@@ -295,6 +299,50 @@ void TestImport::withdrawnBranchesLeftOut()
         if (row.withdrawn)
             withdrawn.insert(row.id);
     QCOMPARE(withdrawn, (QSet<int>{2, 3}));
+}
+
+// ADDL_CODE and DATE become columns of their own, as the file has them: the mark 1 (†) or 2 (*),
+// NULL for neither; the date, NULL for none. A file without those columns imports as before, every
+// entry unmarked and undated.
+void TestImport::dualCodingAndChangeDates_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QList<QVariant>>("marks");     // by VALUES_UID 1..4
+    QTest::addColumn<QList<QVariant>>("dates");
+    const QByteArray body = "1;;I;X;;;1;\n"
+                            "2;;A17.0;Туберкулезный менингит (G01*);1;1;1;07.10.2020\n"
+                            "3;;G01;Менингит при бактериальных болезнях;1;2;1;\n"
+                            "4;;A15;Туберкулез органов дыхания;1;;1;01.01.2015\n";
+    QTest::newRow("both columns") << csvHeader() + body << QList<QVariant>{QVariant(), 1, 2, QVariant()}
+                                  << QList<QVariant>{QVariant(), QDate(2020, 10, 7), QVariant(), QDate(2015, 1, 1)};
+    QTest::newRow("neither column")
+        << QByteArray("ID;MKB_CODE;MKB_NAME;ID_PARENT;ACTUAL\n1;I;X;;1\n2;A17.0;Туберкулезный менингит (G01*);1;1\n"
+                      "3;G01;Менингит при бактериальных болезнях;1;1\n4;A15;Туберкулез органов дыхания;1;1\n")
+        << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()}
+        << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()};
+    QTest::newRow("a date that does not read") << csvHeader() + "1;;I;X;;;1;\n2;;A00;B;1;;1;31.02.2020\n3;;A01;C;1;2;1;\n4;;A02;D;1;1;1;\n"
+                                               << QList<QVariant>{QVariant(), QVariant(), 2, 1}
+                                               << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()};
+}
+
+void TestImport::dualCodingAndChangeDates()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QList<QVariant>, marks);
+    QFETCH(QList<QVariant>, dates);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.gdb"));
+    importClassification(write(dir, csv), out);
+    Database db(ConnectionSettings::classifierParams());
+    db.setDatabaseName(out);
+    const ResultSet rows = db.query(QStringLiteral("select ADDL_CODE, CHANGE_DATE from MKB10 order by VALUES_UID"));
+    QCOMPARE(rows.rowCount(), 4);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant mark = rows.value(r, 0);
+        QCOMPARE(mark.isNull() ? QVariant() : QVariant(mark.toInt()), marks[r]);
+        const QVariant date = rows.value(r, 1);
+        QCOMPARE(date.isNull() ? QVariant() : QVariant(date.toDate()), dates[r]);
+    }
 }
 
 // The importer records which edition it imported: from a published file's name and its records'
@@ -539,6 +587,36 @@ void TestImport::officialOrder()
     QCOMPARE(classes, (QStringList{"I",   "II",  "III",  "IV",    "V",   "VI", "VII", "VIII",
                                    "IX",  "X",   "XI",   "XII",   "XIII", "XIV", "XV", "XVI",
                                    "XVII", "XVIII", "XIX", "XX", "XXI", "XXII"}));
+}
+
+// The published file marks 79 etiology entries (†) and 371 manifestation entries (*), all in force,
+// and dates the entries it added, renamed or withdrawn: the database keeps each as it is.
+void TestImport::officialDualCodingAndDates()
+{
+    const QString out = officialDatabase();
+    if (out.isEmpty())
+        QSKIP("the published classification is not available");
+    Database db(ConnectionSettings::classifierParams());
+    db.setDatabaseName(out);
+    const ResultSet marks = db.query(QStringLiteral("select ADDL_CODE, count(*) from MKB10 where ADDL_CODE is not null "
+                                                    "group by ADDL_CODE order by ADDL_CODE"));
+    QCOMPARE(marks.rowCount(), 2);
+    QCOMPARE((QList<int>{marks.value(0, 0).toInt(), marks.value(0, 1).toInt()}), (QList<int>{1, 79}));
+    QCOMPARE((QList<int>{marks.value(1, 0).toInt(), marks.value(1, 1).toInt()}), (QList<int>{2, 371}));
+    const ResultSet marked =
+        db.query(QStringLiteral("select ADDL_CODE from MKB10 where MKB_CODE in ('A17.0', 'G01', 'H36.0', 'E11.3')"
+                                " order by MKB_CODE"));
+    QCOMPARE(marked.rowCount(), 4);
+    QCOMPARE(marked.value(0, 0).toInt(), 1); // A17.0†
+    QCOMPARE(marked.value(1, 0).toInt(), 1); // E11.3†
+    QCOMPARE(marked.value(2, 0).toInt(), 2); // G01*
+    QCOMPARE(marked.value(3, 0).toInt(), 2); // H36.0*
+    // Only entries in force are imported by default: the dated ones among them were added or renamed.
+    const ResultSet dated = db.query(QStringLiteral("select count(*), min(CHANGE_DATE), max(CHANGE_DATE) from MKB10 "
+                                                    "where CHANGE_DATE is not null"));
+    QCOMPARE(dated.value(0, 0).toInt(), 251);
+    QCOMPARE(dated.value(0, 1).toDate(), QDate(2015, 1, 1));
+    QCOMPARE(dated.value(0, 2).toDate(), QDate(2021, 4, 7));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

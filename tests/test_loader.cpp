@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
+#include "EntryText.h"
 #include "SearchEngine.h"
 #include "SearchResultsModel.h"
 #include "Statement.h"
@@ -26,18 +27,32 @@ struct FixtureRow
     QString text;
     int sortOrder;
     int withdrawn;
+    int mark;        // ADDL_CODE; 0 is NULL
+    QString changed; // CHANGE_DATE; empty is NULL
 };
 
-// Classification order differs from text order: "Z" comes first, and an entry is withdrawn.
+// Classification order differs from text order: "Z" comes first, and an entry is withdrawn. One
+// entry is an etiology code, changed on a day; another a manifestation code.
 const std::vector<FixtureRow> fixture = {
-    {1, 0, QStringLiteral("Z first class"), 1, 0},
-    {2, 0, QStringLiteral("A second class"), 3, 0},
-    {3, 1, QStringLiteral("Z1 in force"), 2, 0},
-    {4, 2, QStringLiteral("A1 withdrawn"), 4, 1},
+    {1, 0, QStringLiteral("Z first class"), 1, 0, 0, {}},
+    {2, 0, QStringLiteral("A second class"), 3, 0, 0, {}},
+    {3, 1, QStringLiteral("Z1 in force (A10*)"), 2, 0, 1, QStringLiteral("2020-10-07")},
+    {4, 2, QStringLiteral("A1 withdrawn"), 4, 1, 2, {}},
 };
 
-// A table MKB10 with the given extra columns ("SORT_ORDER", "WITHDRAWN") besides the tree's; the
-// text column of the given type.
+QVariant fixtureValue(const FixtureRow& row, const QString& column)
+{
+    if (column == QLatin1String("SORT_ORDER"))
+        return row.sortOrder;
+    if (column == QLatin1String("ADDL_CODE"))
+        return row.mark ? QVariant(row.mark) : QVariant();
+    if (column == QLatin1String("CHANGE_DATE"))
+        return row.changed.isEmpty() ? QVariant() : QVariant(row.changed);
+    return row.withdrawn;
+}
+
+// A table MKB10 with the given extra columns ("SORT_ORDER", "WITHDRAWN", "ADDL_CODE",
+// "CHANGE_DATE") besides the tree's; the text column of the given type.
 QString createDatabase(const QTemporaryDir& dir, const QString& name, const QStringList& extra, bool withParent = true,
                        const QString& textType = QStringLiteral("varchar(512)"))
 {
@@ -48,7 +63,7 @@ QString createDatabase(const QTemporaryDir& dir, const QString& name, const QStr
     if (withParent)
         columns += QStringLiteral(", TREE_ID integer");
     for (const QString& column : extra)
-        columns += QStringLiteral(", %1 integer").arg(column);
+        columns += QStringLiteral(", %1 %2").arg(column, column == QLatin1String("CHANGE_DATE") ? "date" : "integer");
     {
         Transaction ddl(connection);
         Statement(connection, ddl, QStringLiteral("create table MKB10 (%1)").arg(columns)).execute();
@@ -64,7 +79,7 @@ QString createDatabase(const QTemporaryDir& dir, const QString& name, const QStr
         }
         for (const QString& column : extra) {
             names << column;
-            values << (column == QLatin1String("SORT_ORDER") ? row.sortOrder : row.withdrawn);
+            values << fixtureValue(row, column);
         }
         const QString marks = QStringList(qsizetype(names.size()), QStringLiteral("?")).join(u',');
         Statement(connection, insert, QStringLiteral("insert into MKB10 (%1) values (%2)").arg(names.join(u','), marks))
@@ -100,6 +115,8 @@ private slots:
     void unusableColumnNamed();
     void withdrawnMarkedInTree();
     void withdrawnMarkedInResults();
+    void marksAndDates_data();
+    void marksAndDates();
     void loadingPreparesTheSearch();
 
 private:
@@ -119,13 +136,13 @@ void TestLoader::order_data()
     QTest::addColumn<QList<bool>>("withdrawn");
     QTest::newRow("classification order, withdrawn flags")
         << QStringList{"SORT_ORDER", "WITHDRAWN"}
-        << QStringList{"Z first class", "Z1 in force", "A second class", "A1 withdrawn"}
+        << QStringList{"Z first class", "Z1 in force (A10*)", "A second class", "A1 withdrawn"}
         << QList<bool>{false, false, false, true};
     QTest::newRow("no order column, text order")
-        << QStringList{"WITHDRAWN"} << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force"}
+        << QStringList{"WITHDRAWN"} << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force (A10*)"}
         << QList<bool>{false, true, false, false};
     QTest::newRow("neither column") << QStringList{}
-                                    << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force"}
+                                    << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force (A10*)"}
                                     << QList<bool>{false, false, false, false};
 }
 
@@ -144,7 +161,7 @@ void TestLoader::order()
     // Parent ids come along with their rows.
     const ClassifierIndex index(rows);
     QCOMPARE(index.childRows(1).size(), std::size_t(1));
-    QCOMPARE(index.text(index.childRows(1).front()), QStringLiteral("Z1 in force"));
+    QCOMPARE(index.text(index.childRows(1).front()), QStringLiteral("Z1 in force (A10*)"));
 }
 
 void TestLoader::unusableColumnNamed_data()
@@ -203,7 +220,7 @@ void TestLoader::withdrawnMarkedInResults()
     QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
     QCOMPARE(results.index(0, 0).data(Qt::ForegroundRole).toString(), QStringLiteral("grey"));
     QCOMPARE(results.recordId(0), 4);
-    QCOMPARE(results.index(1, 0).data().toString(), QStringLiteral("Z1 in force"));
+    QCOMPARE(results.index(1, 0).data().toString(), QStringLiteral("Z1 in force (A10*)"));
     QVERIFY(!results.index(1, 0).data(Qt::ForegroundRole).isValid());
 
     // The search statement's own result set carries the flag too.
@@ -211,6 +228,60 @@ void TestLoader::withdrawnMarkedInResults()
     database.setDatabaseName(m_dir.filePath(QStringLiteral("results.gdb")));
     results.open(database.query(QStringLiteral("select * from MKB10 where VALUES_UID = 4")));
     QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
+}
+
+// A database with the dual-coding mark and the change date shows the mark after the code and says
+// both in the hint; one without them (made before them) shows the entries as before.
+void TestLoader::marksAndDates_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("shown");   // Z1 then A1, in the tree and in the results
+    QTest::addColumn<QStringList>("details"); // of Z1
+    const QStringList order{"SORT_ORDER", "WITHDRAWN"};
+    QTest::newRow("both columns") << order + QStringList{"ADDL_CODE", "CHANGE_DATE"}
+                                  << QStringList{"Z1† in force (A10*)", "A1* withdrawn (исключён)"}
+                                  << QStringList{"† основной код — причина", "парный код: A10*", "изменено 07.10.2020"};
+    QTest::newRow("mark only") << order + QStringList{"ADDL_CODE"}
+                               << QStringList{"Z1† in force (A10*)", "A1* withdrawn (исключён)"}
+                               << QStringList{"† основной код — причина", "парный код: A10*"};
+    QTest::newRow("made before them") << order << QStringList{"Z1 in force (A10*)", "A1 withdrawn (исключён)"}
+                                      << QStringList{"парный код: A10*"};
+}
+
+void TestLoader::marksAndDates()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, details);
+    const auto rows =
+        loadFrom(createDatabase(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + "-marks.gdb", extra));
+    QCOMPARE(rows->marks.empty(), !extra.contains("ADDL_CODE"));
+    QCOMPARE(rows->changed.empty(), !extra.contains("CHANGE_DATE"));
+
+    ClassifierTreeModel tree;
+    tree.setRows(rows);
+    tree.fetchMore(tree.index(0, 0));
+    tree.fetchMore(tree.index(1, 0));
+    const QModelIndex z1 = tree.index(0, 0, tree.index(0, 0));
+    const QModelIndex a1 = tree.index(0, 0, tree.index(1, 0));
+    QCOMPARE((QStringList{z1.data().toString(), a1.data().toString()}), shown);
+    QCOMPARE(z1.data(EntryText::DetailsRole).toStringList(), details);
+    QCOMPARE(tree.text(z1), QStringLiteral("Z1 in force (A10*)")); // what copying takes
+
+    SearchResultsModel results;
+    const SearchEngine engine(std::make_shared<const ClassifierIndex>(rows));
+    SearchOutcome outcome;
+    outcome.hits = {SearchHit{engine.rowOfId(3)}, SearchHit{engine.rowOfId(4)}};
+    outcome.hits.front().highlights = {{0, 2}, {3, 2}}; // "Z1", "in"
+    results.open(outcome, engine);
+    QCOMPARE((QStringList{results.index(0, 0).data().toString(), results.index(1, 0).data().toString()}), shown);
+    QCOMPARE(results.index(0, 0).data(EntryText::DetailsRole).toStringList(), details);
+    QCOMPARE(results.text(0), QStringLiteral("Z1 in force (A10*)"));
+    // A mark after the code moves the ranges after it, so that they still cover the words.
+    const auto ranges = results.index(0, 0).data(SearchResultsModel::HighlightsRole).value<QList<HighlightRange>>();
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(shown.front().mid(ranges[0].start, ranges[0].length), QStringLiteral("Z1"));
+    QCOMPARE(shown.front().mid(ranges[1].start, ranges[1].length), QStringLiteral("in"));
 }
 
 // The loading thread hands over the search ready to run: the engine over the same index the tree

@@ -38,6 +38,9 @@ private slots:
     void outputErrors();
     void termsIndexWarning_data();
     void termsIndexWarning();
+    void dualCodingInJson();
+    void changedSince_data();
+    void changedSince();
 
 private:
     struct Result
@@ -49,9 +52,41 @@ private:
     // prepare: what to do to the process before it starts (where its output goes).
     static Result runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {},
                           const std::function<void(QProcess&)>& prepare = {});
+    // A classification of our own with dual coding, change dates and a withdrawn entry kept.
+    ScratchDatabase& pairsDatabase();
     QString m_tool;
     std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScratchDatabase> m_pairs;
 };
+
+ScratchDatabase& TestMkb10Search::pairsDatabase()
+{
+    if (m_pairs)
+        return *m_pairs;
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("pairs.csv")));
+    if (!csv.open(QIODevice::WriteOnly))
+        qFatal("cannot write the fixture");
+    csv.write(csvHeader() +
+              "1;;I;НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ;;;1;\n"
+              "2;;A17;Туберкулез нервной системы;1;;1;\n"
+              "3;;A17.0;Туберкулезный менингит (G01*);2;1;1;\n"
+              "4;;A16.9;Туберкулез органов дыхания неуточненный без упоминания о подтверждении;1;;0;07.10.2020\n"
+              "5;;IV;БОЛЕЗНИ ЭНДОКРИННОЙ СИСТЕМЫ;;;1;\n"
+              "6;;E11;Инсулиннезависимый сахарный диабет;5;;1;\n"
+              "7;;E11.3;Инсулиннезависимый сахарный диабет с поражениями глаз;6;1;1;\n"
+              "8;;VI;БОЛЕЗНИ НЕРВНОЙ СИСТЕМЫ;;;1;\n"
+              "9;;G01;Менингит при бактериальных болезнях, классифицированных в других рубриках;8;2;1;\n"
+              "10;;VII;БОЛЕЗНИ ГЛАЗА И ЕГО ПРИДАТОЧНОГО АППАРАТА;;;1;\n"
+              "11;;H36.0;Диабетическая ретинопатия (E10-E14+ с общим четвертым знаком .3);10;2;1;07.10.2020\n"
+              "12;;XXII;КОДЫ ДЛЯ ОСОБЫХ ЦЕЛЕЙ;;;1;\n"
+              "13;;U07.1;COVID-19, вирус идентифицирован;12;;1;07.04.2021\n");
+    csv.close();
+    ImportOptions options;
+    options.keepWithdrawn = true;
+    m_pairs = std::make_unique<ScratchDatabase>(readClassification(csv.fileName(), options).rows);
+    return *m_pairs;
+}
 
 void TestMkb10Search::initTestCase()
 {
@@ -176,6 +211,82 @@ void TestMkb10Search::json()
     QCOMPARE(tooShort.exitCode, 2);
     QCOMPARE(QJsonDocument::fromJson(tooShort.lines.value(0).toUtf8()).object().value("error").toString(),
              QStringLiteral("Пожалуйста, конкретизируйте поиск"));
+}
+
+// Every entry says its dual-coding mark and the codes its name pairs it with.
+void TestMkb10Search::dualCodingInJson()
+{
+    const QString db = pairsDatabase().path();
+    const auto entry = [&](const QString& query, const QString& code) {
+        const Result result = runTool(m_tool, {"--db", db, "--json", query});
+        const QJsonArray entries = QJsonDocument::fromJson(result.lines.value(0).toUtf8()).object().value("entries").toArray();
+        for (const QJsonValue& e : entries)
+            if (e.toObject().value("code").toString() == code)
+                return e.toObject();
+        return QJsonObject();
+    };
+    const QJsonObject a170 = entry(QStringLiteral("туберкулезный менингит"), QStringLiteral("A17.0"));
+    QCOMPARE(a170.value("mark").toString(), QStringLiteral("†"));
+    QCOMPARE(a170.value("pairs").toArray(), QJsonArray{"G01"});
+    QCOMPARE(a170.value("name").toString(), QStringLiteral("Туберкулезный менингит (G01*)"));
+    const QJsonObject h360 = entry(QStringLiteral("диабетическая ретинопатия"), QStringLiteral("H36.0"));
+    QCOMPARE(h360.value("mark").toString(), QStringLiteral("*"));
+    QCOMPARE(h360.value("pairs").toArray(), (QJsonArray{"E10.3", "E11.3", "E12.3", "E13.3", "E14.3"}));
+    const QJsonObject e11 = entry(QStringLiteral("инсулиннезависимый сахарный диабет"), QStringLiteral("E11"));
+    QVERIFY(e11.contains("mark"));
+    QVERIFY(e11.value("mark").isNull());
+    QCOMPARE(e11.value("pairs").toArray(), QJsonArray{});
+}
+
+void TestMkb10Search::changedSince_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after --db <the pairs database>
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("newest first, withdrawn said")
+        << QStringList{"--changed-since", "2020-01-01"} << 0
+        << QStringList{"2021-04-07 U07.1 COVID-19, вирус идентифицирован",
+                       "2020-10-07 A16.9 Туберкулез органов дыхания неуточненный без упоминания о подтверждении (исключён)",
+                       "2020-10-07 H36.0* Диабетическая ретинопатия (E10-E14+ с общим четвертым знаком .3)"}
+        << "";
+    QTest::newRow("the day itself counts") << QStringList{"--changed-since", "2021-04-07"} << 0
+                                           << QStringList{"2021-04-07 U07.1 COVID-19, вирус идентифицирован"} << "";
+    QTest::newRow("nothing since") << QStringList{"--changed-since", "2021-04-08"} << 1 << QStringList{} << "";
+    QTest::newRow("not a date") << QStringList{"--changed-since", "07.10.2020"} << 2 << QStringList{}
+                                << "--changed-since needs a date YYYY-MM-DD";
+    QTest::newRow("with a query") << QStringList{"--changed-since", "2020-01-01", "холера"} << 2 << QStringList{}
+                                  << "--changed-since takes no query";
+    QTest::newRow("no date") << QStringList{"--changed-since"} << 2 << QStringList{} << "--changed-since needs a value";
+}
+
+void TestMkb10Search::changedSince()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, error);
+    const Result result = runTool(m_tool, QStringList{"--db", pairsDatabase().path()} + arguments);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+    QCOMPARE(result.lines, lines);
+    QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
+
+    if (exitCode != 0)
+        return;
+    const Result json = runTool(m_tool, QStringList{"--db", pairsDatabase().path(), "--json"} + arguments);
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(json.lines.size(), 1);
+    const QJsonObject answer = QJsonDocument::fromJson(json.lines.first().toUtf8()).object();
+    QCOMPARE(answer.value("since").toString(), arguments.last());
+    const QJsonArray entries = answer.value("entries").toArray();
+    QCOMPARE(entries.size(), lines.size());
+    QCOMPARE(answer.value("found").toInt(), lines.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const QJsonObject e = entries.at(i).toObject();
+        QCOMPARE(e.value("date").toString() + u' ' + e.value("code").toString() + e.value("mark").toString() + u' ' +
+                     e.value("name").toString() + (e.value("withdrawn").toBool() ? QStringLiteral(" (исключён)") : QString()),
+                 lines[i]);
+    }
 }
 
 // --version names the database the settings choose, the login and the edition recorded there; the

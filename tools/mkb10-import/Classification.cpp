@@ -154,6 +154,13 @@ std::vector<SourceEntry> parseEntries(const std::vector<CsvRecord>& records)
         // The record's date, when the file has the column and the date reads.
         if (column.contains(QStringLiteral("DATE")))
             entry.date = QDate::fromString(field(QStringLiteral("DATE")).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        // Files before dual coding was published lack the column: no entry is marked.
+        if (column.contains(QStringLiteral("ADDL_CODE"))) {
+            const QString addl = field(QStringLiteral("ADDL_CODE")).trimmed();
+            if (!addl.isEmpty() && addl != u"1" && addl != u"2")
+                fail(record.line, QStringLiteral("ADDL_CODE \"%1\" is neither empty, 1 nor 2").arg(addl));
+            entry.addlCode = addl.toInt();
+        }
         if (lineOfId.contains(entry.id))
             fail(record.line, QStringLiteral("duplicate ID %1 (first on line %2)").arg(entry.id).arg(lineOfId[entry.id]));
         lineOfId.insert(entry.id, record.line);
@@ -225,6 +232,8 @@ Classification buildClassification(const std::vector<SourceEntry>& entries, bool
         TableRow row = makeRow(*entry, kept, out);
         row.sortOrder = int(out.rows.size()) + 1;
         row.withdrawn = withdrawn;
+        row.mark = entry->addlCode;
+        row.changed = entry->date;
         out.rows.push_back(std::move(row));
         for (auto it = kept.rbegin(); it != kept.rend(); ++it)
             pending.push_back({*it, withdrawn});

@@ -18,6 +18,7 @@ struct SourceEntry
     QString name;
     bool actual = true;
     QDate date; // of the record's last change; invalid when the file gives none
+    int addlCode = 0; // ADDL_CODE: 1 etiology (†), 2 manifestation (*), 0 neither or no such column
 };
 
 // Widths of the text columns of table MKB10, in characters (one byte each in WIN1251).
@@ -33,7 +34,9 @@ struct TableRow
     QString code;
     // 1, 2, ... in classification order; empty only in hand-made test data.
     std::optional<int> sortOrder = std::nullopt;
-    bool withdrawn = false; // the entry or one of its ancestors is no longer in force
+    bool withdrawn = false;  // the entry or one of its ancestors is no longer in force
+    int mark = 0;            // ADDL_CODE of the entry; 0 for none (written as NULL)
+    QDate changed = QDate(); // the entry's own DATE; null when it gives none
 };
 
 struct FoldedEntry

@@ -58,12 +58,13 @@ void runDdl(Connection& connection, const QString& sql)
 void createTable(Connection& connection)
 {
     runDdl(connection, QStringLiteral("create table %1 (%2 integer not null primary key, %3 integer, "
-                                      "%4 varchar(%5), %6 varchar(%7), %8 integer, %9 smallint default 0 not null)")
+                                      "%4 varchar(%5), %6 varchar(%7), %8 integer, %9 smallint default 0 not null, "
+                                      "%10 smallint, %11 date)")
                            .arg(name(Schema::table), name(Schema::recordId), name(Schema::parentId), name(Schema::text))
                            .arg(textColumnLength)
                            .arg(name(Schema::code))
                            .arg(codeColumnLength)
-                           .arg(name(Schema::sortOrder), name(Schema::withdrawn)));
+                           .arg(name(Schema::sortOrder), name(Schema::withdrawn), name(Schema::mark), name(Schema::changeDate)));
 }
 
 // The tree reads the table in order at every start; the indexes spare the engine that sort,
@@ -80,13 +81,17 @@ void insertRows(Connection& connection, const std::vector<TableRow>& rows)
 {
     Transaction transaction(connection);
     Statement insert(connection, transaction,
-                     QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7) values (?, ?, ?, ?, ?, ?)")
+                     QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7, %8, %9) values (?, ?, ?, ?, ?, ?, ?, ?)")
                          .arg(name(Schema::table), name(Schema::recordId), name(Schema::parentId), name(Schema::text),
-                              name(Schema::code), name(Schema::sortOrder), name(Schema::withdrawn)));
+                              name(Schema::code), name(Schema::sortOrder), name(Schema::withdrawn), name(Schema::mark),
+                              name(Schema::changeDate)));
     for (const TableRow& row : rows) {
         stopIfAsked();
+        // The date goes as text in the engine's own form, which it reads whatever the dialect.
         insert.execute({row.id, row.treeId ? QVariant(*row.treeId) : QVariant(), row.values, row.code,
-                        row.sortOrder ? QVariant(*row.sortOrder) : QVariant(), int(row.withdrawn)});
+                        row.sortOrder ? QVariant(*row.sortOrder) : QVariant(), int(row.withdrawn),
+                        row.mark ? QVariant(row.mark) : QVariant(),
+                        row.changed.isValid() ? QVariant(row.changed.toString(Qt::ISODate)) : QVariant()});
     }
     transaction.commit();
 }

@@ -24,7 +24,8 @@ private:
     int m_signal;
 };
 
-// Writes table MKB10 (with columns SORT_ORDER and WITHDRAWN, indexed by text and by SORT_ORDER)
+// Writes table MKB10 (with columns SORT_ORDER, WITHDRAWN, ADDL_CODE and CHANGE_DATE, indexed by
+// text and by SORT_ORDER)
 // into a new dialect-1, Windows-1251 database at fileName and switches it to read-only mode.
 // The file is built as ".<name>.<pid>.partial" beside it and renamed only when complete. It is
 // removed on failure; SIGINT, SIGTERM or SIGHUP stop the build with Interrupted (a signal the

@@ -33,6 +33,11 @@ QJsonObject editionJson(const std::optional<Edition>& edition)
     };
 }
 
+QJsonValue markJson(DualCoding::Mark mark)
+{
+    return mark == DualCoding::Mark::None ? QJsonValue() : QJsonValue(DualCoding::sign(mark));
+}
+
 } // namespace
 
 QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit)
@@ -59,6 +64,8 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
             {QStringLiteral("subdivisions"), engine.hasChildren(hit.row)},
             {QStringLiteral("final"), !engine.hasChildren(hit.row)},
             {QStringLiteral("withdrawn"), engine.rows().isWithdrawn(hit.row)},
+            {QStringLiteral("mark"), markJson(engine.rows().mark(hit.row))},
+            {QStringLiteral("pairs"), QJsonArray::fromStringList(DualCoding::codes(text))},
             {QStringLiteral("relevance"), std::round(hit.relevance * 1000) / 1000},
         };
         if (!hit.note.isEmpty())
@@ -73,6 +80,26 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         {QStringLiteral("found"), qint64(outcome.hits.size())},
         {QStringLiteral("sure"), outcome.sure},
         {QStringLiteral("unsure"), outcome.sure ? QJsonValue() : QJsonValue(outcome.unsure)},
+        {QStringLiteral("entries"), entries},
+        {QStringLiteral("edition"), editionJson(edition)},
+    });
+}
+
+QString changesJson(const QDate& since, const std::vector<ClassificationChanges::Change>& changes,
+                    const std::optional<Edition>& edition)
+{
+    QJsonArray entries;
+    for (const ClassificationChanges::Change& change : changes)
+        entries.append(QJsonObject{
+            {QStringLiteral("code"), change.code},
+            {QStringLiteral("name"), change.name},
+            {QStringLiteral("date"), change.date.toString(Qt::ISODate)},
+            {QStringLiteral("withdrawn"), change.withdrawn},
+            {QStringLiteral("mark"), markJson(change.mark)},
+        });
+    return compact({
+        {QStringLiteral("since"), since.toString(Qt::ISODate)},
+        {QStringLiteral("found"), qint64(changes.size())},
         {QStringLiteral("entries"), entries},
         {QStringLiteral("edition"), editionJson(edition)},
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassificationChanges.h"
 #include "Edition.h"
 #include "SearchEngine.h"
 
@@ -14,10 +15,16 @@ namespace SearchAnswer {
 QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit);
 
 // One line of JSON: {"query", "description", "notes", "corrections", "found", "entries": [{"code",
-// "name", "stage", "matched", "note", "subdivisions", "final", "withdrawn", "relevance"}],
+// "name", "stage", "matched", "note", "subdivisions", "final", "withdrawn", "mark" ("†", "*" or
+// null), "pairs" (the codes the name pairs the entry with), "relevance"}],
 // "edition": {"text", "oid", "version", "date"}} (the edition's parts null when unknown).
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
              const std::optional<Edition>& edition);
+
+// The entries changed since a day, as one line of JSON: {"since", "found", "entries": [{"code",
+// "name", "date", "withdrawn", "mark"}], "edition"}.
+QString changesJson(const QDate& since, const std::vector<ClassificationChanges::Change>& changes,
+                    const std::optional<Edition>& edition);
 
 // The JSON answer to a query too short to search: {"query", "error"}.
 QString tooShortJson(const QString& query);

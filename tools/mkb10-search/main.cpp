@@ -38,6 +38,7 @@ const char usageText[] =
     "usage: mkb10-search [--db <database>] [--limit N] [--verbose] [--json] <query...>\n"
     "       mkb10-search [options] -      (queries from standard input, one a line)\n"
     "       mkb10-search [--db <database>] --version\n"
+    "       mkb10-search [--db <database>] [--json] --changed-since YYYY-MM-DD\n"
     "Prints the entries of the MKB-10 classification that the program's search finds for the\n"
     "query (its words joined with blanks), in the order the program lists them, one a line:\n"
     "code, blank, name.\n"
@@ -54,6 +55,11 @@ const char usageText[] =
     "                   the first line is sure (\"sure\", and \"unsure\": why not) and the\n"
     "                   entries, each with its code, name, stage, matched words and whether\n"
     "                   it has subdivisions\n"
+    "  --changed-since YYYY-MM-DD\n"
+    "                   list the entries added, renamed or withdrawn on or after that day,\n"
+    "                   newest first, one a line: date, code with its mark, name, and\n"
+    "                   \"(исключён)\" for a withdrawn one (with --json one object: since,\n"
+    "                   found, entries with code, name, date, withdrawn, mark, and the edition)\n"
     "  -                read the queries from standard input, one a line, and answer each in\n"
     "                   turn (plain output: an empty line after each answer)\n"
     "Exit status: 0 when something is found (for several queries: for at least one), 1 when\n"
@@ -110,6 +116,7 @@ struct Options
     bool json = false;
     bool fromInput = false;
     bool version = false;
+    std::optional<QDate> changedSince;
     QString query;
 };
 
@@ -123,13 +130,14 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({db, limit, verbose, json, help, version});
+    const QCommandLineOption changedSince(QStringLiteral("changed-since"), QString(), QStringLiteral("date"));
+    parser.addOptions({db, limit, verbose, json, help, version, changedSince});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             problem = QStringLiteral("unknown option --%1").arg(unknown.first());
-        else if (arguments.last() == u"--db" || arguments.last() == u"--limit")
+        else if (arguments.last() == u"--db" || arguments.last() == u"--limit" || arguments.last() == u"--changed-since")
             problem = arguments.last() + QStringLiteral(" needs a value");
         else
             problem = parser.errorText();
@@ -154,6 +162,19 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     options.json = parser.isSet(json);
     options.version = parser.isSet(version);
     const QStringList words = parser.positionalArguments();
+    if (parser.isSet(changedSince)) {
+        const QDate day = QDate::fromString(parser.value(changedSince), Qt::ISODate);
+        if (!day.isValid()) {
+            problem = QStringLiteral("--changed-since needs a date YYYY-MM-DD, not \"%1\"").arg(parser.value(changedSince));
+            return std::nullopt;
+        }
+        if (!words.isEmpty() || options.version) {
+            problem = QStringLiteral("--changed-since takes no query");
+            return std::nullopt;
+        }
+        options.changedSince = day;
+        return options;
+    }
     if (options.version) {
         if (words.isEmpty())
             return options;
@@ -232,6 +253,18 @@ int answer(const SearchService& service, Database& database, const Options& opti
     return result.outcome.hits.empty() ? NothingFound : Found;
 }
 
+// The entries changed since the day the options give; the exit code.
+int listChanges(const ClassifierRows& rows, const Options& options, const std::optional<Edition>& edition)
+{
+    const std::vector<ClassificationChanges::Change> changes = ClassificationChanges::since(rows, *options.changedSince);
+    if (options.json)
+        print(stdout, SearchAnswer::changesJson(*options.changedSince, changes, edition));
+    else
+        for (const ClassificationChanges::Change& change : changes)
+            print(stdout, ClassificationChanges::line(change));
+    return changes.empty() ? NothingFound : Found;
+}
+
 // The tool's work; the exit code.
 int run(const QCoreApplication& app)
 {
@@ -244,7 +277,7 @@ int run(const QCoreApplication& app)
         }
         return usage(problem);
     }
-    if (!options->version && !options->fromInput && !SearchService::accepts(options->query)) {
+    if (!options->version && !options->changedSince && !options->fromInput && !SearchService::accepts(options->query)) {
         if (options->json)
             print(stdout, SearchAnswer::tooShortJson(options->query));
         print(stderr, QStringLiteral("Пожалуйста, конкретизируйте поиск"));
@@ -270,6 +303,8 @@ int run(const QCoreApplication& app)
         return Found;
     }
     try {
+        if (options->changedSince)
+            return listChanges(*ClassifierLoader::load(database), *options, edition);
         const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(database));
         SearchSetup::Prepared search = SearchSetup::prepare(index, executableDir);
         for (const QString& warning : search.warnings)
