@@ -67,6 +67,22 @@ void ClassifierTreeView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
+int ClassifierTreeView::partnerAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto* delegate = static_cast<const ClassifierTreeDelegate*>(itemDelegate());
+    const std::vector<QRectF> links = delegate->links(option, index);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        if (!links[i].isEmpty() && links[i].left() <= point.x() && point.x() < links[i].right())
+            return int(i);
+    return -1;
+}
+
 QModelIndex ClassifierTreeView::revealRecord(qint64 recordId)
 {
     QModelIndex found = m_model->findCreated(recordId);

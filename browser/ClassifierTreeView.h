@@ -23,6 +23,10 @@ public:
     // expands it with one layout, so the cost grows linearly with the number of nodes.
     void expandBranch(const QModelIndex& index);
 
+    // Which partner code of the entry under the point the point is on (its place among
+    // DualCoding::partners of the entry's shown text); -1 for none.
+    int partnerAt(const QPoint& point) const;
+
     // The selected entry; invalid when nothing is selected.
     QModelIndex selectedNode() const;
     void selectNode(const QModelIndex& index);

@@ -192,11 +192,15 @@ void MainWindow::createMenus()
     m_suggestAction->setCheckable(true);
     m_suggestAction->setChecked(true);
     m_revealAction = new QAction(QStringLiteral("Показать в дереве"), this);
+    m_partnerAction = new QAction(QStringLiteral("Показать парный код"), this);
+    m_partnerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    addAction(m_partnerAction);
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("Правка"));
     m_editMenu->addAction(m_copyAction);
     m_editMenu->addAction(m_copyCodeAction);
     m_recentMenu = m_editMenu->addMenu(QStringLiteral("Недавние"));
+    m_editMenu->addAction(m_partnerAction);
     m_editMenu->addSeparator();
     m_editMenu->addAction(m_findAction);
     m_editMenu->addSeparator();
@@ -206,15 +210,18 @@ void MainWindow::createMenus()
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
     m_productsAction = m_helpMenu->addAction(QStringLiteral("Другие программные продукты"));
     m_aboutAction = m_helpMenu->addAction(QStringLiteral("Показать сведения о программе"));
+    m_changesAction = m_helpMenu->addAction(QStringLiteral("Изменения классификации"));
 
     m_treeMenu = new QMenu(this);
     m_treeMenu->addAction(m_copyAction);
     m_treeMenu->addAction(m_copyCodeAction);
+    m_treeMenu->addAction(m_partnerAction);
 
     m_resultsMenu = new QMenu(this);
     m_resultsMenu->addAction(m_copyAction);
     m_resultsMenu->addAction(m_copyCodeAction);
     m_resultsMenu->addAction(m_revealAction);
+    m_resultsMenu->addAction(m_partnerAction);
 }
 
 void MainWindow::setObjectNames()
@@ -235,6 +242,8 @@ void MainWindow::setObjectNames()
     m_findAction->setObjectName(Name::findAction);
     m_revealAction->setObjectName(Name::revealAction);
     m_suggestAction->setObjectName(Name::suggestAction);
+    m_partnerAction->setObjectName(Name::partnerAction);
+    m_changesAction->setObjectName(Name::changesAction);
     m_suggestions->popup()->setObjectName(Name::suggestionList);
     m_recentMenu->setObjectName(Name::recentMenu);
     m_resultsMenu->setObjectName(Name::resultsMenu);
@@ -291,6 +300,8 @@ void MainWindow::connectCommands()
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_productsAction, &QAction::triggered, this, &MainWindow::openProductsPage);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_changesAction, &QAction::triggered, this, [this] { ErrorReporter::guarded([this] { showChanges(); }); });
+    connect(m_partnerAction, &QAction::triggered, this, [this] { ErrorReporter::guarded([this] { revealPartner(); }); });
     connect(m_splashTimer, &QTimer::timeout, this, &MainWindow::closeSplash);
     connect(m_balloonDelay, &QTimer::timeout, this, &MainWindow::showBalloon);
     connect(m_fontAction, &QAction::triggered, this, &MainWindow::chooseTreeFont);
@@ -355,6 +366,7 @@ void MainWindow::classificationArrived()
     QStringList notes = result.connectionNotes;
     // What is read, said first.
     m_edition = result.rows ? Edition::describe(result.edition) : QString();
+    m_editionDate = result.rows && result.edition ? result.edition->date : QDate();
     m_databaseName = result.rows ? result.databaseName : QString();
     if (!m_edition.isEmpty())
         notes.prepend(m_edition + u'.');
@@ -495,8 +507,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             openResultsMenuAt(m_resultsView->visualRect(m_resultsView->currentIndex()).center());
         return true;
     }
-    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove)
-        scheduleBalloon(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        scheduleBalloon(pos);
+        // A partner code is a link: the pointer says so.
+        if (m_tree->partnerAt(pos) >= 0)
+            m_tree->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            m_tree->viewport()->unsetCursor();
+    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        static_cast<QMouseEvent*>(event)->modifiers() == Qt::NoModifier) {
+        bool taken = false;
+        ErrorReporter::guarded([&] { taken = revealPartnerAt(static_cast<QMouseEvent*>(event)->position().toPoint()); });
+        if (taken)
+            return true;
+    }
     // Leaving the tree for the controls beside it drops the balloon.
     if ((event->type() == QEvent::Enter &&
          (watched == m_searchEdit || watched == m_searchButton || watched == m_resultsView || watched == m_menuBar)) ||

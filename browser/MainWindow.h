@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -126,6 +127,15 @@ private:
     void openResultsMenuAt(const QPoint& pos);
     void openProductsPage();
     void showAbout();
+    // "Показать парный код" (Ctrl+J): the partner of the entry the copy commands would take, its
+    // first code, revealed in the tree, which takes the focus.
+    void revealPartner();
+    // A click on a partner code in the tree reveals that partner; false when not on one.
+    bool revealPartnerAt(const QPoint& pos);
+    // partner: its place among the codes the entry's name points to.
+    void revealPartnerOf(qint64 id, int partner);
+    // "Изменения классификации".
+    void showChanges();
     void closeSplash();
     void chooseTreeFont();
     void applyTreeFont(const QFont& font);
@@ -171,6 +181,8 @@ private:
     QAction* m_quitAction = nullptr;
     QAction* m_productsAction = nullptr;
     QAction* m_aboutAction = nullptr;
+    QAction* m_changesAction = nullptr;
+    QAction* m_partnerAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_copyCodeAction = nullptr;
     QAction* m_copyCodeOnlyAction = nullptr;
@@ -202,6 +214,7 @@ private:
     std::exception_ptr m_loadFailure;     // kept until the splash is gone
     std::pair<double, double> m_loadTimes;
     QString m_edition;
+    QDate m_editionDate; // the loaded edition's date; null when unknown
     QString m_databaseName;
     bool m_firstLoad = true; // started after the window's first paint
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how

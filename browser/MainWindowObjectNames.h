@@ -41,4 +41,6 @@ inline const QString resultsMenu = QStringLiteral("ResultsMenu");
 inline const QString revealAction = QStringLiteral("RevealInTree");
 inline const QString suggestAction = QStringLiteral("SuggestAsTyped");
 inline const QString suggestionList = QStringLiteral("Suggestions");
+inline const QString partnerAction = QStringLiteral("ShowPartner");
+inline const QString changesAction = QStringLiteral("ClassificationChanges");
 } // namespace MainWindowObjectNames

@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <vector>
+
 // The grey "…" after an entry that has subdivisions, so is no final code.
 namespace SubdivisionMark {
 
@@ -26,7 +28,8 @@ void paint(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& 
 } // namespace SubdivisionMark
 
 // The tree's entries as the style draws them, with the mark after those that have subdivisions;
-// a name too long for the cell is elided short of the mark.
+// a name too long for the cell is elided short of the mark. The partner codes a name points to
+// ("(G01*)") are underlined as links.
 class ClassifierTreeDelegate : public FocusedSelectionDelegate
 {
     Q_OBJECT
@@ -35,4 +38,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where each partner code of the entry stands in its row as drawn (option as the view gives
+    // it), in the order of DualCoding::partners of the shown text; a code cut off by the elision has
+    // none (an empty rectangle).
+    std::vector<QRectF> links(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+private:
+    // The rectangle the style draws the text in, and the room the text may take there.
+    static QRect textLine(const QStyleOptionViewItem& option);
+    static int textRoom(const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& line);
 };

@@ -29,6 +29,8 @@ public:
     bool isOpen() const { return m_index != nullptr; }
     // The rows the tree shows; null while none are set.
     std::shared_ptr<const ClassifierRows> rows() const;
+    // The same rows seen as a tree; null while none are set.
+    const ClassifierIndex* classifierIndex() const { return m_index.get(); }
 
     // The Qt::ForegroundRole value of withdrawn entries (a QColor or QBrush; none by default, the
     // model being free of the GUI module).

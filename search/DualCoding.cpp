@@ -93,13 +93,17 @@ std::vector<Partner> partners(QStringView text)
     std::vector<Partner> out;
     auto brackets = bracket.globalMatch(text.toString());
     while (brackets.hasNext()) {
-        const QStringList items = brackets.next().captured(1).split(u',');
+        const QRegularExpressionMatch match = brackets.next();
+        const QStringList items = match.captured(1).split(u',');
         std::vector<Partner> found;
+        qsizetype itemStart = match.capturedStart(1);
         for (const QString& item : items) {
             Partner partner;
             if (!readItem(item, partner))
                 break;
+            partner.at = itemStart + item.indexOf(partner.written);
             found.push_back(partner);
+            itemStart += item.size() + 1;
         }
         if (found.size() == std::size_t(items.size()))
             out.insert(out.end(), found.begin(), found.end());

@@ -35,6 +35,7 @@ struct Partner
     QChar fourth;  // the fourth character common to a range of categories ('3'); null when none
     Mark mark = Mark::None; // of the partner, as the name writes it ("+" and "†" both read as †)
     QString written;        // as the name has it: "E10-E14+ с общим четвертым знаком .3"
+    qsizetype at = 0;       // where written starts in the text read
 
     bool isRange() const { return first != last; }
     bool operator==(const Partner&) const = default;

@@ -5,6 +5,7 @@
 #include "DualCoding.h"
 #include "EntryText.h"
 #include "Importer.h"
+#include "PartnerEntry.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -47,6 +48,8 @@ private slots:
     void officialPartnersExist();
     void officialPartnerRows_data();
     void officialPartnerRows();
+    void officialPartnerChosenByList_data();
+    void officialPartnerChosenByList();
     void officialChanges();
 
 private:
@@ -236,6 +239,35 @@ void TestDualCoding::officialPartnerRows()
     for (std::size_t i = 0; i < rows.size() && found.size() < first.size(); ++i)
         found << EntryText::code(m_official->rows().texts[std::size_t(rows[i])]);
     QCOMPARE(found, first);
+}
+
+// A range leaves the choice to what the user's query listed: the subcategory listed, or the one under
+// a category listed, whichever comes first; without such a clue the range's first.
+void TestDualCoding::officialPartnerChosenByList_data()
+{
+    QTest::addColumn<QStringList>("listed"); // codes, best first
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("nothing listed") << QStringList{} << "E10.3";
+    QTest::newRow("category listed") << QStringList{"H36.0", "E11"} << "E11.3";
+    QTest::newRow("subcategory listed") << QStringList{"E14.3", "E11"} << "E14.3";
+    QTest::newRow("nothing of the range") << QStringList{"H36.0", "H35.0"} << "E10.3";
+}
+
+void TestDualCoding::officialPartnerChosenByList()
+{
+    if (!m_official)
+        QSKIP("the published classification is not available");
+    QFETCH(QStringList, listed);
+    QFETCH(QString, chosen);
+    const ClassifierIndex& index = *m_official;
+    std::vector<qint64> ids;
+    for (const QString& code : listed)
+        ids.push_back(index.id(index.rowOfCode(code)));
+    const std::vector<int> rows = PartnerEntry::of(index, index.rowOfCode(QStringLiteral("H36.0")), ids);
+    QCOMPARE(int(rows.size()), 1);
+    QCOMPARE(EntryText::code(index.text(rows.front())), chosen);
+    // A code the classification lacks leads nowhere.
+    QCOMPARE(PartnerEntry::of(index, index.rowOfCode(QStringLiteral("B38.4")), ids), std::vector<int>{-1});
 }
 
 // The entries changed since a day: newest first, withdrawn ones said so when the database keeps

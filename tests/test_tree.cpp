@@ -1,3 +1,4 @@
+#include "ChangesDialog.h"
 #include "ClassifierLoader.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
@@ -8,7 +9,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +38,9 @@ private slots:
     void starKeyOpensWholeBranch();
     void revealShowsParentAbove_data();
     void revealShowsParentAbove();
+    void partnerCodesAreLinks_data();
+    void partnerCodesAreLinks();
+    void changesListedSinceADay();
 
 private:
     QStringList texts(const QModelIndex& parent) const;
@@ -283,6 +289,75 @@ void TestTree::revealShowsParentAbove()
         const QRect parent = m_view->visualRect(found.parent());
         QVERIFY2(parent.top() >= 0 && parent.bottom() < entry.top(), qPrintable(QStringLiteral("parent at %1").arg(parent.top())));
     }
+}
+
+// The partner codes a name points to are where a click follows them: each in turn along the row,
+// nothing on the code or the name, nothing on a code the row's width cuts off.
+void TestTree::partnerCodesAreLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("partners"); // those met from left to right
+    QTest::newRow("one") << "A17.0 Туберкулезный менингит (G01*)" << 800 << QList<int>{0};
+    QTest::newRow("two") << "B57.0 Острая форма болезни Шагаса с поражением сердца (I41.2*, I98.1*)" << 800
+                         << QList<int>{0, 1};
+    QTest::newRow("none") << "J06.9 Острая инфекция верхних дыхательных путей неуточненная" << 800 << QList<int>{};
+    QTest::newRow("cut off") << "A17.0 Туберкулезный менингит (G01*)" << 90 << QList<int>{};
+}
+
+void TestTree::partnerCodesAreLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QList<int>, partners);
+    auto rows = std::make_shared<ClassifierRows>();
+    rows->ids = {1};
+    rows->parentIds = {0};
+    rows->texts = {text};
+    rows->marks = {1};
+    m_model->setRows(rows);
+    m_view->resize(width, 300);
+    QApplication::processEvents();
+    const QRect row = m_view->visualRect(m_model->index(0, 0));
+    QList<int> met;
+    for (int x = 0; x < m_view->viewport()->width(); ++x) {
+        const int partner = m_view->partnerAt(QPoint(x, row.center().y()));
+        if (partner >= 0 && (met.isEmpty() || met.last() != partner))
+            met << partner;
+    }
+    QCOMPARE(met, partners);
+    QCOMPARE(m_view->partnerAt(QPoint(row.left() + 2, row.center().y())), -1); // the code
+    QCOMPARE(m_view->partnerAt(QPoint(row.left() + 2, row.bottom() + 40)), -1); // below the rows
+}
+
+// "Изменения классификации": the entries changed since the day shown, newest first, withdrawn ones
+// said so; another day lists anew; choosing one reveals it.
+void TestTree::changesListedSinceADay()
+{
+    auto rows = std::make_shared<ClassifierRows>();
+    rows->ids = {1, 2, 3, 4};
+    rows->parentIds = {0, 1, 1, 1};
+    rows->texts = {QStringLiteral("I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ"), QStringLiteral("A90 Лихорадка денге"),
+                   QStringLiteral("A17.0 Туберкулезный менингит (G01*)"), QStringLiteral("A00 Холера")};
+    rows->withdrawn = {false, true, false, false};
+    rows->marks = {0, 0, 1, 0};
+    rows->changed = {QDate(), QDate(2020, 10, 7), QDate(2021, 4, 7), QDate(2015, 1, 1)};
+    QList<qint64> revealed;
+    ChangesDialog dialog(rows, QDate(2020, 1, 1), [&revealed](qint64 id) { revealed << id; });
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ChangesList"));
+    QVERIFY(list);
+    const auto shown = [list] {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    QCOMPARE(shown(), (QStringList{"07.04.2021  A17.0† Туберкулезный менингит (G01*)",
+                                   "07.10.2020  A90 Лихорадка денге (исключён)"}));
+    dialog.findChild<QDateEdit*>(QStringLiteral("ChangesSince"))->setDate(QDate(2021, 1, 1));
+    QCOMPARE(shown(), QStringList{"07.04.2021  A17.0† Туберкулезный менингит (G01*)"});
+    emit list->itemActivated(list->item(0));
+    QCOMPARE(revealed, QList<qint64>{3});
 }
 
 QTEST_MAIN(TestTree)
