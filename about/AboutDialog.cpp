@@ -241,9 +241,16 @@ void AboutDialog::fillSystemLines()
     m_memoryLine->setText(formatMemoryLine(m_queries.totalPhysicalMemory()));
 }
 
-void AboutDialog::setClassifier(const QString& edition, const QString& database)
+void AboutDialog::setClassifier(const QString& edition, const QString& database, const QString& fallback)
 {
     m_editionLine->setText(edition.isEmpty() ? QStringLiteral("Классификатор не загружен") : edition);
+    if (!fallback.isEmpty() && !database.isEmpty()) {
+        // What matters first is that this is not the server's classification.
+        const QString shown = QStringLiteral("Запасной классификатор этого компьютера: сервер недоступен");
+        m_databaseLine->setText(m_databaseLine->fontMetrics().elidedText(shown, Qt::ElideRight, m_databaseLine->width()));
+        m_databaseLine->setToolTip(QStringLiteral("%1; открыт %2").arg(fallback, database));
+        return;
+    }
     // A long path keeps its ends: the server and the file's name.
     const QString shown = database.isEmpty() ? QString() : QStringLiteral("База: ") + database;
     m_databaseLine->setText(m_databaseLine->fontMetrics().elidedText(shown, Qt::ElideMiddle, m_databaseLine->width()));

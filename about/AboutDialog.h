@@ -35,8 +35,9 @@ public:
     void fillSystemLines();
 
     // The classification's lines: its edition and the database it was read from (neither before it
-    // is loaded: "Классификатор не загружен").
-    void setClassifier(const QString& edition, const QString& database);
+    // is loaded: "Классификатор не загружен"). fallback: why the database the settings name was not
+    // used, when the program's own file answers instead; the database line then says so.
+    void setClassifier(const QString& edition, const QString& database, const QString& fallback = QString());
 
     void reject() override;
 

@@ -86,7 +86,7 @@ std::unique_ptr<ProgramWindows> openProgramWindows(const QStringList& arguments,
     windows->mainWindow->setAboutBox([about = &windows->aboutBox, window = windows->mainWindow.get()] {
         if (!*about)
             *about = std::make_unique<AboutDialog>();
-        (*about)->setClassifier(window->classifierEdition(), window->classifierDatabase());
+        (*about)->setClassifier(window->classifierEdition(), window->classifierDatabase(), window->classifierFallback());
         (*about)->showModal();
     });
     windows->mainWindow->show();

@@ -368,6 +368,7 @@ void MainWindow::classificationArrived()
     m_edition = result.rows ? Edition::describe(result.edition) : QString();
     m_editionDate = result.rows && result.edition ? result.edition->date : QDate();
     m_databaseName = result.rows ? result.databaseName : QString();
+    m_fallback = result.rows && result.fallback ? result.fallback->reason : QString();
     if (!m_edition.isEmpty())
         notes.prepend(m_edition + u'.');
     if (!result.searchShortfall.isEmpty())

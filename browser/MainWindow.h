@@ -57,6 +57,9 @@ public:
     // from; both empty until it is loaded.
     QString classifierEdition() const { return m_edition; }
     QString classifierDatabase() const { return m_databaseName; }
+    // When the settings' database was away and the program's own file answers instead: the
+    // sentence the about box shows (empty otherwise).
+    QString classifierFallback() const { return m_fallback; }
     // How long the loading thread took to connect and to fetch, in ms (for the benchmarks).
     std::pair<double, double> loadTimes() const { return m_loadTimes; }
 
@@ -216,6 +219,7 @@ private:
     QString m_edition;
     QDate m_editionDate; // the loaded edition's date; null when unknown
     QString m_databaseName;
+    QString m_fallback;
     bool m_firstLoad = true; // started after the window's first paint
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 

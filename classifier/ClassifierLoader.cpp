@@ -202,7 +202,8 @@ void ClassifierLoadJob::run(Work& work)
     auto database = std::make_unique<Database>(ConnectionSettings::classifierParams());
     try {
         result.databaseName =
-            ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes);
+            ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes,
+                                          &result.fallback);
         result.attachMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         result.rows = ClassifierLoader::load(*database);

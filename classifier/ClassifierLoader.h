@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassifierConnection.h"
 #include "ClassifierRows.h"
 #include "Database.h"
 #include "Edition.h"
@@ -42,6 +43,8 @@ public:
         // as usual (connectionNotes), the terms index's and the lexicon's problems (searchWarnings;
         // searchShortfall says in Russian what the search lacks).
         QStringList connectionNotes;
+        // The settings' database was away and the program's own file answers instead.
+        std::optional<ClassifierConnection::Fallback> fallback;
         std::optional<Edition> edition; // what the database records of its edition
         QString databaseName;           // as opened (not the name of a copy attached for it)
         QStringList searchWarnings;

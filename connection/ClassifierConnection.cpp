@@ -46,6 +46,44 @@ QString heldByAnotherProcess(const QString& engineMessage)
     return {};
 }
 
+QString Fallback::note() const
+{
+    return QStringLiteral("Классификатор на сервере недоступен (%1): поиск идёт по запасному классификатору этого "
+                          "компьютера (%2), его редакция может отличаться. Сообщите администратору.")
+        .arg(reason, opened);
+}
+
+QString unavailableReason(const QString& name, const QString& engineMessage)
+{
+    if (!SiteSettings::isServerName(name))
+        return QStringLiteral("файл %1 не открывается").arg(name);
+    QString host = name.section(u':', 0, 0).section(u'/', 0, 0);
+    if (name.contains(QLatin1String("://"))) {
+        host = name.section(QLatin1String("://"), 1).section(u'/', 0, 0);
+        if (!host.startsWith(u'['))
+            host = host.section(u':', 0, 0);
+    }
+    // What the client and the server say, as a clerk would put it to the administrator.
+    struct Reading
+    {
+        const char* mark;
+        const char* reason;
+    };
+    static const Reading readings[] = {
+        {"не отвечает", "сервер %1 не отвечает"},
+        {"user name and password are not defined", "сервер %1 не принял логин и пароль из настроек"},
+        {"Unable to complete network request", "сервер %1 недоступен: не запущен или не виден по сети"},
+        {"Failed to establish a connection", "сервер %1 недоступен: не запущен или не виден по сети"},
+        {"no permission", "логину из настроек не разрешено читать классификатор на сервере %1"},
+        {"I/O error", "на сервере %1 нет такой базы или она не открывается"},
+        {"not a valid database", "на сервере %1 нет такой базы или она не открывается"},
+    };
+    for (const Reading& reading : readings)
+        if (engineMessage.contains(QString::fromUtf8(reading.mark), Qt::CaseInsensitive))
+            return QString::fromUtf8(reading.reason).arg(host);
+    return QStringLiteral("сервер %1 не открыл базу").arg(host);
+}
+
 namespace {
 
 // Private copies live as long as the process: the engine holds them open while attached.
@@ -102,9 +140,13 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
     }
     keep(mine.folder);
     attach(database, mine.path);
+    if (!heldFailure.isEmpty() && notes)
+        notes->append(QStringLiteral("Личная копия классификатора занята другой программой этого пользователя (например, "
+                                     "окном программы); открыта временная копия."));
 }
 
-QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes)
+QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes,
+                std::optional<Fallback>* fallback)
 {
     const SiteSettings::Site site = SiteSettings::read();
     if (notes)
@@ -127,15 +169,38 @@ QString connect(Database& database, const QStringList& arguments, const QString&
     const QString first = firstDatabaseName(arguments, executableDir);
     if (attempt(first, [&] { connectTo(database, first, notes); }))
         return first;
-    // A workstation whose settings name a server that is away keeps working on its own file.
+    // The settings' database away, the program's own file would answer from what may be another
+    // edition: only when the settings allow it, and then it says so.
+    const bool named = arguments.size() != 1 && !site.database.isEmpty();
+    std::optional<Fallback> instead;
+    if (named) {
+        instead = Fallback{first, unavailableReason(first, messages.first()), QString()};
+        if (!site.localFallback)
+            throw DbError(operation, QStringLiteral("Классификатор %1 из настроек %2 недоступен: %3. Запасной классификатор "
+                                                    "этого компьютера не открыт: его редакция может отличаться (открывать "
+                                                    "его разрешает строка Fallback=local в разделе [Database] настроек)."
+                                                    "\n\n")
+                                         .arg(first, site.databaseFrom, instead->reason)
+                                         + failures.join(QStringLiteral("\n\n")));
+    }
+    const auto answered = [&](const QString& name) {
+        if (instead) {
+            instead->opened = name;
+            if (notes)
+                notes->append(instead->note());
+            if (fallback)
+                *fallback = instead;
+        }
+        return name;
+    };
     const QString own = defaultDatabasePath(executableDir);
-    if (arguments.size() != 1 && !site.database.isEmpty() && attempt(own, [&] { connectTo(database, own, notes); }))
-        return own;
+    if (named && attempt(own, [&] { connectTo(database, own, notes); }))
+        return answered(own);
     // The program's own file through the server on this machine, with the owner's login, as ever.
     // When this fails too, the first failure usually says why: the file, not the missing server.
-    const QString fallback = fallbackDatabaseName(executableDir);
-    if (attempt(fallback, [&] { attach(database, fallback, ConnectionSettings::classifierParams()); }))
-        return fallback;
+    const QString local = fallbackDatabaseName(executableDir);
+    if (attempt(local, [&] { attach(database, local, ConnectionSettings::classifierParams()); }))
+        return answered(local);
     const QString attempts = failures.join(QStringLiteral("\n\n"));
     const QString cause = heldByAnotherProcess(messages.join(u'\n'));
     throw DbError(operation, cause.isEmpty() ? attempts : cause + QStringLiteral("\n\n") + attempts);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
 
 namespace ClassifierConnection {
@@ -28,11 +30,29 @@ QString heldByAnotherProcess(const QString& engineMessage);
 /// cannot be made, a private copy of this process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.
 void connectTo(Database& database, const QString& name, QStringList* notes = nullptr);
 
-/// Connects the way the main window does at start-up: the first name (connectTo); after a failure,
-/// when the site's settings named it, the default file (connectTo); then the fallback, with the
-/// owner's login. Returns the name opened (the one asked for, whatever copy of it is
-/// attached). When all fail, the DbError names every attempt with its cause, the first one's
-/// first.
-QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr);
+/// The database the site's settings name could not be opened, and the program's own file answers
+/// instead (the settings allow it: Fallback=local).
+struct Fallback
+{
+    QString named;  // the settings' database ("clinic-server:mkb10")
+    QString reason; // why it could not be used, in plain Russian ("сервер clinic-server не отвечает")
+    QString opened; // the database that answers instead
+    /// Said in the status line and on standard error, in a clerk's words.
+    QString note() const;
+};
+
+/// Why database name could not be opened, in a few plain Russian words, from the engine's message.
+QString unavailableReason(const QString& name, const QString& engineMessage);
+
+/// Connects the way the main window does at start-up: the first name (connectTo). When that fails
+/// and the site's settings named it, the program's own file answers only when the settings allow
+/// it (Fallback=local): the default file (connectTo), then the fallback, with the owner's login;
+/// fallback says so, and the note is added to notes. Otherwise the DbError says that the settings'
+/// database cannot be used and why, first. With nothing named by the settings, the default file
+/// and the fallback are tried as ever. Returns the name opened (the one asked for, whatever copy
+/// of it is attached). When all fail, the DbError names every attempt with its cause, the first
+/// one's first.
+QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr,
+                std::optional<Fallback>* fallback = nullptr);
 
 } // namespace ClassifierConnection

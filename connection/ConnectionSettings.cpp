@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
@@ -57,14 +58,12 @@ QString withoutPassword(const QString& message)
     return text;
 }
 
-int removeStaleTraceFiles(const QString& lockDir)
+namespace {
+
+// The files the user's processes hold open, by their real paths (the descriptors of the user's own
+// processes are the readable ones).
+QSet<QString> openFiles()
 {
-    // The engine keeps its "fb_trace_*" file open while it runs; one that no process holds open
-    // was left by a killed one. Only the user's own files, whose holders' descriptors are
-    // readable.
-    const QFileInfoList traces = QDir(lockDir).entryInfoList({QStringLiteral("fb_trace_*")}, QDir::Files);
-    if (traces.isEmpty())
-        return 0;
     QSet<QString> open;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         if (pid.isEmpty() || !pid[0].isDigit())
@@ -73,6 +72,48 @@ int removeStaleTraceFiles(const QString& lockDir)
         for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
             open.insert(fd.symLinkTarget());
     }
+    return open;
+}
+
+} // namespace
+
+int removeStalePrivateCopies(const QString& tempDir)
+{
+    const QString prefix = QLatin1String(UserFolder::temporaryPrefix);
+    const QFileInfoList folders = QDir(tempDir).entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    static const QRegularExpression withProcess(QStringLiteral("^%1(\\d+)-\\w{6}$").arg(prefix));
+    static const QRegularExpression older(QStringLiteral("^%1\\w{6}$").arg(prefix));
+    std::optional<QSet<QString>> open;
+    int removed = 0;
+    for (const QFileInfo& folder : folders) {
+        if (folder.isSymLink() || folder.ownerId() != ::getuid())
+            continue;
+        const QString real = folder.canonicalFilePath();
+        bool stale = false;
+        if (const QRegularExpressionMatch match = withProcess.match(folder.fileName()); match.hasMatch()) {
+            stale = !QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1));
+        } else if (older.match(folder.fileName()).hasMatch()) {
+            // Without a process id: stale when nothing in it is held open (the engine holds the copy
+            // it attached for as long as it runs).
+            if (!open)
+                open = openFiles();
+            stale = std::none_of(open->cbegin(), open->cend(), [&real](const QString& path) { return path.startsWith(real + u'/'); });
+        }
+        if (stale && QDir(folder.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+int removeStaleTraceFiles(const QString& lockDir)
+{
+    // The engine keeps its "fb_trace_*" file open while it runs; one that no process holds open
+    // was left by a killed one. Only the user's own files, whose holders' descriptors are
+    // readable.
+    const QFileInfoList traces = QDir(lockDir).entryInfoList({QStringLiteral("fb_trace_*")}, QDir::Files);
+    if (traces.isEmpty())
+        return 0;
+    const QSet<QString> open = openFiles();
     // The descriptors name real paths; the lock folder may be reached through a link.
     int removed = 0;
     for (const QFileInfo& trace : traces)
@@ -114,6 +155,7 @@ void ensureLockDirectory()
     const QString lockDir = chooseLockDirectory();
     if (!lockDir.isEmpty())
         removeStaleTraceFiles(lockDir);
+    removeStalePrivateCopies(QDir::tempPath());
 }
 
 } // namespace ConnectionSettings

@@ -27,10 +27,15 @@ QString withoutPassword(const QString& message);
 QString chooseLockDirectory();
 
 /// chooseLockDirectory, then the removal of the engine's trace files that killed processes left
-/// there. Call before the first attach.
+/// there and of their private copies of the classification. Call before the first attach.
 void ensureLockDirectory();
 
 /// Removes the user's "fb_trace_*" files of lockDir that no running process holds open; the count.
 int removeStaleTraceFiles(const QString& lockDir);
+
+/// Removes the user's private copies (UserFolder::temporary) in tempDir that killed processes
+/// left: those whose process is gone, and those of the older form without a process id that no
+/// process holds a file of open; the count.
+int removeStalePrivateCopies(const QString& tempDir);
 
 } // namespace ConnectionSettings

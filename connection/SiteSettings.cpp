@@ -17,7 +17,7 @@ constexpr qint64 largestFile = 64 * 1024;
 struct FileValues
 {
     QString path;
-    std::optional<QString> database, user, password, passwordVariable;
+    std::optional<QString> database, user, password, passwordVariable, fallback;
     bool namesLogin() const { return user.has_value(); }
     bool givesPassword() const { return password.has_value() || passwordVariable.has_value(); }
 };
@@ -56,6 +56,7 @@ FileValues readFile(const QString& path, QStringList& problems)
     values.user = value(text, "User");
     values.password = value(text, "Password");
     values.passwordVariable = value(text, "PasswordVariable");
+    values.fallback = value(text, "Fallback");
     return values;
 }
 
@@ -99,6 +100,13 @@ Site read()
         site.databaseFrom = system.path;
     }
     site.user = user.user.value_or(system.user.value_or(QString()));
+    if (const std::optional<QString> fallback = user.fallback ? user.fallback : system.fallback) {
+        site.localFallback = fallback->compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
+        if (!site.localFallback && fallback->compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
+            site.problems.append(QStringLiteral("В настройках соединения %1 непонятно Fallback=%2 (можно local или none): "
+                                                "собственный файл программы вместо указанной базы не открывается")
+                                     .arg(user.fallback ? user.path : system.path, *fallback));
+    }
 
     // The password belongs with the login: from the file that names it (a file naming a login
     // without its password leaves the owner's way of giving one), else from one that gives one.

@@ -12,6 +12,9 @@
 //   User              the login for a server (SYSDBA when none is set)
 //   Password          its password, or
 //   PasswordVariable  the environment variable that holds it
+//   Fallback          "local": when the database named cannot be opened, the program's own file
+//                     answers instead, and says so; without it the program says what failed and
+//                     answers from nothing else (another edition may code otherwise)
 // Each key is taken from the user's file when it has it, else from the system's. The password
 // comes from the file that names the login (when neither does, from either that gives one, the
 // user's first); a file that names a login without its password leaves it to MKB10_DB_PASSWORD.
@@ -29,6 +32,7 @@ struct Site
     QString databaseFrom; // the file that named it; empty with no database set
     QString user;                   // empty: the owner's login
     std::optional<QString> password; // none set, or its variable is not
+    bool localFallback = false;      // Fallback=local
 
     QStringList problems; // in Russian: files that could not be read, a password variable not set
 };

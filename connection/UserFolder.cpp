@@ -125,7 +125,8 @@ std::optional<UserFolder> UserFolder::open(const QString& root, const QStringLis
 
 std::optional<UserFolder> UserFolder::temporary(QString* problem)
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zemrion-mkb10-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + QLatin1String(temporaryPrefix)
+                                           + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
         if (problem)
             *problem = QStringLiteral("не удалось создать временную папку: %1").arg(reason(errno));

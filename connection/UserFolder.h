@@ -26,8 +26,10 @@ public:
     // be writable by group or others. Nothing, with the reason in Russian in problem, otherwise.
     static std::optional<UserFolder> open(const QString& root, const QStringList& parts, QString* problem);
     // A new folder of the user's own under the system's temporary folder (mkdtemp), removed with
-    // everything in it when this object goes.
+    // everything in it when this object goes: <temporaryPrefix><process id>-XXXXXX, so that one a
+    // killed process left is known by its name (ConnectionSettings::removeStalePrivateCopies).
     static std::optional<UserFolder> temporary(QString* problem);
+    static constexpr const char* temporaryPrefix = "zemrion-mkb10-";
 
     // The user's cache root: $XDG_CACHE_HOME, else ~/.cache.
     static QString cacheRoot();

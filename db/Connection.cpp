@@ -50,6 +50,19 @@ QString serverOf(const QString& databaseName)
     return prefix.match(databaseName).captured(1);
 }
 
+// Whether a server of serverOf is this machine: "localhost", "127.0.0.1", "[::1]", with or
+// without a port.
+bool isLoopback(const QString& server)
+{
+    QString host = server.section(u'/', 0, 0);
+    if (host.startsWith(u'['))
+        host = host.mid(1).section(u']', 0, 0);
+    else if (host.count(u':') == 1)
+        host = host.section(u':', 0, 0); // "inet://host:3051/…"
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host.startsWith(QLatin1String("127."))
+           || host == u"::1";
+}
+
 // A name without a host part ("/dir/file.gdb", "file.gdb") is a file for the engine in this
 // process. Left to the client's default providers, a failed embedded open would quietly retry
 // through the local server; the caller decides about that fallback itself.
@@ -145,12 +158,22 @@ isc_db_handle attachToServer(const QString& server, const QString& databaseName,
 
 } // namespace
 
+bool asksWireCompression(const QString& databaseName)
+{
+    const QString server = serverOf(databaseName);
+    return !server.isEmpty() && !isLoopback(server);
+}
+
 Connection Connection::attach(const QString& databaseName, const ConnectionParams& params)
 {
     ParameterBlock dpb = attachBlock(params);
     const QString server = serverOf(databaseName);
-    if (!server.isEmpty())
+    if (!server.isEmpty()) {
+        // A server that cannot compress (no zlib) answers uncompressed.
+        if (asksWireCompression(databaseName))
+            dpb.addString(isc_dpb_config, "WireCompression=true");
         return Connection(attachToServer(server, databaseName, dpb), params.sqlDialect);
+    }
     restrictToEmbedded(dpb, databaseName);
     return Connection(attachHandle(databaseName, dpb, "attach"), params.sqlDialect);
 }

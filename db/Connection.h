@@ -17,6 +17,11 @@ struct ConnectionParams
     int sqlDialect = 1;
 };
 
+/// Whether an attach to databaseName asks its server to compress what goes over the wire: a server
+/// of another machine (over a network the classification's text is worth compressing; on this
+/// machine's own server it would only cost time).
+bool asksWireCompression(const QString& databaseName);
+
 /// Options for a database that is being created.
 struct CreateOptions
 {

@@ -105,6 +105,8 @@ private slots:
     void linkNeedsClickOverIt();
     void closes_data();
     void closes();
+    void classifierLines_data();
+    void classifierLines();
 };
 
 void TestAbout::systemLine_data()
@@ -497,6 +499,43 @@ void TestAbout::closes()
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     // Within the window frame's few pixels, which the platform reports only once a window is shown.
     QVERIFY2((centre - screenCentre).manhattanLength() <= 8, "the box is centred on the screen");
+}
+
+// The classification's lines: its edition and database; a fallback says first that this is not the
+// server's classification, the details in the tooltip. The beginnings are compared: the rest may be
+// cut short to the line's width.
+void TestAbout::classifierLines_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("editionLine");
+    QTest::addColumn<QString>("databaseLine"); // its beginning
+    QTest::addColumn<QString>("tooltip");
+    const QString edition = QStringLiteral("МКБ-10, редакция 2.27");
+    QTest::newRow("nothing loaded") << QString() << QString() << QString() << QStringLiteral("Классификатор не загружен")
+                                    << QString() << QString();
+    QTest::newRow("the settings' server") << edition << QStringLiteral("srv:mkb10") << QString() << edition
+                                          << QStringLiteral("База: srv") << QStringLiteral("srv:mkb10");
+    QTest::newRow("the own file instead") << edition << QStringLiteral("/opt/DB/MKB10.GDB") << QStringLiteral("сервер srv не отвечает")
+                                          << edition << QStringLiteral("Запасной")
+                                          << QStringLiteral("сервер srv не отвечает; открыт /opt/DB/MKB10.GDB");
+}
+
+void TestAbout::classifierLines()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, database);
+    QFETCH(QString, fallback);
+    QFETCH(QString, editionLine);
+    QFETCH(QString, databaseLine);
+    QFETCH(QString, tooltip);
+    AboutDialog box;
+    box.setClassifier(edition, database, fallback);
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblEdition"))->text(), editionLine);
+    const QLabel* line = box.findChild<QLabel*>(QStringLiteral("lblDatabase"));
+    QVERIFY2(line->text().startsWith(databaseLine) && line->text().isEmpty() == databaseLine.isEmpty(), qPrintable(line->text()));
+    QCOMPARE(line->toolTip(), tooltip);
 }
 
 QTEST_MAIN(TestAbout)

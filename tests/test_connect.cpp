@@ -1,6 +1,7 @@
 #include "ClassifierConnection.h"
 #include "ClassifierLoader.h"
 #include "ClientThreads.h"
+#include "Connection.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
@@ -137,6 +138,12 @@ private slots:
     void siteSettingsOrder();
     void siteSettingsRead_data();
     void siteSettingsRead();
+    void fallbackSetting_data();
+    void fallbackSetting();
+    void unavailableReason_data();
+    void unavailableReason();
+    void wireCompression_data();
+    void wireCompression();
     void brokenFileGivesBothCauses_data();
     void brokenFileGivesBothCauses();
     void heldByAnotherProcessSaysSo();
@@ -262,29 +269,38 @@ void TestConnect::siteSettingsOrder_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("argument"); // empty: none
-    QTest::addColumn<QString>("attached"); // %1 the default file, %2 the other one
+    QTest::addColumn<QString>("attached"); // %1 the default file, %2 the other one; "!": none, refused
+    QTest::addColumn<QString>("fallback"); // why the settings' database answers not, when the own file does
     const QString refused = QStringLiteral("User=MKB10_NO_SUCH_LOGIN\nPassword=Wr0ng-secret\n");
-    QTest::newRow("nothing set") << QString() << QString() << QString() << QStringLiteral("%1");
+    const QString away = QStringLiteral("Database=localhost/3059:%2\n");
+    QTest::newRow("nothing set") << QString() << QString() << QString() << QStringLiteral("%1") << QString();
     QTest::newRow("the system's database") << QString() << QStringLiteral("Database=localhost:%2") << QString()
-                                           << QStringLiteral("localhost:%2");
+                                           << QStringLiteral("localhost:%2") << QString();
     QTest::newRow("the user's over the system's")
         << QStringLiteral("Database=localhost:%2") << QStringLiteral("Database=localhost:%1") << QString()
-        << QStringLiteral("localhost:%2");
+        << QStringLiteral("localhost:%2") << QString();
     QTest::newRow("the command line over both") << QStringLiteral("Database=localhost:%2")
                                                 << QStringLiteral("Database=localhost:%2") << QStringLiteral("%1")
-                                                << QStringLiteral("%1");
+                                                << QStringLiteral("%1") << QString();
     QTest::newRow("the user's login over the system's")
         << QStringLiteral("User=SYSDBA") << QStringLiteral("Database=localhost:%2\n") + refused << QString()
-        << QStringLiteral("localhost:%2");
-    QTest::newRow("a file's login only for a server") << QString() << refused << QString() << QStringLiteral("%1");
-    // A workstation whose server refuses it or is away works on its own file; the server on this
-    // machine still opens that with the owner's login.
-    QTest::newRow("the system's login refused: the program's own file")
-        << QString() << QStringLiteral("Database=localhost:%2\n") + refused << QString() << QStringLiteral("%1");
-    QTest::newRow("the settings' server away: the program's own file")
-        << QString() << QStringLiteral("Database=localhost/3059:%2") << QString() << QStringLiteral("%1");
+        << QStringLiteral("localhost:%2") << QString();
+    QTest::newRow("a file's login only for a server") << QString() << refused << QString() << QStringLiteral("%1") << QString();
+    // A workstation whose server refuses it or is away answers from nothing else: its own file
+    // may be another edition. Only the settings' Fallback=local lets it, and the answer says so.
+    QTest::newRow("the system's login refused: refused")
+        << QString() << QStringLiteral("Database=localhost:%2\n") + refused << QString() << QStringLiteral("!") << QString();
+    QTest::newRow("the settings' server away: refused") << QString() << away << QString() << QStringLiteral("!") << QString();
+    QTest::newRow("the settings' server away, Fallback=none: refused")
+        << QString() << away + QStringLiteral("Fallback=none") << QString() << QStringLiteral("!") << QString();
+    QTest::newRow("the system's login refused, the own file allowed")
+        << QString() << QStringLiteral("Database=localhost:%2\nFallback=local\n") + refused << QString() << QStringLiteral("%1")
+        << QStringLiteral("сервер localhost не принял логин и пароль из настроек");
+    QTest::newRow("the settings' server away, the user allows the own file")
+        << QStringLiteral("Fallback=LOCAL") << away << QString() << QStringLiteral("%1")
+        << QStringLiteral("сервер localhost недоступен: не запущен или не виден по сети");
     QTest::newRow("the command line's server refused: the own file through the server")
-        << QString() << refused << QStringLiteral("localhost:%2") << QStringLiteral("localhost:%1");
+        << QString() << refused << QStringLiteral("localhost:%2") << QStringLiteral("localhost:%1") << QString();
 }
 
 void TestConnect::siteSettingsOrder()
@@ -293,6 +309,7 @@ void TestConnect::siteSettingsOrder()
     QFETCH(QString, system);
     QFETCH(QString, argument);
     QFETCH(QString, attached);
+    QFETCH(QString, fallback);
     MKB10_REQUIRE_SERVER_OR_SKIP();
     const ScratchDatabase other(std::vector<TableRow>{{7, 0, QStringLiteral("B00 Другая"), QStringLiteral("B00")}},
                                 QStringLiteral("other/OTHER.GDB"));
@@ -302,10 +319,118 @@ void TestConnect::siteSettingsOrder()
     const SiteSettingsFiles settings(named(QStringLiteral("[Database]\n") + user), named(QStringLiteral("[Database]\n") + system));
     Database db(ConnectionSettings::classifierParams());
     const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList{named(argument)};
-    ClassifierConnection::connect(db, arguments, m_scratch->dir());
+    QStringList notes;
+    std::optional<ClassifierConnection::Fallback> instead;
+    if (attached == u"!") {
+        // The settings' database named, and why it answers not, first; nothing else opened.
+        try {
+            ClassifierConnection::connect(db, arguments, m_scratch->dir(), &notes, &instead);
+            QFAIL("connected");
+        } catch (const DbError& e) {
+            const QString said = QStringLiteral("Классификатор %1 из настроек ").arg(SiteSettings::read().database);
+            QVERIFY2(e.message().startsWith(said) && e.message().contains(QStringLiteral("Fallback=local")), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isConnected());
+        QVERIFY(!instead);
+        return;
+    }
+    const QString opened = ClassifierConnection::connect(db, arguments, m_scratch->dir(), &notes, &instead);
     QCOMPARE(db.databaseName(), named(attached));
+    QCOMPARE(instead.has_value(), !fallback.isEmpty());
+    if (instead) {
+        QCOMPARE(instead->reason, fallback);
+        QCOMPARE(instead->opened, opened);
+        QVERIFY2(notes.contains(instead->note()) && instead->note().contains(fallback), qPrintable(notes.join(u'|')));
+    }
     QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(),
              named(attached).endsWith(QStringLiteral("OTHER.GDB")) ? 1 : 2);
+}
+
+// Fallback=local from the user's file over the system's; anything else but none said.
+void TestConnect::fallbackSetting_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("not set") << QString() << QStringLiteral("[Database]\nDatabase=srv:mkb10") << false << false;
+    QTest::newRow("the system's") << QString() << QStringLiteral("[Database]\nFallback=local") << true << false;
+    QTest::newRow("the user's none over it") << QStringLiteral("[Database]\nFallback=none")
+                                             << QStringLiteral("[Database]\nFallback=local") << false << false;
+    QTest::newRow("the user's local, any case") << QStringLiteral("[Database]\nfallback = Local")
+                                                << QStringLiteral("[Database]\nFallback=none") << true << false;
+    QTest::newRow("a word not understood") << QString() << QStringLiteral("[Database]\nFallback=yes") << false << true;
+}
+
+void TestConnect::fallbackSetting()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, system);
+    QFETCH(bool, local);
+    QFETCH(bool, problem);
+    const SiteSettingsFiles settings(user, system);
+    const SiteSettings::Site site = SiteSettings::read();
+    QCOMPARE(site.localFallback, local);
+    QCOMPARE(site.problems.size(), problem ? 1 : 0);
+    if (problem)
+        QVERIFY2(site.problems.first().contains(QStringLiteral("Fallback=yes")), qPrintable(site.problems.first()));
+}
+
+// Why a database answers not, as a clerk would tell the administrator.
+void TestConnect::unavailableReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not answering") << QStringLiteral("clinic-server:mkb10")
+                                   << QStringLiteral("Сервер баз данных не отвечает (clinic-server): 5 с")
+                                   << QStringLiteral("сервер clinic-server не отвечает");
+    QTest::newRow("login refused, a port") << QStringLiteral("clinic-server/3051:mkb10")
+                                           << QStringLiteral("Your user name and password are not defined. Ask your database administrator")
+                                           << QStringLiteral("сервер clinic-server не принял логин и пароль из настроек");
+    QTest::newRow("no server") << QStringLiteral("inet://10.0.0.5:3050/mkb10")
+                               << QStringLiteral("Unable to complete network request to host \"10.0.0.5\"")
+                               << QStringLiteral("сервер 10.0.0.5 недоступен: не запущен или не виден по сети");
+    QTest::newRow("no such database") << QStringLiteral("srv:/srv/none.gdb") << QStringLiteral("I/O error during \"open\"")
+                                      << QStringLiteral("на сервере srv нет такой базы или она не открывается");
+    QTest::newRow("no grant") << QStringLiteral("srv:mkb10") << QStringLiteral("no permission for SELECT access to TABLE MKB10")
+                              << QStringLiteral("логину из настроек не разрешено читать классификатор на сервере srv");
+    QTest::newRow("anything else") << QStringLiteral("srv:mkb10") << QStringLiteral("internal error")
+                                   << QStringLiteral("сервер srv не открыл базу");
+    QTest::newRow("a file") << QStringLiteral("/srv/MKB10.GDB") << QStringLiteral("I/O error")
+                            << QStringLiteral("файл /srv/MKB10.GDB не открывается");
+}
+
+void TestConnect::unavailableReason()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
+    QCOMPARE(ClassifierConnection::unavailableReason(name, message), reason);
+}
+
+// Compression asked of a server of another machine only.
+void TestConnect::wireCompression_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("another machine") << QStringLiteral("clinic-server:mkb10") << true;
+    QTest::newRow("another machine, a port") << QStringLiteral("clinic-server/3051:/srv/MKB10.GDB") << true;
+    QTest::newRow("an address") << QStringLiteral("10.0.0.5:mkb10") << true;
+    QTest::newRow("a URL") << QStringLiteral("inet://clinic-server:3051/mkb10") << true;
+    QTest::newRow("localhost") << QStringLiteral("localhost:mkb10") << false;
+    QTest::newRow("localhost, a port") << QStringLiteral("LOCALHOST/3051:mkb10") << false;
+    QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1:/srv/MKB10.GDB") << false;
+    QTest::newRow("IPv6 loopback") << QStringLiteral("[::1]:mkb10") << false;
+    QTest::newRow("a URL to this machine") << QStringLiteral("inet://localhost:3051/mkb10") << false;
+    QTest::newRow("a file") << QStringLiteral("/srv/MKB10.GDB") << false;
+}
+
+void TestConnect::wireCompression()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, asked);
+    QCOMPARE(asksWireCompression(name), asked);
 }
 
 // What the files say, key by key; what is wrong with them said, never fatal.

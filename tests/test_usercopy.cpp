@@ -36,6 +36,7 @@ private slots:
     void anothersFileNeverOpenedItself();
     void secondProgramBesideTheFirst();
     void liveTraceKeptThroughALink();
+    void stalePrivateCopiesRemoved();
 
 private:
     QString installed() const { return m_installedDir.filePath(QStringLiteral("MKB10.GDB")); }
@@ -241,7 +242,9 @@ void TestUserCopy::secondProgramBesideTheFirst()
     const QString errors = QString::fromUtf8(search.readAllStandardError());
     QCOMPARE(search.exitCode(), 0);
     QVERIFY2(QString::fromUtf8(search.readAllStandardOutput()).contains(QStringLiteral("Холера")), qPrintable(errors));
-    QVERIFY2(!errors.contains(QStringLiteral("копи")), qPrintable(errors)); // nothing wrong: the copy was merely busy
+    // Why a private copy answers, said once.
+    QCOMPARE(errors.count(QStringLiteral("открыта временная копия")), 1);
+    QVERIFY2(errors.contains(QStringLiteral("занята другой программой")), qPrintable(errors));
     QCOMPARE(window.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toInt(), 2);
     window.close();
 }
@@ -261,6 +264,52 @@ void TestUserCopy::liveTraceKeptThroughALink()
     QCOMPARE(ConnectionSettings::removeStaleTraceFiles(linked), 1);
     QVERIFY(QFileInfo::exists(held.fileName()));
     QVERIFY(!QFileInfo::exists(left.fileName()));
+}
+
+// Private copies that killed processes left go; those of a running process, links and other
+// folders stay.
+void TestUserCopy::stalePrivateCopiesRemoved()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForFinished(10000));
+    const QString gone = QString::number(ended.processId());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + gone));
+    QTemporaryDir temp;
+    QTemporaryDir elsewhere;
+    const QString prefix = QLatin1String(UserFolder::temporaryPrefix);
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    struct Folder
+    {
+        QString name;
+        bool kept;
+    };
+    const Folder folders[] = {
+        {prefix + gone + QStringLiteral("-a1b2c3"), false},   // its process gone
+        {prefix + running + QStringLiteral("-a1b2c3"), true}, // this process's
+        {prefix + QStringLiteral("d4e5f6"), false},           // the older form, nothing held open
+        {prefix + QStringLiteral("heldhd"), true},            // the older form, a file held open
+        {QStringLiteral("other-") + gone + QStringLiteral("-a1b2c3"), true},
+    };
+    for (const Folder& folder : folders) {
+        QVERIFY(QDir(temp.path()).mkdir(folder.name));
+        QFile copy(temp.filePath(folder.name + QStringLiteral("/MKB10.GDB")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+    }
+    QFile held(temp.filePath(prefix + QStringLiteral("heldhd/MKB10.GDB")));
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    // A link named like a stale copy is neither followed nor removed.
+    const QString link = temp.filePath(prefix + gone + QStringLiteral("-linkxx"));
+    QVERIFY(QFile::link(elsewhere.path(), link));
+    QFile beyond(elsewhere.filePath(QStringLiteral("MKB10.GDB")));
+    QVERIFY(beyond.open(QIODevice::WriteOnly));
+    beyond.close();
+
+    QCOMPARE(ConnectionSettings::removeStalePrivateCopies(temp.path()), 2);
+    for (const Folder& folder : folders)
+        QVERIFY2(QFileInfo::exists(temp.filePath(folder.name)) == folder.kept, qPrintable(folder.name));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo::exists(beyond.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestUserCopy)

@@ -94,6 +94,34 @@ echo "  failed after $elapsed ms with exit code $code: $(cat "$e2e_work/search.e
 grep -q "$message" "$e2e_work/search.err" || { echo "  not the message"; exit 1; }
 [ "$elapsed" -lt $((timeout_seconds * 1000 + 2000)) ] || { echo "  took $elapsed ms"; exit 1; }
 
+echo "mkb10-search, the settings naming the stopped server"
+# Without Fallback=local nothing else answers; with it, the program's own file does, and says so.
+# The settings' Fallback line|exit code|said on standard error|in the JSON answer
+cases=(
+    "|2|Классификатор localhost:$database из настроек|"
+    "Fallback=local|0|поиск идёт по запасному классификатору|\"source\":{\"database\":\"$e2e_build/DB/MKB10.GDB\",\"fallback\":true,\"reason\":\"сервер localhost не отвечает\",\"unavailable\":\"localhost:$database\"}"
+)
+mkdir -p "$(dirname "$MKB10_SYSTEM_SETTINGS")"
+for case in "${cases[@]}"; do
+    IFS='|' read -r fallback expected_code said answered <<<"$case"
+    printf '[Database]\nDatabase=localhost:%s\n%s\n' "$database" "$fallback" >"$MKB10_SYSTEM_SETTINGS"
+    kill -STOP "$server_pid"
+    code=0
+    "$e2e_build/mkb10-search" --json холера >"$e2e_work/named.out" 2>"$e2e_work/named.err" || code=$?
+    resume_server
+    echo "  ${fallback:-no fallback}: exit code $code: $(head -c 300 "$e2e_work/named.err")"
+    [ "$code" = "$expected_code" ] || { echo "  exit code $code, not $expected_code"; exit 1; }
+    for text in "$said" "сервер localhost не отвечает"; do
+        grep -qF "$text" "$e2e_work/named.err" || { echo "  standard error does not say '$text'"; exit 1; }
+    done
+    if [ -n "$answered" ]; then
+        grep -qF "$answered" "$e2e_work/named.out" || { echo "  the answer is not marked: $(cat "$e2e_work/named.out")"; exit 1; }
+    else
+        [ ! -s "$e2e_work/named.out" ] || { echo "  answered: $(cat "$e2e_work/named.out")"; exit 1; }
+    fi
+done
+rm -f "$MKB10_SYSTEM_SETTINGS"
+
 echo "the window, ended while the loading thread waits for the server"
 # The signal during the first attempt; the window's command, once the splash is gone, during the
 # second. Either way the call in progress would go on for seconds.

@@ -49,7 +49,7 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
 }
 
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
-             const std::optional<Edition>& edition)
+             const std::optional<Edition>& edition, const QJsonObject& source)
 {
     QJsonArray entries;
     for (std::size_t i = 0; i < shownCount(outcome, limit); ++i) {
@@ -72,7 +72,7 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
             entry.insert(QStringLiteral("note"), hit.note);
         entries.append(entry);
     }
-    return compact({
+    QJsonObject answer{
         {QStringLiteral("query"), query},
         {QStringLiteral("description"), outcome.description},
         {QStringLiteral("notes"), QJsonArray::fromStringList(outcome.notes)},
@@ -82,7 +82,20 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         {QStringLiteral("unsure"), outcome.sure ? QJsonValue() : QJsonValue(outcome.unsure)},
         {QStringLiteral("entries"), entries},
         {QStringLiteral("edition"), editionJson(edition)},
-    });
+    };
+    if (!source.isEmpty())
+        answer.insert(QStringLiteral("source"), source);
+    return compact(answer);
+}
+
+QJsonObject sourceJson(const QString& opened, const std::optional<ClassifierConnection::Fallback>& fallback)
+{
+    return {
+        {QStringLiteral("database"), opened},
+        {QStringLiteral("fallback"), fallback.has_value()},
+        {QStringLiteral("unavailable"), fallback ? QJsonValue(fallback->named) : QJsonValue()},
+        {QStringLiteral("reason"), fallback ? QJsonValue(fallback->reason) : QJsonValue()},
+    };
 }
 
 QString changesJson(const QDate& since, const std::vector<ClassificationChanges::Change>& changes,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ClassificationChanges.h"
+#include "ClassifierConnection.h"
 #include "Edition.h"
 #include "SearchEngine.h"
 
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +19,15 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
 // One line of JSON: {"query", "description", "notes", "corrections", "found", "entries": [{"code",
 // "name", "stage", "matched", "note", "subdivisions", "final", "withdrawn", "mark" ("†", "*" or
 // null), "pairs" (the codes the name pairs the entry with), "relevance"}],
-// "edition": {"text", "oid", "version", "date"}} (the edition's parts null when unknown).
+// "edition": {"text", "oid", "version", "date"}} (the edition's parts null when unknown), and
+// "source" when given (sourceJson).
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
-             const std::optional<Edition>& edition);
+             const std::optional<Edition>& edition, const QJsonObject& source = {});
+
+// Which classification answered: {"database": the one opened, "fallback": whether it answers in
+// place of the settings' one, "unavailable": that one or null, "reason": why not, in Russian, or
+// null}.
+QJsonObject sourceJson(const QString& opened, const std::optional<ClassifierConnection::Fallback>& fallback);
 
 // The entries changed since a day, as one line of JSON: {"since", "found", "entries": [{"code",
 // "name", "date", "withdrawn", "mark"}], "edition"}.

@@ -191,8 +191,10 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
 }
 
 // Opens the database the options name, or the program's own; its name as opened (not that of a
-// copy attached for it), or nothing when it cannot.
-std::optional<QString> connect(Database& database, const Options& options, const QString& executableDir)
+// copy attached for it), or nothing when it cannot. fallback: the settings' database was away and
+// the program's own file answers instead.
+std::optional<QString> connect(Database& database, const Options& options, const QString& executableDir,
+                               std::optional<ClassifierConnection::Fallback>& fallback)
 {
     QStringList notes;
     try {
@@ -201,7 +203,7 @@ std::optional<QString> connect(Database& database, const Options& options, const
             ClassifierConnection::connectTo(database, *options.database, &notes);
             opened = *options.database;
         } else {
-            opened = ClassifierConnection::connect(database, {}, executableDir, &notes);
+            opened = ClassifierConnection::connect(database, {}, executableDir, &notes, &fallback);
         }
         for (const QString& note : notes)
             print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
@@ -233,7 +235,7 @@ void printVersion(const Database& database, const QString& opened, bool givenDat
 
 // Answers one query; the exit code it would end with alone.
 int answer(const SearchService& service, Database& database, const Options& options, const QString& query,
-           const std::optional<Edition>& edition)
+           const std::optional<Edition>& edition, const QJsonObject& source)
 {
     const SearchService::Result result = service.run(database, query);
     if (result.tooShort) {
@@ -244,7 +246,7 @@ int answer(const SearchService& service, Database& database, const Options& opti
         return Failure;
     }
     if (options.json)
-        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition));
+        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition, source));
     else
         for (const QString& line : SearchAnswer::lines(result.outcome, *service.engine(), options.limit))
             print(stdout, line);
@@ -290,7 +292,8 @@ int run(const QCoreApplication& app)
     const QString executableDir = QCoreApplication::applicationDirPath();
     ConnectionSettings::ensureLockDirectory();
     Database database(ConnectionSettings::classifierParams());
-    const std::optional<QString> opened = connect(database, *options, executableDir);
+    std::optional<ClassifierConnection::Fallback> fallback;
+    const std::optional<QString> opened = connect(database, *options, executableDir, fallback);
     if (!opened) {
         // An attach given up on may still wait for the server: the client's exit handlers would too.
         ClientThreads::exitNowIfRunning(Failure);
@@ -298,6 +301,7 @@ int run(const QCoreApplication& app)
     }
 
     const std::optional<Edition> edition = Edition::read(database);
+    const QJsonObject source = SearchAnswer::sourceJson(*opened, fallback);
     if (options->version) {
         printVersion(database, *opened, options->database.has_value(), edition);
         return Found;
@@ -311,7 +315,7 @@ int run(const QCoreApplication& app)
             print(stderr, QStringLiteral("mkb10-search: warning: ") + warning);
         const SearchService service(std::move(search.engine));
         if (!options->fromInput)
-            return answer(service, database, *options, options->query, edition);
+            return answer(service, database, *options, options->query, edition, source);
 
         // The engine is built once; each line of the input is a query of its own.
         QTextStream input(stdin);
@@ -321,7 +325,7 @@ int run(const QCoreApplication& app)
         while (input.readLineInto(&line)) {
             if (line.trimmed().isEmpty())
                 continue;
-            anyFound = answer(service, database, *options, line, edition) == Found || anyFound;
+            anyFound = answer(service, database, *options, line, edition, source) == Found || anyFound;
             if (!options->json)
                 print(stdout, QString());
         }
