@@ -5,6 +5,7 @@
 //
 // Usage: bench_suggest [phrases]   (the natural-query set's phrases, all of them by default)
 //        bench_suggest --show TEXT...  (the suggestions for each text, for looking at)
+//        bench_suggest --enter TEXT... (the list Enter gives for each text, and whether it is sure)
 //        bench_suggest --unreached     (also the phrases whose code never came first, on stderr)
 #include "BenchData.h"
 #include "ClassifierIndex.h"
@@ -79,10 +80,14 @@ int main(int argc, char** argv)
     const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(db));
     const std::shared_ptr<const SearchEngine> engine = SearchSetup::prepare(index, QString::fromUtf8(MKB10_BUILD_DIR)).engine;
 
-    if (argc > 2 && qstrcmp(argv[1], "--show") == 0) {
+    const bool enter = argc > 2 && qstrcmp(argv[1], "--enter") == 0;
+    if (argc > 2 && (enter || qstrcmp(argv[1], "--show") == 0)) {
         for (int i = 2; i < argc; ++i) {
-            const SearchOutcome outcome = engine->suggest(engine->analyseTyping(QString::fromUtf8(argv[i])), 10);
-            std::printf("%s: %s\n", argv[i], qPrintable(outcome.description));
+            const QString text = QString::fromUtf8(argv[i]);
+            const SearchOutcome outcome =
+                enter ? engine->search(engine->analyse(text), {}) : engine->suggest(engine->analyseTyping(text), 10);
+            std::printf("%s: %s%s\n", argv[i], qPrintable(outcome.description),
+                        outcome.sure ? "" : qPrintable(QStringLiteral(" [не наверняка: ") + outcome.unsure + u']'));
             for (const SearchHit& hit : outcome.hits)
                 std::printf("  %.2f %s%s\n", hit.relevance, qPrintable(engine->shownText(hit.row)),
                             hit.term.isEmpty() ? "" : qPrintable(QStringLiteral("  [") + hit.term + u']'));

@@ -397,6 +397,9 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
             w.marks.polarity = -1;
             deniedBeginning = true;
         }
+        // "двухсторонний" as the classification spells it.
+        if (w.text.startsWith(u"двухсторон"))
+            w.text.remove(3, 1);
         w.stem = vocabulary.stemOf(w.text);
         w.stemId = vocabulary.stemIdOf(w.stem);
         w.vocabularyId = vocabulary.idOf(w.text);

@@ -387,7 +387,17 @@ QString SearchCorpus::termKey(const QString& word, const QString& stem) const
 {
     if (const int number = WordMarks::numberOf(word); number >= 0)
         return u'#' + QString::number(number);
-    return stem.size() >= SearchVocabulary::minimumStem ? m_vocabulary.canonicalStem(stem) : word;
+    if (stem.size() < SearchVocabulary::minimumStem)
+        return word;
+    // The stemmer takes more from some words as written than from their other forms
+    // ("ринофарингит" -> "ринофаринг", "ринофарингита" -> "ринофарингит"): stemmed until nothing
+    // more comes off, every form has one key. The words a key brings together are compared as
+    // typed afterwards.
+    QString key = stem;
+    for (QString again = m_vocabulary.stemOf(key); again.size() < key.size() && again.size() >= SearchVocabulary::minimumStem;
+         again = m_vocabulary.stemOf(key))
+        key = again;
+    return m_vocabulary.canonicalStem(key);
 }
 
 QStringView SearchCorpus::foldedRow(int row) const

@@ -104,6 +104,8 @@ private:
     double bestRelevance(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches) const;
     bool mayBeOtherLayout() const;
     std::vector<int> finalCodesFirst(const std::vector<int>& order);
+    // Moves a block or class from the first place below the first entry that can be recorded.
+    void noBlockFirst(std::vector<int>& order) const;
     // indexChoices: the final codes listed that a term of the index names as its first choice.
     int finalCodeUnder(int category, const std::vector<int>& indexChoices);
     bool isCategory(int row) const;
@@ -566,6 +568,22 @@ std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& orde
     return out;
 }
 
+void SearchEngine::Run::noBlockFirst(std::vector<int>& order) const
+{
+    // A block or a class cannot be recorded: the first entry that can stands above it, unless its
+    // range was typed.
+    if (order.empty())
+        return;
+    const Candidate& first = m_candidates[std::size_t(order.front())];
+    if (first.code != SearchRanking::CodeMatch::None || !m_corpus.isBlock(first.row))
+        return;
+    const auto recordable = std::find_if(order.begin(), order.end(), [this](int index) {
+        return !m_corpus.isBlock(m_candidates[std::size_t(index)].row);
+    });
+    if (recordable != order.end())
+        std::rotate(order.begin(), recordable, recordable + 1);
+}
+
 SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
 {
     SearchOutcome out;
@@ -586,6 +604,7 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
     });
     if (!out.withdrawnOnly)
         order = finalCodesFirst(order);
+    noBlockFirst(order);
     if (order.size() > limit)
         order.resize(limit);
     std::vector<const Candidate*> listed;
@@ -655,7 +674,8 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
             best = std::max(best, c->relevance);
     for (std::size_t i = 1; i < listed.size(); ++i) {
         const Candidate& other = *listed[i];
-        if (category(other.row) != firstCategory && other.relevance >= best - closeReadings)
+        // A block is no other reading: it cannot be recorded, and holds the first line if anything.
+        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) && other.relevance >= best - closeReadings)
             return QStringLiteral("близкие варианты: %1").arg(m_corpus.shownText(other.row).section(u' ', 0, 0));
     }
     return {};

@@ -48,7 +48,7 @@ bool isConsonantShorthand(QStringView word)
 
 bool sameWordInflected(QStringView a, QStringView b)
 {
-    static constexpr QStringView endingLetters = u"аеиоуыэюяйьмхв";
+    static constexpr QStringView endingLetters = u"аеиоуыэюяйьмхвг";
     constexpr qsizetype longestEnding = 4;
     qsizetype common = 0;
     while (common < a.size() && common < b.size() && a[common] == b[common])
@@ -81,7 +81,7 @@ bool isQualifier(QStringView word)
         u"формы",   u"форме",    u"анамнезе", u"анамнез", u"сроке",  u"срок",     u"недель",  u"нед",
         u"неделе",  u"недели"};
     static constexpr QStringView prefixes[] = {u"степен", u"стади", u"тяжест", u"обостр", u"ремисс",
-                                               u"двусторон", u"левосторон", u"правосторон", u"типичн",
+                                               u"двусторон", u"двухсторон", u"левосторон", u"правосторон", u"типичн",
                                                u"выраженн", u"умеренн", u"незначительн", u"компенс",
                                                u"субкомпенс", u"декомпенс"};
     return isNumber(word) || isRomanNumeral(word) || isOneOf(word, words) || startsWithOneOf(word, prefixes);

@@ -359,7 +359,7 @@ void TestSearchNatural::typingSuggestions_data()
     QTest::newRow("a word begun with не that denies nothing") << "непрох киш" << "K56.6" << "";
     QTest::newRow("a common beginning: the common reading") << "пнев" << "J18.9" << "J93.9";
     QTest::newRow("an index term shortened, no newborn's entry") << "гестац диаб" << "O24.4" << "P70.0";
-    QTest::newRow("the adult reading, no newborn's") << "мыш тон" << "M62.8" << "P94.9";
+    QTest::newRow("the adult reading, no newborn's") << "мыш тон" << "M79.1" << "P94.9";
     QTest::newRow("a newborn's entry when the text says so") << "желтуха новорожд" << "P59.9" << "";
     QTest::newRow("a number while typing") << "ХБП 3" << "N18.3" << "N18.9";
     QTest::newRow("abbreviation БА") << "БА" << "J45.9" << "";

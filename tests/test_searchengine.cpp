@@ -107,6 +107,7 @@ const char dictionary[] = "# test terms\n"
                           "свинка\tB26\r\n"
                           "ЖКБ\tK80\n"
                           "аднексит\tN70, N70.1\n"
+                          "двусторонний аднексит\tN70\n"
                           "перелом лучевой кости в типичном месте\tS52.5\n"
                           "пневмонит\tJ18\n";
 
@@ -382,6 +383,11 @@ void TestSearchEngine::ranking_data()
                                             << "раскладка исправлена: свинка" << "";
     QTest::newRow("the term as written, not its stem-mate") << "пневмонит" << QStringList{"J18.9"} << QStringList{}
                                                             << "по указателю: пневмонит" << "";
+    // Every form of a term's words, where the stemmer cuts the form as written shorter than the others.
+    QTest::newRow("a term in another case") << "аднекситом" << QStringList{"N70.1", "N70"} << QStringList{}
+                                            << "по указателю: аднексит" << "";
+    QTest::newRow("a term of two words in another case") << "двустороннего аднексита" << QStringList{"N70.1"}
+                                                         << QStringList{} << "по указателю: двусторонний аднексит" << "";
     QTest::newRow("the word as written, not a term alike in stem") << "пневмония" << QStringList{"J18.9"}
                                                                    << QStringList{} << "" << "по указателю";
 }
