@@ -11,8 +11,12 @@
 
 // What changed in the classification: the entries whose change date (CHANGE_DATE, the published
 // reference's DATE) is on or after a day. The reference dates an entry when it was added, renamed
-// or withdrawn; it says withdrawn by ACTUAL 0, which the importer keeps as WITHDRAWN (for the entry
-// and the branch below it) when asked to keep such entries at all.
+// or withdrawn, and nothing else. A withdrawn entry is told by its flag alone: ACTUAL 0, always with
+// the DATE of the withdrawal; its name stays as it was (no "исключено" in it), and a withdrawn
+// category's subcategories carry ACTUAL 0 and the same date themselves. A dated entry with ACTUAL 1
+// was added or renamed that day. The importer keeps the flag as WITHDRAWN (for the entry and the
+// branch below it) when asked to keep withdrawn entries at all (--keep-withdrawn); a database
+// without them lists only what was added or renamed.
 namespace ClassificationChanges {
 
 struct Change

@@ -144,7 +144,7 @@ state=$(printf '%s\n' "set heading off;" \
     as_sysdba "localhost:$copy")
 [ "$(tagged entries <<<"$state")" = "$entries" ] || fail "entries changed: $state"
 [[ $(tagged name <<<"$state") == *"НОВООБРАЗОВАНИЯ (класс II)" ]] || fail "the name changed: $state"
-[ "$(tagged extra <<<"$state")/$(tagged columns <<<"$state")/$(tagged indices <<<"$state")/$(tagged public <<<"$state")" = 0/6/0/0 ] ||
+[ "$(tagged extra <<<"$state")/$(tagged columns <<<"$state")/$(tagged indices <<<"$state")/$(tagged public <<<"$state")" = 0/8/0/0 ] ||
     fail "the metadata changed: $state"
 
 echo "setup-clinic-server.sh again"
