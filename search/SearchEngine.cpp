@@ -665,9 +665,18 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
     // merely occur in a title may be meant otherwise.
     if (!first.match.indexWholeQuery && first.match.nameEqualsQuery == 0)
         return QStringLiteral("слова найдены в названии, но текст — не термин указателя и не название целиком");
-    // Another category about as likely as the first line's: the text may mean either.
     const auto category = [this](int row) { return m_corpus.foldedRow(row).left(std::min(3, m_corpus.codeLength(row))); };
     const QStringView firstCategory = category(first.row);
+    // The index gives the term codes of other categories too: coders record it either way.
+    if (first.match.indexWholeQuery && first.match.term >= 0) {
+        QStringList others;
+        for (const SearchCorpus::TermCode& c : m_corpus.termCodes(first.match.term))
+            if (category(c.row) != firstCategory && !m_corpus.isBlock(c.row))
+                others << m_corpus.shownText(c.row).section(u' ', 0, 0);
+        if (!others.isEmpty())
+            return QStringLiteral("термин кодируют и иначе: %1").arg(others.join(u", "));
+    }
+    // Another category about as likely as the first line's: the text may mean either.
     double best = first.relevance;
     for (const Candidate* c : listed)
         if (category(c->row) == firstCategory)
