@@ -657,8 +657,13 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
         return QStringLiteral("не все слова поняты: %1").arg(unmatched.join(u", "));
     if (!first.match.complete)
         return QStringLiteral("найдено по части слов");
-    if (first.match.corrected || first.matcher->variant().retyped)
+    const std::vector<QueryWord>& words = first.matcher->variant().words;
+    const bool corrected = std::any_of(words.begin(), words.end(), [](const QueryWord& w) { return w.correction >= 0 && !w.inflection; });
+    if (corrected || first.matcher->variant().retyped)
         return QStringLiteral("исправлена опечатка или раскладка");
+    for (const QueryWord& w : words)
+        if (w.byPart)
+            return QStringLiteral("слово понято по его части: %1 → %2").arg(w.typed, w.text);
     if (!m_corpus.childRows(first.row).empty())
         return QStringLiteral("найдена только рубрика с подрубриками");
     // Sure only when the text is an index term as a whole or the entry's very name: words that

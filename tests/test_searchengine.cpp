@@ -428,6 +428,7 @@ void TestSearchEngine::firstLineSure_data()
     QTest::newRow("words of a title, not a term") << "перелом плечевой" << "слова найдены в названии";
     QTest::newRow("a term coded in other categories too") << "холецистопатия" << "термин кодируют и иначе: K80";
     QTest::newRow("a typo") << "пневмания" << "исправлена опечатка";
+    QTest::newRow("a compound read by its known end") << "уретроцистит" << "слово понято по его части: уретроцистит → цистит";
 }
 
 void TestSearchEngine::firstLineSure()
