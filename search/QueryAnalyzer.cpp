@@ -236,6 +236,25 @@ bool isKnown(const QueryWord& w, const SearchCorpus& corpus)
            (w.typed != w.text && corpus.isRealWord(w.typed));
 }
 
+// A compound the search does not know whose last part is a word it knows, after a joining "о"
+// ("цистопиелонефрит": "пиелонефрит", in any form): that word, the longest such; -1 for none.
+int compoundTail(const QString& word, const SearchVocabulary& vocabulary)
+{
+    constexpr qsizetype shortestFirstPart = 3;
+    constexpr qsizetype shortestTail = 6;
+    for (qsizetype at = shortestFirstPart; word.size() - at >= shortestTail; ++at) {
+        if (word[at - 1] != u'о')
+            continue;
+        const QString tail = word.mid(at);
+        if (const int id = vocabulary.idOf(tail); id >= 0)
+            return id;
+        const int near = vocabulary.nearest(tail, TypoDistance::allowedFor(int(tail.size())));
+        if (near >= 0 && SearchWordClasses::sameWordInflected(tail, vocabulary.word(near).text))
+            return near;
+    }
+    return -1;
+}
+
 void correct(QueryWord& w, const SearchCorpus& corpus)
 {
     if (w.stop || w.qualifier || w.shorthand || w.marks.number >= 0 || w.text.size() < minimumCorrected ||
@@ -345,9 +364,24 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
     const SearchVocabulary& vocabulary = corpus.vocabulary();
     std::vector<bool> breaks;
     qsizetype previousEnd = 0;
+    qsizetype previousAt = 0;
     SearchFolding::forEachWord(v.folded, [&](qsizetype at, qsizetype length) {
         if (v.words.size() >= std::size_t(SearchRanking::wordLimit))
             return;
+        // Two letters joined by a hyphen or a slash that stand for one word ("с-м").
+        if (!v.words.empty() && previousEnd - previousAt == 1 && length == 1 && at == previousEnd + 1) {
+            const QString joined = v.folded.mid(previousAt, 3);
+            if (const QStringView meant = SearchWordClasses::letterPairShorthand(joined); !meant.isEmpty()) {
+                QueryWord& pair = v.words.back();
+                pair.typed = joined;
+                pair.text = meant.toString();
+                pair.stop = false;
+                pair.shorthand = false;
+                previousEnd = at + length;
+                return;
+            }
+        }
+        previousAt = at;
         QueryWord w;
         w.typed = v.folded.mid(at, length);
         w.text = w.typed;
@@ -403,6 +437,15 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         w.stem = vocabulary.stemOf(w.text);
         w.stemId = vocabulary.stemIdOf(w.stem);
         w.vocabularyId = vocabulary.idOf(w.text);
+        if (w.stemId < 0 && w.vocabularyId < 0 && w.marks.number < 0 && w.text.size() >= minimumCorrected && allLetters(w.text)) {
+            if (const int tail = compoundTail(w.text, vocabulary); tail >= 0) {
+                w.text = vocabulary.word(tail).text;
+                w.byPart = true;
+                w.stem = vocabulary.stemOf(w.text);
+                w.stemId = vocabulary.stemIdOf(w.stem);
+                w.vocabularyId = tail;
+            }
+        }
         w.qualifier = SearchWordClasses::isQualifier(w.text) || w.marks.number >= 0 || deniedBeginning;
     }
     return v;

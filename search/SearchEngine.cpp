@@ -657,17 +657,31 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
         return QStringLiteral("не все слова поняты: %1").arg(unmatched.join(u", "));
     if (!first.match.complete)
         return QStringLiteral("найдено по части слов");
-    if (first.match.corrected || first.matcher->variant().retyped)
+    const std::vector<QueryWord>& words = first.matcher->variant().words;
+    const bool corrected = std::any_of(words.begin(), words.end(), [](const QueryWord& w) { return w.correction >= 0 && !w.inflection; });
+    if (corrected || first.matcher->variant().retyped)
         return QStringLiteral("исправлена опечатка или раскладка");
+    for (const QueryWord& w : words)
+        if (w.byPart)
+            return QStringLiteral("слово понято по его части: %1 → %2").arg(w.typed, w.text);
     if (!m_corpus.childRows(first.row).empty())
         return QStringLiteral("найдена только рубрика с подрубриками");
     // Sure only when the text is an index term as a whole or the entry's very name: words that
     // merely occur in a title may be meant otherwise.
     if (!first.match.indexWholeQuery && first.match.nameEqualsQuery == 0)
         return QStringLiteral("слова найдены в названии, но текст — не термин указателя и не название целиком");
-    // Another category about as likely as the first line's: the text may mean either.
     const auto category = [this](int row) { return m_corpus.foldedRow(row).left(std::min(3, m_corpus.codeLength(row))); };
     const QStringView firstCategory = category(first.row);
+    // The index gives the term codes of other categories too: coders record it either way.
+    if (first.match.indexWholeQuery && first.match.term >= 0) {
+        QStringList others;
+        for (const SearchCorpus::TermCode& c : m_corpus.termCodes(first.match.term))
+            if (category(c.row) != firstCategory && !m_corpus.isBlock(c.row))
+                others << m_corpus.shownText(c.row).section(u' ', 0, 0);
+        if (!others.isEmpty())
+            return QStringLiteral("термин кодируют и иначе: %1").arg(others.join(u", "));
+    }
+    // Another category about as likely as the first line's: the text may mean either.
     double best = first.relevance;
     for (const Candidate* c : listed)
         if (category(c->row) == firstCategory)

@@ -23,6 +23,7 @@ struct QueryWord
     bool qualifier = false; // stage, degree, side, course: weighs little
     int correction = -1;    // the vocabulary word a misspelt word was corrected to; -1 for none
     bool inflection = false; // the correction is only another form of the word: no typo
+    bool byPart = false;     // a compound not known, read as the known word it ends with: text is that word
     WordMarks::Marks marks; // its number and what it counts, whether it is asserted or denied
 };
 

@@ -60,6 +60,16 @@ bool sameWordInflected(QStringView a, QStringView b)
     return isEnding(a.mid(common)) && isEnding(b.mid(common));
 }
 
+QStringView letterPairShorthand(QStringView joined)
+{
+    static constexpr std::pair<QStringView, QStringView> pairs[] = {
+        {u"с-м", u"синдром"}, {u"в/ч", u"внутричерепная"}};
+    for (const auto& [written, meant] : pairs)
+        if (joined == written)
+            return meant;
+    return {};
+}
+
 bool isStopWord(QStringView word)
 {
     static constexpr QStringView words[] = {u"в",  u"во", u"с",  u"со", u"и",  u"или", u"на", u"по", u"при",

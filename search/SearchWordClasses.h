@@ -17,6 +17,10 @@ bool isConsonantShorthand(QStringView word);
 // words alike in stem may ("пневмония", "пневмонит").
 bool sameWordInflected(QStringView a, QStringView b);
 
+// The word two letters joined by a hyphen or a slash stand for in a record ("с-м": "синдром",
+// "в/ч": "внутричерепная"); empty for others.
+QStringView letterPairShorthand(QStringView joined);
+
 // Prepositions and conjunctions: a query needs no entry to contain them.
 bool isStopWord(QStringView word);
 

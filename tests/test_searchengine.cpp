@@ -25,6 +25,8 @@ private slots:
     void stages();
     void ranking_data();
     void ranking();
+    void firstLineSure_data();
+    void firstLineSure();
     void highlights_data();
     void highlights();
     void longTextSearched();
@@ -108,6 +110,7 @@ const char dictionary[] = "# test terms\n"
                           "ЖКБ\tK80\n"
                           "аднексит\tN70, N70.1\n"
                           "двусторонний аднексит\tN70\n"
+                          "холецистопатия\tK81.0, K80\n"
                           "перелом лучевой кости в типичном месте\tS52.5\n"
                           "пневмонит\tJ18\n";
 
@@ -411,6 +414,31 @@ void TestSearchEngine::ranking()
     if (!notNote.isEmpty())
         QVERIFY2(std::none_of(outcome.notes.begin(), outcome.notes.end(), [&](const QString& n) { return n.startsWith(notNote); }),
                  qPrintable(outcome.description));
+}
+
+void TestSearchEngine::firstLineSure_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("unsure"); // how the reason begins; "" when the first line is sure
+
+    QTest::newRow("a code") << "A00.9" << "";
+    QTest::newRow("an index term, its codes in one category") << "аднексит" << "";
+    QTest::newRow("the entry's very name") << "острый холецистит" << "";
+    QTest::newRow("a word not understood") << "холера зюзяблик" << "не все слова поняты: зюзяблик";
+    QTest::newRow("words of a title, not a term") << "перелом плечевой" << "слова найдены в названии";
+    QTest::newRow("a term coded in other categories too") << "холецистопатия" << "термин кодируют и иначе: K80";
+    QTest::newRow("a typo") << "пневмания" << "исправлена опечатка";
+    QTest::newRow("a compound read by its known end") << "уретроцистит" << "слово понято по его части: уретроцистит → цистит";
+}
+
+void TestSearchEngine::firstLineSure()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, unsure);
+    const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
+    QVERIFY(!outcome.hits.empty());
+    QCOMPARE(outcome.sure, unsure.isEmpty());
+    QVERIFY2(unsure.isEmpty() ? outcome.unsure.isEmpty() : outcome.unsure.startsWith(unsure), qPrintable(outcome.unsure));
 }
 
 void TestSearchEngine::highlights_data()
