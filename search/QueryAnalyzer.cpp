@@ -80,6 +80,24 @@ bool sameWordsInflected(const QStringList& a, const QStringList& b, const Search
     return true;
 }
 
+// The term's words put in the order of the words typed they match, so that they compare one by
+// one; unchanged when some word matches none.
+QStringList inOrderOf(const QStringList& termWords, const QStringList& typed, const SearchVocabulary& vocabulary)
+{
+    QStringList out;
+    QStringList left = termWords;
+    for (const QString& word : typed) {
+        const auto match = std::find_if(left.begin(), left.end(), [&](const QString& t) {
+            return t == word || sameWordsInflected({t}, {word}, vocabulary);
+        });
+        if (match == left.end())
+            return termWords;
+        out << *match;
+        left.erase(match);
+    }
+    return out;
+}
+
 // Shortest word taken as the beginning of a term's word: the word still being typed, and the others.
 constexpr int minimumCompletedLength = 1;
 constexpr int minimumBeginningLength = 2;
@@ -187,6 +205,13 @@ void findTermsIn(QueryVariant& v, const SearchCorpus& corpus, bool typing)
             for (int i = first; i < first + length; ++i)
                 key << keys[std::size_t(i)];
             QList<int> terms = corpus.termsWithKey(key.join(u' '));
+            // Records often put the noun first ("гастрит хронический"): the same words in another
+            // order, when no term has them in this one.
+            const bool reordered = terms.isEmpty() && length > 1;
+            if (reordered) {
+                key.sort();
+                terms = corpus.termsWithKeysInAnyOrder(key.join(u' '));
+            }
             if (terms.isEmpty())
                 continue;
             // Words alike in stem only ("пневмония", "пневмонит") give way to the term written
@@ -198,7 +223,9 @@ void findTermsIn(QueryVariant& v, const SearchCorpus& corpus, bool typing)
             QList<int> exact;
             QList<int> inflected;
             for (int t : terms) {
-                const QStringList termWords = numbersRead(corpus.termWords(t));
+                QStringList termWords = numbersRead(corpus.termWords(t));
+                if (reordered)
+                    termWords = inOrderOf(termWords, typed, corpus.vocabulary());
                 if (termWords == typed)
                     exact << t;
                 else if (sameWordsInflected(termWords, typed, corpus.vocabulary()))

@@ -379,6 +379,11 @@ void SearchCorpus::prepareTerms()
             continue;
         m_termKeys[t] = key;
         m_termsByKey[key.join(u' ')].append(int(t));
+        if (key.size() > 1) {
+            QStringList sorted = key;
+            sorted.sort();
+            m_termsBySortedKeys[sorted.join(u' ')].append(int(t));
+        }
         m_longestTerm = std::max(m_longestTerm, int(key.size()));
     }
 }

@@ -96,6 +96,9 @@ public:
     // The terms whose words read as this key (termKey of each word but stop words, joined by
     // blanks).
     QList<int> termsWithKey(const QString& key) const { return m_termsByKey.value(key); }
+    // The terms whose words' keys are these in some order ("гастрит хронический" for
+    // "хронический гастрит"): keys sorted, joined by blanks.
+    QList<int> termsWithKeysInAnyOrder(const QString& sortedKeys) const { return m_termsBySortedKeys.value(sortedKeys); }
     // The words of the term's key as written (folded).
     const QStringList& termWords(int term) const { return m_termWords[std::size_t(term)]; }
     // The keys of those words, one each (their joined form is the term's key).
@@ -148,6 +151,7 @@ private:
 
     std::vector<std::vector<TermCode>> m_termCodes;
     QHash<QString, QList<int>> m_termsByKey;
+    QHash<QString, QList<int>> m_termsBySortedKeys;
     std::vector<QStringList> m_termWords;
     std::vector<QStringList> m_termKeys;
     int m_longestTerm = 0;

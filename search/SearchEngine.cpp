@@ -1,6 +1,7 @@
 #include "SearchEngine.h"
 
 #include "CodeQuery.h"
+#include "DualCoding.h"
 #include "KeyboardLayout.h"
 #include "QueryAnalyzer.h"
 #include "SearchCorpus.h"
@@ -106,6 +107,10 @@ private:
     std::vector<int> finalCodesFirst(const std::vector<int>& order);
     // Moves a block or class from the first place below the first entry that can be recorded.
     void noBlockFirst(std::vector<int>& order) const;
+    // Puts the etiology (†) a first manifestation (*) points to above it.
+    void etiologyFirst(std::vector<int>& order);
+    // The candidate for row, made when it is none, found the way the candidate by was.
+    int listedFor(int row, int by);
     // indexChoices: the final codes listed that a term of the index names as its first choice.
     int finalCodeUnder(int category, const std::vector<int>& indexChoices);
     bool isCategory(int row) const;
@@ -547,18 +552,7 @@ std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& orde
         if (isCategory(row)) {
             const int finalRow = finalCodeUnder(row, indexChoices);
             if (finalRow >= 0 && !placed[std::size_t(finalRow)]) {
-                if (!isCandidate(finalRow)) {
-                    const Candidate category = m_candidates[std::size_t(index)];
-                    // Listed for its category: found the way the category was.
-                    Candidate& d = candidate(finalRow, category.stage == SearchStage::TermsIndex ? SearchStage::Words : category.stage);
-                    d.matcher = category.matcher;
-                    if (category.matcher && category.matcher->matchRow(finalRow, d.match))
-                        d.stage = stageOf(d.match, *category.matcher);
-                    else
-                        d.matcher = nullptr;
-                    d.relevance = relevanceOf(d);
-                }
-                out.push_back(m_candidateOf[std::size_t(finalRow)]);
+                out.push_back(listedFor(finalRow, index));
                 placed[std::size_t(finalRow)] = true;
             }
         }
@@ -566,6 +560,57 @@ std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& orde
         placed[std::size_t(row)] = true;
     }
     return out;
+}
+
+int SearchEngine::Run::listedFor(int row, int by)
+{
+    if (!isCandidate(row)) {
+        const Candidate found = m_candidates[std::size_t(by)];
+        // Listed for another entry: found the way that one was.
+        Candidate& d = candidate(row, found.stage == SearchStage::TermsIndex ? SearchStage::Words : found.stage);
+        d.matcher = found.matcher;
+        if (found.matcher && found.matcher->matchRow(row, d.match))
+            d.stage = stageOf(d.match, *found.matcher);
+        else
+            d.matcher = nullptr;
+        d.relevance = relevanceOf(d);
+    }
+    return m_candidateOf[std::size_t(row)];
+}
+
+void SearchEngine::Run::etiologyFirst(std::vector<int>& order)
+{
+    // A manifestation (*) is never recorded alone: the etiology (†) its name points to comes
+    // first, the one the query's words say best ("... при сахарном диабете 2 типа": E11.3), else
+    // the first the name allows; the manifestation right after it. A code typed stays first.
+    if (order.empty())
+        return;
+    const int firstIndex = order.front();
+    const Candidate& first = m_candidates[std::size_t(firstIndex)];
+    if (first.code != SearchRanking::CodeMatch::None || m_corpus.rows().mark(first.row) != DualCoding::Mark::Manifestation)
+        return;
+    const ClassifierIndex& index = m_corpus.index();
+    int chosen = -1;
+    for (const DualCoding::Partner& partner : DualCoding::partners(m_corpus.rows().texts[std::size_t(first.row)])) {
+        if (partner.mark != DualCoding::Mark::Etiology)
+            continue;
+        for (int row : DualCoding::partnerRows(partner, [&index](const QString& code) { return index.rowOfCode(code); })) {
+            if (m_corpus.isBlock(row))
+                continue;
+            if (isCategory(row)) {
+                listedFor(row, firstIndex);
+                if (const int finalRow = finalCodeUnder(row, {}); finalRow >= 0)
+                    row = finalRow;
+            }
+            const int candidate = listedFor(row, firstIndex);
+            if (chosen < 0 || m_candidates[std::size_t(candidate)].relevance > m_candidates[std::size_t(chosen)].relevance)
+                chosen = candidate;
+        }
+    }
+    if (chosen < 0)
+        return;
+    std::erase(order, chosen);
+    order.insert(order.begin(), chosen);
 }
 
 void SearchEngine::Run::noBlockFirst(std::vector<int>& order) const
@@ -605,6 +650,8 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
     if (!out.withdrawnOnly)
         order = finalCodesFirst(order);
     noBlockFirst(order);
+    if (!out.withdrawnOnly)
+        etiologyFirst(order);
     if (order.size() > limit)
         order.resize(limit);
     std::vector<const Candidate*> listed;

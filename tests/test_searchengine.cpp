@@ -50,6 +50,7 @@ struct FixtureRow
     qint64 parent;
     const char* text;
     bool withdrawn = false;
+    DualCoding::Mark mark = DualCoding::Mark::None;
 };
 
 // In classification order.
@@ -102,6 +103,9 @@ const FixtureRow fixture[] = {
     {46, 21, "S52.5 Перелом нижнего конца лучевой кости"},
     {47, 21, "S52.3 Перелом тела лучевой кости"},
     {48, 31, "N39.4 Недержание мочи тяжелой степени"},
+    {49, 1, "A69.2 Болезнь Лайма", false, DualCoding::Mark::Etiology},
+    {50, 0, "M00-M99 БОЛЕЗНИ КОСТНО-МЫШЕЧНОЙ СИСТЕМЫ (класс XIII)"},
+    {51, 50, "M01.2 Артрит при болезни Лайма (A69.2+)", false, DualCoding::Mark::Manifestation},
 };
 
 const char dictionary[] = "# test terms\n"
@@ -128,6 +132,7 @@ void TestSearchEngine::initTestCase()
         m_rows.parentIds.push_back(row.parent);
         m_rows.texts.push_back(QString::fromUtf8(row.text));
         m_rows.withdrawn.push_back(row.withdrawn);
+        m_rows.marks.push_back(quint8(row.mark));
     }
     const TermsIndex terms = TermsIndex::fromText(QString::fromUtf8(dictionary));
     QVERIFY(terms.warnings().isEmpty());
@@ -386,6 +391,11 @@ void TestSearchEngine::ranking_data()
                                             << "раскладка исправлена: свинка" << "";
     QTest::newRow("the term as written, not its stem-mate") << "пневмонит" << QStringList{"J18.9"} << QStringList{}
                                                             << "по указателю: пневмонит" << "";
+    // A manifestation (*) never stands alone first: the etiology (†) its name points to above it;
+    // a code typed is the code meant.
+    QTest::newRow("the etiology above its manifestation") << "артрит при болезни Лайма" << QStringList{"A69.2", "M01.2"}
+                                                            << QStringList{} << "" << "";
+    QTest::newRow("a manifestation's code typed") << "M01.2" << QStringList{"M01.2"} << QStringList{} << "" << "";
     // Every form of a term's words, where the stemmer cuts the form as written shorter than the others.
     QTest::newRow("a term in another case") << "аднекситом" << QStringList{"N70.1", "N70"} << QStringList{}
                                             << "по указателю: аднексит" << "";
