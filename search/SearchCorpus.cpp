@@ -1,9 +1,9 @@
 #include "SearchCorpus.h"
 
 #include "CommonDiagnoses.h"
-
 #include "Lexicon.h"
 #include "SearchFolding.h"
+#include "SearchQuery.h"
 #include "SearchWordClasses.h"
 #include "TextHelpers.h"
 
@@ -290,6 +290,35 @@ bool SearchCorpus::speaksOfNewborns(QStringView folded)
         for (QStringView beginning : beginnings)
             speaks = speaks || word.startsWith(beginning) || (word.size() >= 4 && beginning.startsWith(word));
     });
+    return speaks;
+}
+
+bool SearchCorpus::isMalignant(int row) const
+{
+    const QStringView text = foldedRow(row);
+    return codeLength(row) >= 3 && !isBlock(row) && text[1].isDigit() && text[2].isDigit() &&
+           (text[0] == u'c' || (text[0] == u'd' && text[1] == u'0'));
+}
+
+bool SearchCorpus::speaksOfMalignancy(const SearchQuery& query) const
+{
+    static constexpr QStringView beginnings[] = {u"рак",     u"злокач",  u"новообраз", u"опухол",   u"карцином", u"сарком",
+                                                 u"лимфом",  u"меланом", u"бластом",   u"онко",     u"метастаз", u"лейкоз",
+                                                 u"лейкем",  u"миелом",  u"глиом",     u"мезотелиом", u"ходжкин", u"cancer",
+                                                 u"tumor",   u"situ"};
+    static constexpr QStringView words[] = {u"cr", u"ca", u"с-r", u"c-r", u"сr"};
+    bool speaks = false;
+    SearchFolding::forEachWord(query.folded, [&](qsizetype at, qsizetype length) {
+        const QStringView word = QStringView(query.folded).mid(at, length);
+        for (QStringView beginning : beginnings)
+            speaks = speaks || word.startsWith(beginning);
+        for (QStringView w : words)
+            speaks = speaks || word == w;
+    });
+    for (const QueryVariant& v : query.variants)
+        for (const TermHit& hit : v.terms)
+            for (const TermCode& code : termCodes(hit.term))
+                speaks = speaks || (code.rank == 0 && isMalignant(code.row));
     return speaks;
 }
 

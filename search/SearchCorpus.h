@@ -18,6 +18,8 @@
 // the terms index resolved to the entries its codes name.
 class Lexicon;
 
+struct SearchQuery;
+
 class SearchCorpus
 {
 public:
@@ -57,6 +59,10 @@ public:
     bool isPerinatal(int row) const;
     // Whether a folded query speaks of a newborn, a fetus or the perinatal period.
     static bool speaksOfNewborns(QStringView folded);
+    // Whether the entry is a malignant neoplasm or one in situ (C00-D09).
+    bool isMalignant(int row) const;
+    // Whether a folded query speaks of a tumour, or names one through a term of the index.
+    bool speaksOfMalignancy(const SearchQuery& query) const;
     // The row whose folded text holds this offset of folded().
     int rowAt(qsizetype offset) const;
     // Where the shown text starts in the stored one: the blanks left out before it.

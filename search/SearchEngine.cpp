@@ -76,7 +76,8 @@ class SearchEngine::Run
 public:
     Run(const SearchCorpus& corpus, const SearchQuery& query)
         : m_corpus(corpus), m_query(query), m_candidateOf(std::size_t(corpus.rowCount()), -1),
-          m_newbornsAsked(SearchCorpus::speaksOfNewborns(query.folded)), m_oneWordBegun(oneWordBegun(query)) {}
+          m_newbornsAsked(SearchCorpus::speaksOfNewborns(query.folded)), m_tumourAsked(corpus.speaksOfMalignancy(query)),
+          m_oneWordBegun(oneWordBegun(query)) {}
 
     void addLiteral(const std::vector<qint64>& ids);
     void addFragment(const QString& folded, SearchStage stage);
@@ -133,6 +134,7 @@ private:
     const SearchQuery& m_query;
     std::vector<int> m_candidateOf; // row -> index in m_candidates, -1 when none
     bool m_newbornsAsked = false;    // the query speaks of a newborn or a fetus
+    bool m_tumourAsked = false;      // the query speaks of a malignant tumour
     bool m_oneWordBegun = false;     // a text being typed that is one word begun so far ("пнев")
 
     static bool oneWordBegun(const SearchQuery& query)
@@ -269,6 +271,7 @@ double SearchEngine::Run::relevanceOf(const Candidate& c) const
         f.contradiction = m.contradiction;
     }
     f.unaskedPerinatal = !m_newbornsAsked && c.code == SearchRanking::CodeMatch::None && m_corpus.isPerinatal(c.row);
+    f.unaskedMalignant = !m_tumourAsked && c.code == SearchRanking::CodeMatch::None && m_corpus.isMalignant(c.row);
     f.commonWhileTyping = m_oneWordBegun && c.code == SearchRanking::CodeMatch::None && m_corpus.isCommon(c.row);
     return SearchRanking::relevance(f);
 }

@@ -33,6 +33,8 @@ constexpr int indexCodeRanksCounted = 3;
 constexpr double contradictionPenalty = 100;
 // A newborn's entry for words that do not speak of one: below the same words' other readings.
 constexpr double unaskedPerinatalPenalty = 3;
+// A malignant neoplasm for words that name no tumour: below the site's other diagnoses.
+constexpr double unaskedMalignantPenalty = 3;
 // A text being typed: an entry of a category coded most often, above a rarer one its words begin.
 constexpr double commonWhileTypingWeight = 2.5;
 // A qualifier's share of a word's weight.
@@ -91,6 +93,8 @@ double relevance(const Features& f)
         score -= contradictionPenalty;
     if (f.unaskedPerinatal)
         score -= unaskedPerinatalPenalty;
+    if (f.unaskedMalignant)
+        score -= unaskedMalignantPenalty;
     if (f.commonWhileTyping)
         score += commonWhileTypingWeight;
     return score;

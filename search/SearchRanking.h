@@ -73,6 +73,9 @@ struct Features
     // The entry is a newborn's or a fetus's (chapter XVI) and the query does not speak of one: a
     // coder means the adult, common reading of the same words first.
     bool unaskedPerinatal = false;
+    // The entry is a malignant neoplasm and the query speaks of no tumour: its site words
+    // ("верхнечелюстной пазухи", "верхней трети") belong to another diagnosis of that site.
+    bool unaskedMalignant = false;
     // A text being typed is one word begun, which may still become several diagnoses, and this
     // entry is of a category coded most often (CommonDiagnoses): what coders mean most comes first.
     bool commonWhileTyping = false;

@@ -106,6 +106,7 @@ const FixtureRow fixture[] = {
     {49, 1, "A69.2 Болезнь Лайма", false, DualCoding::Mark::Etiology},
     {50, 0, "M00-M99 БОЛЕЗНИ КОСТНО-МЫШЕЧНОЙ СИСТЕМЫ (класс XIII)"},
     {51, 50, "M01.2 Артрит при болезни Лайма (A69.2+)", false, DualCoding::Mark::Manifestation},
+    {52, 36, "J98.4 Другие поражения легкого"},
 };
 
 const char dictionary[] = "# test terms\n"
@@ -396,6 +397,9 @@ void TestSearchEngine::ranking_data()
     QTest::newRow("the etiology above its manifestation") << "артрит при болезни Лайма" << QStringList{"A69.2", "M01.2"}
                                                             << QStringList{} << "" << "";
     QTest::newRow("a manifestation's code typed") << "M01.2" << QStringList{"M01.2"} << QStringList{} << "" << "";
+    // A malignant neoplasm only when the query speaks of a tumour: its site words are no cancer.
+    QTest::newRow("a site's words, no tumour") << "киста легкого" << QStringList{"J98.4"} << QStringList{} << "" << "";
+    QTest::newRow("a site's words and a tumour") << "рак легкого" << QStringList{"C34"} << QStringList{} << "" << "";
     // Every form of a term's words, where the stemmer cuts the form as written shorter than the others.
     QTest::newRow("a term in another case") << "аднекситом" << QStringList{"N70.1", "N70"} << QStringList{}
                                             << "по указателю: аднексит" << "";
