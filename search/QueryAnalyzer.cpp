@@ -464,7 +464,9 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         w.stem = vocabulary.stemOf(w.text);
         w.stemId = vocabulary.stemIdOf(w.stem);
         w.vocabularyId = vocabulary.idOf(w.text);
-        if (w.stemId < 0 && w.vocabularyId < 0 && w.marks.number < 0 && w.text.size() >= minimumCorrected && allLetters(w.text)) {
+        // A misspelt word is corrected whole, not read by its part ("стенокардея").
+        if (w.stemId < 0 && w.vocabularyId < 0 && w.marks.number < 0 && w.text.size() >= minimumCorrected && allLetters(w.text) &&
+            vocabulary.nearest(w.text, TypoDistance::allowedFor(int(w.text.size()))) < 0) {
             if (const int tail = compoundTail(w.text, vocabulary); tail >= 0) {
                 w.text = vocabulary.word(tail).text;
                 w.byPart = true;
