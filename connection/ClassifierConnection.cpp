@@ -48,9 +48,9 @@ QString heldByAnotherProcess(const QString& engineMessage)
 
 QString Fallback::note() const
 {
-    return QStringLiteral("Классификатор на сервере недоступен (%1): поиск идёт по запасному классификатору этого "
-                          "компьютера (%2), его редакция может отличаться. Сообщите администратору.")
-        .arg(reason, opened);
+    return QStringLiteral("Классификатор %1 недоступен (%2): поиск идёт по запасному классификатору этого "
+                          "компьютера (%3), его редакция может отличаться. Сообщите администратору.")
+        .arg(SiteSettings::isServerName(named) ? QStringLiteral("на сервере") : named, reason, opened);
 }
 
 QString unavailableReason(const QString& name, const QString& engineMessage)
@@ -173,8 +173,11 @@ QString connect(Database& database, const QStringList& arguments, const QString&
     // edition: only when the settings allow it, and then it says so.
     const bool named = arguments.size() != 1 && !site.database.isEmpty();
     std::optional<Fallback> instead;
-    if (named) {
+    // A database given on the command line that fails gives way to the program's own file, as it
+    // always has, but never in silence.
+    if (named || arguments.size() == 1)
         instead = Fallback{first, unavailableReason(first, messages.first()), QString()};
+    if (named) {
         if (!site.localFallback)
             throw DbError(operation, QStringLiteral("Классификатор %1 из настроек %2 недоступен: %3. Запасной классификатор "
                                                     "этого компьютера не открыт: его редакция может отличаться (открывать "

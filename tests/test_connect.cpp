@@ -299,8 +299,10 @@ void TestConnect::siteSettingsOrder_data()
     QTest::newRow("the settings' server away, the user allows the own file")
         << QStringLiteral("Fallback=LOCAL") << away << QString() << QStringLiteral("%1")
         << QStringLiteral("сервер localhost недоступен: не запущен или не виден по сети");
-    QTest::newRow("the command line's server refused: the own file through the server")
-        << QString() << refused << QStringLiteral("localhost:%2") << QStringLiteral("localhost:%1") << QString();
+    // A database given on the command line gives way to the own file through the server, said.
+    QTest::newRow("the command line's server refused: the own file through the server, said")
+        << QString() << refused << QStringLiteral("localhost:%2") << QStringLiteral("localhost:%1")
+        << QStringLiteral("сервер localhost не принял логин и пароль из настроек");
 }
 
 void TestConnect::siteSettingsOrder()
