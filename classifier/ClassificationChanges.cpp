@@ -7,6 +7,16 @@
 
 namespace ClassificationChanges {
 
+bool dated(const ClassifierRows& rows)
+{
+    return !rows.changed.empty();
+}
+
+QString undatedText()
+{
+    return QStringLiteral("В этой базе нет дат изменений: импортируйте классификацию заново из опубликованного файла");
+}
+
 std::vector<Change> since(const ClassifierRows& rows, const QDate& day)
 {
     std::vector<Change> out;

@@ -30,7 +30,15 @@ struct Change
     DualCoding::Mark mark = DualCoding::Mark::None;
 };
 
-// Newest first; entries of one day in classification order. Empty for a database without dates.
+// Whether the database dates its entries at all: one imported before the change dates were kept
+// has none, and its list would say "no changes" for every day (dated() false, undatedText()).
+bool dated(const ClassifierRows& rows);
+
+// What to say instead of the list for a database without change dates.
+QString undatedText();
+
+// Newest first; entries of one day in classification order. Empty for a database without dates
+// (dated() tells that apart from nothing changed).
 std::vector<Change> since(const ClassifierRows& rows, const QDate& day);
 
 // Where the list starts unless the user says otherwise: a year before the edition's date; without

@@ -1,8 +1,11 @@
+#include "Connection.h"
 #include "ConnectionSettings.h"
 #include "Importer.h"
 #include "ScratchDatabase.h"
 #include "SiteSettings.h"
 #include "SiteSettingsFiles.h"
+#include "Statement.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +44,7 @@ private slots:
     void dualCodingInJson();
     void changedSince_data();
     void changedSince();
+    void changedSinceWithoutDates();
 
 private:
     struct Result
@@ -287,6 +291,40 @@ void TestMkb10Search::changedSince()
                      e.value("name").toString() + (e.value("withdrawn").toBool() ? QStringLiteral(" (исключён)") : QString()),
                  lines[i]);
     }
+}
+
+// A database imported before the change dates were kept (no CHANGE_DATE column) has no list to
+// give: the tool says so and how to mend it, and fails, rather than find nothing changed.
+void TestMkb10Search::changedSinceWithoutDates()
+{
+    // The table as the importer made it before: the tree's columns, the order and the withdrawn flag.
+    const ScratchDatabase scratch(csvHeader() + "1;;I;НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ;;;1;\n");
+    const QString old = scratch.dir() + QStringLiteral("/OLD.GDB");
+    {
+        Connection connection = Connection::create(old, ConnectionSettings::classifierParams(), CreateOptions{});
+        Transaction ddl(connection);
+        Statement(connection, ddl,
+                  QStringLiteral("create table MKB10 (VALUES_UID integer not null, TREE_ID integer, MKB_VALUES varchar(512), "
+                                 "MKB_CODE varchar(16), SORT_ORDER integer, WITHDRAWN integer)"))
+            .execute();
+        ddl.commit();
+        Transaction insert(connection);
+        Statement(connection, insert,
+                  QStringLiteral("insert into MKB10 values (1, null, 'I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ', 'I', 1, 0)"))
+            .execute();
+        Statement(connection, insert, QStringLiteral("insert into MKB10 values (2, 1, 'A00 Холера', 'A00', 2, 0)")).execute();
+        insert.commit();
+        connection.detach();
+    }
+    const QString said = QStringLiteral("В этой базе нет дат изменений: импортируйте классификацию заново");
+    for (const QStringList& format : {QStringList{}, QStringList{"--json"}}) {
+        const Result result = runTool(m_tool, QStringList{"--db", old, "--changed-since", "2000-01-01"} + format);
+        QVERIFY2(result.exitCode == 2, qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+        QCOMPARE(result.lines, QStringList{});
+        QVERIFY2(result.errors.contains(said), qPrintable(result.errors));
+    }
+    // The same database still answers queries.
+    QCOMPARE(runTool(m_tool, {"--db", old, "холера"}).exitCode, 0);
 }
 
 // --version names the database the settings choose, the login and the edition recorded there; the

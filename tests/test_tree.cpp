@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +42,7 @@ private slots:
     void partnerCodesAreLinks_data();
     void partnerCodesAreLinks();
     void changesListedSinceADay();
+    void changesWithoutDatesSaySo();
 
 private:
     QStringList texts(const QModelIndex& parent) const;
@@ -358,6 +360,36 @@ void TestTree::changesListedSinceADay()
     QCOMPARE(shown(), QStringList{"07.04.2021  A17.0† Туберкулезный менингит (G01*)"});
     emit list->itemActivated(list->item(0));
     QCOMPARE(revealed, QList<qint64>{3});
+}
+
+// A database imported before the change dates were kept: the dialog says it has none and must be
+// imported again, never that nothing changed.
+void TestTree::changesWithoutDatesSaySo()
+{
+    auto rows = std::make_shared<ClassifierRows>();
+    rows->ids = {1, 2};
+    rows->parentIds = {0, 1};
+    rows->texts = {QStringLiteral("I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ"), QStringLiteral("A00 Холера")};
+    ChangesDialog dialog(rows, QDate(2020, 1, 1), [](qint64) {});
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ChangesList"));
+    auto* undated = dialog.findChild<QLabel*>(QStringLiteral("ChangesUndated"));
+    auto* count = dialog.findChild<QLabel*>(QStringLiteral("ChangesCount"));
+    QVERIFY(list && undated && count);
+    QVERIFY(undated->isVisibleTo(&dialog));
+    QVERIFY(!list->isVisibleTo(&dialog));
+    QCOMPARE(undated->text(),
+             QStringLiteral("В этой базе нет дат изменений: импортируйте классификацию заново из опубликованного файла"));
+    QVERIFY(!count->text().contains(QStringLiteral("изменений нет")));
+    dialog.findChild<QDateEdit*>(QStringLiteral("ChangesSince"))->setDate(QDate(2010, 1, 1));
+    QVERIFY(undated->isVisibleTo(&dialog));
+
+    // Dated rows show the list and not the note.
+    auto dated = std::make_shared<ClassifierRows>(*rows);
+    dated->changed = {QDate(), QDate(2015, 1, 1)};
+    ChangesDialog withDates(dated, QDate(2020, 1, 1), [](qint64) {});
+    QVERIFY(!withDates.findChild<QLabel*>(QStringLiteral("ChangesUndated"))->isVisibleTo(&withDates));
+    QVERIFY(withDates.findChild<QListWidget*>(QStringLiteral("ChangesList"))->isVisibleTo(&withDates));
+    QCOMPARE(withDates.findChild<QLabel*>(QStringLiteral("ChangesCount"))->text(), QStringLiteral("изменений нет"));
 }
 
 QTEST_MAIN(TestTree)

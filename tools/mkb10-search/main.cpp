@@ -59,7 +59,9 @@ const char usageText[] =
     "                   list the entries added, renamed or withdrawn on or after that day,\n"
     "                   newest first, one a line: date, code with its mark, name, and\n"
     "                   \"(исключён)\" for a withdrawn one (with --json one object: since,\n"
-    "                   found, entries with code, name, date, withdrawn, mark, and the edition)\n"
+    "                   found, entries with code, name, date, withdrawn, mark, and the edition);\n"
+    "                   a database imported before the change dates were kept says so on\n"
+    "                   standard error and exits 2: import the classification again\n"
     "  -                read the queries from standard input, one a line, and answer each in\n"
     "                   turn (plain output: an empty line after each answer)\n"
     "Exit status: 0 when something is found (for several queries: for at least one), 1 when\n"
@@ -258,6 +260,11 @@ int answer(const SearchService& service, Database& database, const Options& opti
 // The entries changed since the day the options give; the exit code.
 int listChanges(const ClassifierRows& rows, const Options& options, const std::optional<Edition>& edition)
 {
+    // Imported before the change dates were kept: no list rather than an empty one.
+    if (!ClassificationChanges::dated(rows)) {
+        print(stderr, QStringLiteral("mkb10-search: ") + ClassificationChanges::undatedText());
+        return Failure;
+    }
     const std::vector<ClassificationChanges::Change> changes = ClassificationChanges::since(rows, *options.changedSince);
     if (options.json)
         print(stdout, SearchAnswer::changesJson(*options.changedSince, changes, edition));
