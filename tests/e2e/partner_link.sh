@@ -21,34 +21,52 @@ ID;REC_CODE;MKB_CODE;MKB_NAME;ID_PARENT;ADDL_CODE;ACTUAL;DATE
 12;;H36.0;Диабетическая ретинопатия (E10-E14+ с общим четвертым знаком .3);11;2;1;07.10.2020
 CSV
 e2e_layout "$e2e_work/pairs.csv"
+# The first result as mkb10-search lists it, from the same search, before the program holds the file.
+first_listed() {
+    "$e2e_build/mkb10-search" --db "$e2e_work/prog/DB/MKB10.GDB" --limit 1 "$1" 2>/dev/null
+}
+first_meningitis=$(first_listed "туберкулезный менингит")
+first_retinopathy=$(first_listed "H36.0")
+[[ $first_meningitis == "A17.0"* ]] || { echo "the search lists '$first_meningitis' first, not A17.0"; exit 1; }
+[[ $first_retinopathy == "H36.0"* ]] || { echo "the search lists '$first_retinopathy' first, not H36.0"; exit 1; }
 e2e_start_program
 # No window manager: the window's shortcuts need it to have the input focus.
 xdotool mousemove --window "$e2e_window" 300 200
 xdotool windowfocus --sync "$e2e_window"
 
-# Ctrl+F, the search, Enter, Down to the first result, Ctrl+J to its partner, its code copied.
+expect_clipboard() {
+    local copied
+    copied=$(e2e_wait_clipboard "$1")
+    [ "$copied" = "$1" ] || { echo "$2: clipboard holds '$copied', expected '$1'"; exit 1; }
+}
+
+# Ctrl+F, the search, Enter, Down to the first result ($2, as Ctrl+C in the list copies it), Ctrl+J
+# to its partner: the tree takes the focus with the partner current (Ctrl+C there copies the tree's
+# entry, $3 its code, $4 its name); Ctrl+Shift+C copies the bare code.
 partner_of() {
     xdotool key ctrl+f
     xdotool type --delay 30 "$1"
     xdotool key Return
-    sleep 0.5
-    xdotool key Down
-    sleep 0.2
-    xdotool key ctrl+j
-    sleep 0.2
+    sleep 0.5 # the results listed: nothing on the screen to wait on from here
+    xdotool key Down ctrl+c
+    expect_clipboard "$2" "$1: the result highlighted"
+    xdotool key ctrl+j ctrl+c
+    expect_clipboard "$3 $4" "$1: after Ctrl+J, the tree's entry"
     xdotool key ctrl+shift+c
-    local copied
-    copied=$(e2e_wait_clipboard "$2")
-    [ "$copied" = "$2" ] || { echo "$1: clipboard holds '$copied', expected '$2'"; exit 1; }
+    expect_clipboard "$3" "$1: after Ctrl+J, Ctrl+Shift+C"
 }
 
-partner_of "туберкулезный менингит" "G01"
-partner_of "диабетическая ретинопатия" "E10.3"
+partner_of "туберкулезный менингит" "$first_meningitis" "G01" \
+    "Менингит при бактериальных болезнях, классифицированных в других рубриках"
+# A range of categories with a common fourth character leads to its first category's: the code
+# typed keeps the manifestation itself first, above the etiologies that name it.
+partner_of "H36.0" "$first_retinopathy" "E10.3" "Инсулинзависимый сахарный диабет с поражениями глаз"
 # Back from the etiology to the manifestation it names is no link: E10.3 names none. The tree keeps
-# its entry, and the code copied is still the bare one.
-xdotool key ctrl+j ctrl+shift+c
-copied=$(e2e_wait_clipboard "E10.3")
-[ "$copied" = "E10.3" ] || { echo "after a second Ctrl+J: clipboard holds '$copied'"; exit 1; }
+# its entry and the focus, and the code copied is still the bare one.
+xdotool key ctrl+j ctrl+c
+expect_clipboard "E10.3 Инсулинзависимый сахарный диабет с поражениями глаз" "after a second Ctrl+J, the tree's entry"
+xdotool key ctrl+shift+c
+expect_clipboard "E10.3" "after a second Ctrl+J, Ctrl+Shift+C"
 
 e2e_close_from_menu "$e2e_window"
 e2e_wait_exit "$e2e_pid" 20
