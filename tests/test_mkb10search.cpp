@@ -282,6 +282,12 @@ void TestMkb10Search::changedSince()
     QCOMPARE(json.lines.size(), 1);
     const QJsonObject answer = QJsonDocument::fromJson(json.lines.first().toUtf8()).object();
     QCOMPARE(answer.value("since").toString(), arguments.last());
+    // Which classification answered, as for a query.
+    const QJsonObject source = answer.value("source").toObject();
+    QCOMPARE(source.value("database").toString(), pairsDatabase().path());
+    QCOMPARE(source.value("fallback").toBool(true), false);
+    QVERIFY(source.contains("unavailable") && source.value("unavailable").isNull());
+    QVERIFY(source.contains("reason") && source.value("reason").isNull());
     const QJsonArray entries = answer.value("entries").toArray();
     QCOMPARE(entries.size(), lines.size());
     QCOMPARE(answer.value("found").toInt(), lines.size());

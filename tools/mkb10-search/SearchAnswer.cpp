@@ -99,7 +99,7 @@ QJsonObject sourceJson(const QString& opened, const std::optional<ClassifierConn
 }
 
 QString changesJson(const QDate& since, const std::vector<ClassificationChanges::Change>& changes,
-                    const std::optional<Edition>& edition)
+                    const std::optional<Edition>& edition, const QJsonObject& source)
 {
     QJsonArray entries;
     for (const ClassificationChanges::Change& change : changes)
@@ -110,12 +110,15 @@ QString changesJson(const QDate& since, const std::vector<ClassificationChanges:
             {QStringLiteral("withdrawn"), change.withdrawn},
             {QStringLiteral("mark"), markJson(change.mark)},
         });
-    return compact({
+    QJsonObject answer{
         {QStringLiteral("since"), since.toString(Qt::ISODate)},
         {QStringLiteral("found"), qint64(changes.size())},
         {QStringLiteral("entries"), entries},
         {QStringLiteral("edition"), editionJson(edition)},
-    });
+    };
+    if (!source.isEmpty())
+        answer.insert(QStringLiteral("source"), source);
+    return compact(answer);
 }
 
 QString tooShortJson(const QString& query)

@@ -30,9 +30,9 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
 QJsonObject sourceJson(const QString& opened, const std::optional<ClassifierConnection::Fallback>& fallback);
 
 // The entries changed since a day, as one line of JSON: {"since", "found", "entries": [{"code",
-// "name", "date", "withdrawn", "mark"}], "edition"}.
+// "name", "date", "withdrawn", "mark"}], "edition"}, and "source" when given (sourceJson).
 QString changesJson(const QDate& since, const std::vector<ClassificationChanges::Change>& changes,
-                    const std::optional<Edition>& edition);
+                    const std::optional<Edition>& edition, const QJsonObject& source = {});
 
 // The JSON answer to a query too short to search: {"query", "error"}.
 QString tooShortJson(const QString& query);

@@ -59,7 +59,8 @@ const char usageText[] =
     "                   list the entries added, renamed or withdrawn on or after that day,\n"
     "                   newest first, one a line: date, code with its mark, name, and\n"
     "                   \"(исключён)\" for a withdrawn one (with --json one object: since,\n"
-    "                   found, entries with code, name, date, withdrawn, mark, and the edition);\n"
+    "                   found, entries with code, name, date, withdrawn, mark, the edition and\n"
+    "                   the source);\n"
     "                   a database imported before the change dates were kept says so on\n"
     "                   standard error and exits 2: import the classification again\n"
     "  -                read the queries from standard input, one a line, and answer each in\n"
@@ -258,7 +259,8 @@ int answer(const SearchService& service, Database& database, const Options& opti
 }
 
 // The entries changed since the day the options give; the exit code.
-int listChanges(const ClassifierRows& rows, const Options& options, const std::optional<Edition>& edition)
+int listChanges(const ClassifierRows& rows, const Options& options, const std::optional<Edition>& edition,
+                const QJsonObject& source)
 {
     // Imported before the change dates were kept: no list rather than an empty one.
     if (!ClassificationChanges::dated(rows)) {
@@ -267,7 +269,7 @@ int listChanges(const ClassifierRows& rows, const Options& options, const std::o
     }
     const std::vector<ClassificationChanges::Change> changes = ClassificationChanges::since(rows, *options.changedSince);
     if (options.json)
-        print(stdout, SearchAnswer::changesJson(*options.changedSince, changes, edition));
+        print(stdout, SearchAnswer::changesJson(*options.changedSince, changes, edition, source));
     else
         for (const ClassificationChanges::Change& change : changes)
             print(stdout, ClassificationChanges::line(change));
@@ -315,7 +317,7 @@ int run(const QCoreApplication& app)
     }
     try {
         if (options->changedSince)
-            return listChanges(*ClassifierLoader::load(database), *options, edition);
+            return listChanges(*ClassifierLoader::load(database), *options, edition, source);
         const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(database));
         SearchSetup::Prepared search = SearchSetup::prepare(index, executableDir);
         for (const QString& warning : search.warnings)
