@@ -41,6 +41,13 @@ ChangesDialog::ChangesDialog(std::shared_ptr<const ClassifierRows> rows, const Q
     m_list->setObjectName(QStringLiteral("ChangesList"));
     m_list->setUniformItemSizes(true);
     layout->addWidget(m_list, 1);
+    // A database imported before the change dates were kept: said so in place of the list, which
+    // would claim nothing changed.
+    m_undated = new QLabel(ClassificationChanges::undatedText(), this);
+    m_undated->setObjectName(QStringLiteral("ChangesUndated"));
+    m_undated->setWordWrap(true);
+    m_undated->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_undated, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
     buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
@@ -66,6 +73,14 @@ void ChangesDialog::setSince(const QDate& day)
 void ChangesDialog::fill()
 {
     m_list->clear();
+    const bool undated = m_rows && !ClassificationChanges::dated(*m_rows);
+    m_undated->setVisible(undated);
+    m_list->setVisible(!undated);
+    m_since->setEnabled(!undated);
+    if (undated) {
+        m_count->clear();
+        return;
+    }
     const QColor withdrawnColour = palette().color(QPalette::Disabled, QPalette::Text);
     const std::vector<ClassificationChanges::Change> changes = m_rows ? ClassificationChanges::since(*m_rows, since())
                                                                       : std::vector<ClassificationChanges::Change>();

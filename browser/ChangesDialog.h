@@ -14,7 +14,8 @@ class QListWidget;
 class QListWidgetItem;
 
 // "Изменения классификации": the entries added, renamed or withdrawn since a day the user picks,
-// newest first, withdrawn ones marked; choosing one (double click, Enter) shows it in the tree.
+// newest first, withdrawn ones marked; choosing one (double click, Enter) shows it in the tree. A
+// database without change dates says so instead of the list.
 class ChangesDialog : public QDialog
 {
     Q_OBJECT
@@ -35,4 +36,5 @@ private:
     QDateEdit* m_since = nullptr;
     QListWidget* m_list = nullptr;
     QLabel* m_count = nullptr;
+    QLabel* m_undated = nullptr;
 };
