@@ -369,12 +369,19 @@ void MainWindow::classificationArrived()
     m_editionDate = result.rows && result.edition ? result.edition->date : QDate();
     m_databaseName = result.rows ? result.databaseName : QString();
     m_fallback = result.rows && result.fallback ? result.fallback->reason : QString();
+    // Running from the fallback is said for as long as the window does, after whatever the status
+    // line shows: not a note the first keystroke takes away.
+    m_fallbackNote = result.rows && result.fallback ? result.fallback->note() : QString();
+    if (!m_fallbackNote.isEmpty())
+        notes.removeAll(m_fallbackNote);
     if (!m_edition.isEmpty())
         notes.prepend(m_edition + u'.');
     if (!result.searchShortfall.isEmpty())
         notes << result.searchShortfall;
     if (!notes.isEmpty())
         showStatus(notes.join(u' '));
+    else
+        updateListState();
     // A table without the tree's columns leaves the tree empty; the search still works.
     bool searchable = !m_loadFailure;
     try {

@@ -220,6 +220,7 @@ private:
     QDate m_editionDate; // the loaded edition's date; null when unknown
     QString m_databaseName;
     QString m_fallback;
+    QString m_fallbackNote; // said in the status line while the window runs from the fallback
     bool m_firstLoad = true; // started after the window's first paint
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 

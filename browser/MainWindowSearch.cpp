@@ -113,6 +113,10 @@ void MainWindow::updateListState()
         status = m_transientStatus;
     if (!m_resultsModel->isOpen() && m_transientStatus.isEmpty())
         status.clear();
+    if (!m_fallbackNote.isEmpty())
+        status = status.isEmpty() ? m_fallbackNote
+                 : status.endsWith(u'.') ? status + u' ' + m_fallbackNote
+                                         : status + QStringLiteral(". ") + m_fallbackNote;
     m_searchStatus->setFullText(status);
 }
 

@@ -7,6 +7,8 @@
 #include "TreeFixture.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
+#include "SiteSettingsFiles.h"
+#include "PlainMessage.h"
 #include "MainWindowObjectNames.h"
 #include "AboutDialog.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QSettings>
@@ -52,6 +55,7 @@ private slots:
     void rightClickSelectsOrClears();
     void unopenableDatabaseGivesOneReportAndEmptyTree();
     void fallbackThroughServerFillsTree();
+    void fallbackNoteStaysInStatusLine();
     void productPageBesideExecutable();
     void splashClosedByTimer();
     void failureReportedOnceSplashIsGone();
@@ -253,6 +257,43 @@ void TestMainWindow::fallbackThroughServerFillsTree()
     m_window = openWindow({m_scratch->dir() + QStringLiteral("/elsewhere.gdb")}, m_scratch->dir());
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
     QCOMPARE(treeView()->classifierModel()->rowCount(), 2);
+}
+
+// The settings' server away and Fallback=local: the status line says that the program's own file
+// answers for as long as the window runs from it, through typing and searches.
+void TestMainWindow::fallbackNoteStaysInStatusLine()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    m_window.reset();
+    m_reports.clear();
+    const SiteSettingsFiles settings(QString(), QStringLiteral("[Database]\nDatabase=localhost/3059:%1\nFallback=local\n")
+                                                    .arg(m_scratch->dir() + QStringLiteral("/elsewhere.gdb")));
+    PlainMessage::setSink([this](const QString&, const QString& text) { m_reports << text; });
+    m_window = openWindow({}, m_scratch->dir());
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    QVERIFY(!m_window->classifierFallback().isEmpty());
+    const QString note = QStringLiteral("поиск идёт по запасному классификатору");
+    auto* status = part<QLabel>(MainWindowObjectNames::searchStatus);
+    const auto says = [&] { return status->toolTip().contains(note); };
+    QVERIFY2(says(), qPrintable(status->toolTip()));
+    QCOMPARE(status->toolTip().count(note), 1);
+
+    auto* edit = part<QLineEdit>(MainWindowObjectNames::searchEdit);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("first"));
+    QVERIFY2(says(), qPrintable(status->toolTip()));
+    part<QToolButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    QVERIFY2(status->toolTip().contains(QStringLiteral("«first»")), qPrintable(status->toolTip()));
+    QVERIFY2(says(), qPrintable(status->toolTip()));
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QVERIFY2(status->toolTip().contains(QStringLiteral("прежнего запроса")), qPrintable(status->toolTip()));
+    QVERIFY2(says(), qPrintable(status->toolTip()));
+    QCOMPARE(status->toolTip().count(note), 1);
+    edit->clear();
+    part<QToolButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY2(says(), qPrintable(status->toolTip()));
+    PlainMessage::setSink({});
 }
 
 void TestMainWindow::productPageBesideExecutable()
