@@ -575,6 +575,12 @@ clinic_alias_restore=()
 clinic_on_exit() {
     local code=$? alias before
     trap '' INT TERM HUP
+    # A signal that ended clinic_edit_conf under the folder's lock leaves it held by this shell:
+    # let go of it, or putting the alias back would wait for this very run.
+    if [ -n "${clinic_lock_fd:-}" ]; then
+        exec {clinic_lock_fd}<&- 2>/dev/null || true
+        unset clinic_lock_fd
+    fi
     if [ "$code" != 0 ] && [ ${#clinic_alias_restore[@]} = 2 ]; then
         alias=${clinic_alias_restore[0]} before=${clinic_alias_restore[1]}
         clinic_alias_restore=()

@@ -5,7 +5,8 @@
 # database, no scratch folder, no new file beside databases.conf or the settings. What runs killed
 # outright (SIGKILL) left is removed by the next run, what a running one holds is not.
 # The signal comes from a stand-in for isql-fb on the PATH that sends it when it is given the
-# statements of the step, then runs the real isql-fb: the same point every time. Ctrl-C is the
+# statements of the step, then runs the real isql-fb: the same point every time; or from one for
+# flock, once the run holds the lock of databases.conf's folder. Ctrl-C is the
 # whole process group's SIGINT, as a terminal sends it.
 # Run as root with the Firebird server on localhost.
 source "$(dirname "$0")/lib.sh"
@@ -31,6 +32,18 @@ fi
 exec $(command -v isql-fb) "\$@" <<<"\$input"
 EOF
 chmod 755 "$e2e_work/bin/isql-fb"
+# The stand-in for flock: at "the conf lock" it sends the signal once the lock is taken, the run
+# then holding it.
+cat >"$e2e_work/bin/flock" <<EOF
+#!/usr/bin/env bash
+$(command -v flock) "\$@"
+code=\$?
+if [ "\${SIGNAL_AT:-}" = "the conf lock" ] && [ "\$code" = 0 ] && mkdir "$e2e_work/signal-sent" 2>/dev/null; then
+    kill -s "\$SIGNAL" -- "\$(cat "$e2e_work/signal-target")"
+fi
+exit \$code
+EOF
+chmod 755 "$e2e_work/bin/flock"
 
 # The login and the settings work together.
 pair_works() {
@@ -73,6 +86,8 @@ cases=(
     "second|INT|group|create or alter user|0|second"
     "first|TERM|process|create or alter user|0|first"
     "second|HUP|process|select 'entries '|129|before"
+    "second|INT|group|the conf lock|130|before"
+    "second|TERM|process|the conf lock|143|before"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r which signal target at expected_code expected_alias <<<"$case"
@@ -81,8 +96,12 @@ for case in "${cases[@]}"; do
     before_second=$(sha256sum <"$second")
     # The signal file must exist before the stand-in looks for it.
     echo "" >"$e2e_work/signal-target"
+    started=$SECONDS
     run_signalled "$database" "$signal" "$target" "$at"
     echo "  SIG$signal ($target) at '$at': exit code $code"
+    # Putting the alias back never waits for the run's own lock.
+    ! grep -q "could not put the alias" "$e2e_work/run.out" || fail "the alias was not put back: $(cat "$e2e_work/run.out")"
+    [ $((SECONDS - started)) -lt 25 ] || fail "the run took $((SECONDS - started)) s to end: $(cat "$e2e_work/run.out")"
     [ "$code" = "$expected_code" ] || fail "exit code $code, not $expected_code: $(cat "$e2e_work/run.out")"
     pair_works || fail "the login and the settings no longer work together: $(cat "$e2e_work/run.out")"
     case $expected_alias in
