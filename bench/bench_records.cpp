@@ -8,8 +8,8 @@
 //   Prints how often the first line is the code given (exact); consistent with it (the code, a
 //   code under a given category, a code inside a given block); consistent in the first 3; the code
 //   given among the first 10; nothing found; the misses by kind; how many answers say their first
-//   line is sure, and how many of those are right. --misses prints up to N
-//   misses for looking at on this machine (the corpus stays outside the project).
+//   line is sure, and how many of those are right. --misses prints up to N texts that found nothing or
+//   missed, for looking at on this machine (the corpus stays outside the project).
 //
 // Not run by CI: the corpus is not part of the project.
 #include "BenchData.h"
@@ -117,6 +117,10 @@ int main(int argc, char** argv)
             const SearchOutcome outcome = engine->search(query, literal);
             if (outcome.hits.empty()) {
                 ++nothing;
+                if (shown < missesShown) {
+                    ++shown;
+                    std::printf("nothing: %s -> %s\n", qPrintable(m.text), qPrintable(m.code));
+                }
                 continue;
             }
             QStringList codes;
