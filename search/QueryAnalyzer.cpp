@@ -408,6 +408,20 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
                 return;
             }
         }
+        // Two halves of one word joined by a hyphen ("дуодено-гастральный", "рефлюкс- гастрит" aside):
+        // the word whole, when the search knows it in some form.
+        if (!v.words.empty() && SearchWordClasses::isHyphenOnly(QStringView(v.folded).mid(previousEnd, at - previousEnd))) {
+            const QString joined = v.words.back().typed + v.folded.mid(at, length);
+            if (allLetters(joined) && (vocabulary.idOf(joined) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(joined)) >= 0)) {
+                QueryWord& whole = v.words.back();
+                whole.typed = joined;
+                whole.text = joined;
+                whole.stop = false;
+                whole.shorthand = false;
+                previousEnd = at + length;
+                return;
+            }
+        }
         previousAt = at;
         QueryWord w;
         w.typed = v.folded.mid(at, length);

@@ -70,6 +70,12 @@ QStringView letterPairShorthand(QStringView joined)
     return {};
 }
 
+bool isHyphenOnly(QStringView gap)
+{
+    const QStringView trimmed = gap.trimmed();
+    return trimmed.size() == 1 && (trimmed[0] == u'-' || trimmed[0] == u'\u2010' || trimmed[0] == u'\u2011');
+}
+
 bool isStopWord(QStringView word)
 {
     static constexpr QStringView words[] = {u"в",  u"во", u"с",  u"со", u"и",  u"или", u"на", u"по", u"при",

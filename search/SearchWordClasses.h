@@ -21,6 +21,9 @@ bool sameWordInflected(QStringView a, QStringView b);
 // "в/ч": "внутричерепная"); empty for others.
 QStringView letterPairShorthand(QStringView joined);
 
+// Whether the text between two words is a hyphen alone, blanks around it allowed.
+bool isHyphenOnly(QStringView gap);
+
 // Prepositions and conjunctions: a query needs no entry to contain them.
 bool isStopWord(QStringView word);
 

@@ -116,6 +116,7 @@ const char dictionary[] = "# test terms\n"
                           "аднексит\tN70, N70.1\n"
                           "двусторонний аднексит\tN70\n"
                           "холецистопатия\tK81.0, K80\n"
+                          "холецистолитиаз\tK80\n"
                           "перелом лучевой кости в типичном месте\tS52.5\n"
                           "пневмонит\tJ18\n";
 
@@ -400,6 +401,9 @@ void TestSearchEngine::ranking_data()
     // A malignant neoplasm only when the query speaks of a tumour: its site words are no cancer.
     QTest::newRow("a site's words, no tumour") << "киста легкого" << QStringList{"J98.4"} << QStringList{} << "" << "";
     QTest::newRow("a site's words and a tumour") << "рак легкого" << QStringList{"C34"} << QStringList{} << "" << "";
+    // A word written in two halves joined by a hyphen is the word whole.
+    QTest::newRow("a word in two halves") << "холецисто-литиаз" << QStringList{"K80"} << QStringList{}
+                                          << "по указателю: холецистолитиаз" << "не найдено";
     // Every form of a term's words, where the stemmer cuts the form as written shorter than the others.
     QTest::newRow("a term in another case") << "аднекситом" << QStringList{"N70.1", "N70"} << QStringList{}
                                             << "по указателю: аднексит" << "";
