@@ -1,7 +1,12 @@
 #include "BenchData.h"
 
+#include "ClassifierIndex.h"
+#include "ClassifierLoader.h"
 #include "ConnectionSettings.h"
+#include "Database.h"
 #include "Importer.h"
+#include "SearchEngine.h"
+#include "SearchSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +18,13 @@ QString officialCsvPath()
 {
     const QString path = qEnvironmentVariable("MKB10_OFFICIAL_CSV", QString::fromUtf8(MKB10_OFFICIAL_CSV_DEFAULT));
     return QFileInfo::exists(path) ? path : QString();
+}
+
+std::shared_ptr<const SearchEngine> officialEngine(Database& db, const OfficialLayout& layout)
+{
+    db.setDatabaseName(layout.database());
+    const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(db));
+    return SearchSetup::prepare(index, QStringLiteral(MKB10_BUILD_DIR)).engine;
 }
 
 OfficialLayout::OfficialLayout()

@@ -13,14 +13,11 @@
 //
 // Not run by CI: the corpus is not part of the project.
 #include "BenchData.h"
-#include "ClassifierIndex.h"
-#include "ClassifierLoader.h"
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "SearchEngine.h"
 #include "SearchService.h"
-#include "SearchSetup.h"
 #include "SearchText.h"
 
 #include <QCoreApplication>
@@ -99,9 +96,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Database db(ConnectionSettings::classifierParams());
-    db.setDatabaseName(layout.database());
-    const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(db));
-    const std::shared_ptr<const SearchEngine> engine = SearchSetup::prepare(index, QString::fromUtf8(MKB10_BUILD_DIR)).engine;
+    const std::shared_ptr<const SearchEngine> engine = officialEngine(db, layout);
 
     QStringList files = QDir(folder).entryList({QStringLiteral("*.ann")}, QDir::Files, QDir::Name);
     int mentions = 0, exact = 0, sure = 0, sureRight = 0, consistentFirst = 0, consistentIn3 = 0, in10 = 0, nothing = 0;

@@ -8,14 +8,11 @@
 //        bench_suggest --enter TEXT... (the list Enter gives for each text, and whether it is sure)
 //        bench_suggest --unreached     (also the phrases whose code never came first, on stderr)
 #include "BenchData.h"
-#include "ClassifierIndex.h"
-#include "ClassifierLoader.h"
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "SearchEngine.h"
 #include "SearchService.h"
-#include "SearchSetup.h"
 #include "SearchText.h"
 
 #include <QCoreApplication>
@@ -76,9 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Database db(ConnectionSettings::classifierParams());
-    db.setDatabaseName(layout.database());
-    const auto index = std::make_shared<const ClassifierIndex>(ClassifierLoader::load(db));
-    const std::shared_ptr<const SearchEngine> engine = SearchSetup::prepare(index, QString::fromUtf8(MKB10_BUILD_DIR)).engine;
+    const std::shared_ptr<const SearchEngine> engine = officialEngine(db, layout);
 
     const bool enter = argc > 2 && qstrcmp(argv[1], "--enter") == 0;
     if (argc > 2 && (enter || qstrcmp(argv[1], "--show") == 0)) {

@@ -395,32 +395,27 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
     SearchFolding::forEachWord(v.folded, [&](qsizetype at, qsizetype length) {
         if (v.words.size() >= std::size_t(SearchRanking::wordLimit))
             return;
+        // The word before and this one read as one word.
+        const auto joinPrevious = [&](const QString& typed, const QString& text) {
+            QueryWord& whole = v.words.back();
+            whole.typed = typed;
+            whole.text = text;
+            whole.stop = false;
+            whole.shorthand = false;
+            previousEnd = at + length;
+        };
         // Two letters joined by a hyphen or a slash that stand for one word ("с-м").
         if (!v.words.empty() && previousEnd - previousAt == 1 && length == 1 && at == previousEnd + 1) {
             const QString joined = v.folded.mid(previousAt, 3);
-            if (const QStringView meant = SearchWordClasses::letterPairShorthand(joined); !meant.isEmpty()) {
-                QueryWord& pair = v.words.back();
-                pair.typed = joined;
-                pair.text = meant.toString();
-                pair.stop = false;
-                pair.shorthand = false;
-                previousEnd = at + length;
-                return;
-            }
+            if (const QStringView meant = SearchWordClasses::letterPairShorthand(joined); !meant.isEmpty())
+                return joinPrevious(joined, meant.toString());
         }
-        // Two halves of one word joined by a hyphen ("дуодено-гастральный", "рефлюкс- гастрит" aside):
-        // the word whole, when the search knows it in some form.
+        // Two halves of one word joined by a hyphen ("желчно-каменная"; not "рефлюкс- гастрит"): the
+        // word whole, when the search knows it in some form.
         if (!v.words.empty() && SearchWordClasses::isHyphenOnly(QStringView(v.folded).mid(previousEnd, at - previousEnd))) {
             const QString joined = v.words.back().typed + v.folded.mid(at, length);
-            if (allLetters(joined) && (vocabulary.idOf(joined) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(joined)) >= 0)) {
-                QueryWord& whole = v.words.back();
-                whole.typed = joined;
-                whole.text = joined;
-                whole.stop = false;
-                whole.shorthand = false;
-                previousEnd = at + length;
-                return;
-            }
+            if (allLetters(joined) && (vocabulary.idOf(joined) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(joined)) >= 0))
+                return joinPrevious(joined, joined);
         }
         previousAt = at;
         QueryWord w;

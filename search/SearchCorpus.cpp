@@ -306,7 +306,8 @@ bool SearchCorpus::speaksOfMalignancy(const SearchQuery& query) const
                                                  u"лимфом",  u"меланом", u"бластом",   u"онко",     u"метастаз", u"лейкоз",
                                                  u"лейкем",  u"миелом",  u"глиом",     u"мезотелиом", u"ходжкин", u"cancer",
                                                  u"tumor",   u"situ"};
-    static constexpr QStringView words[] = {u"cr", u"ca", u"с-r", u"c-r", u"сr"};
+    // "Cr", "ca", also with a Cyrillic "с" (a hyphen splits "c-r" into two words).
+    static constexpr QStringView words[] = {u"cr", u"ca", u"сr"};
     bool speaks = false;
     SearchFolding::forEachWord(query.folded, [&](qsizetype at, qsizetype length) {
         const QStringView word = QStringView(query.folded).mid(at, length);

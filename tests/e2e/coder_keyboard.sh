@@ -21,12 +21,6 @@ e2e_start_program
 xdotool mousemove --window "$e2e_window" 300 200
 xdotool windowfocus --sync "$e2e_window"
 
-expect_clipboard() {
-    local copied
-    copied=$(e2e_wait_clipboard "$1")
-    [ "$copied" = "$1" ] || { echo "$2: clipboard holds '$copied', expected '$1'"; exit 1; }
-}
-
 # Ctrl+F, a search, Enter, Down to the first result: what the search lists first.
 search_first() {
     xdotool key ctrl+f
@@ -39,31 +33,31 @@ search_first() {
 echo "the keyboard path"
 search_first "брюшной тиф"
 xdotool key ctrl+shift+c
-expect_clipboard "A01.0" "Ctrl+F, text, Enter, Down, Ctrl+Shift+C"
+e2e_expect_clipboard "A01.0" "Ctrl+F, text, Enter, Down, Ctrl+Shift+C"
 
 echo "Ctrl+C takes the highlighted result"
 search_first "холера"
 xdotool key Down Return # the second result is shown in the tree
 sleep 0.3
 xdotool key Up ctrl+c   # the first is highlighted
-expect_clipboard "$first_cholera" "Ctrl+C in the list"
+e2e_expect_clipboard "$first_cholera" "Ctrl+C in the list"
 
 echo "the code of a block and of a class"
 search_first "A00-A09"
 xdotool key ctrl+shift+c
-expect_clipboard "A00-A09" "a block's code"
+e2e_expect_clipboard "A00-A09" "a block's code"
 search_first "A00-B99"
 xdotool key ctrl+shift+c
-expect_clipboard "A00-B99" "a class's code"
+e2e_expect_clipboard "A00-B99" "a class's code"
 
 echo "the code from the tree"
 search_first "A01.0"
 xdotool key Return shift+Tab # shown in the tree, and on to the tree
 sleep 0.3
 xdotool key ctrl+shift+c
-expect_clipboard "A01.0" "Ctrl+Shift+C in the tree"
+e2e_expect_clipboard "A01.0" "Ctrl+Shift+C in the tree"
 xdotool key ctrl+c
-expect_clipboard "A01.0 Брюшной тиф" "Ctrl+C in the tree"
+e2e_expect_clipboard "A01.0 Брюшной тиф" "Ctrl+C in the tree"
 
 echo "a suggestion taken as it is typed"
 xdotool key ctrl+f
@@ -72,7 +66,7 @@ sleep 0.5
 xdotool key Down Return # the first suggestion, shown in the tree, which takes the focus
 sleep 0.3
 xdotool key ctrl+c
-expect_clipboard "A01.0 Брюшной тиф" "Ctrl+F, a few letters, Down, Enter, Ctrl+C"
+e2e_expect_clipboard "A01.0 Брюшной тиф" "Ctrl+F, a few letters, Down, Enter, Ctrl+C"
 
 # Waits up to 5 seconds for the clipboard to begin with $1; fails naming $2 otherwise.
 expect_clipboard_start() {

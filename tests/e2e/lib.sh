@@ -146,6 +146,13 @@ e2e_wait_clipboard() {
     echo "$copied"
 }
 
+# Waits for the clipboard to hold $1 and fails the test, naming the case $2, when it does not.
+e2e_expect_clipboard() {
+    local copied
+    copied=$(e2e_wait_clipboard "$1")
+    [ "$copied" = "$1" ] || { echo "$2: clipboard holds '$copied', expected '$1'"; exit 1; }
+}
+
 # Waits until no splash is on the screen (the splash stays on top for its first 3 seconds), 30
 # seconds at most: a slow machine may take longer than the splash's own time to get there.
 e2e_wait_splash_gone() {

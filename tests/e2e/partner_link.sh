@@ -34,12 +34,6 @@ e2e_start_program
 xdotool mousemove --window "$e2e_window" 300 200
 xdotool windowfocus --sync "$e2e_window"
 
-expect_clipboard() {
-    local copied
-    copied=$(e2e_wait_clipboard "$1")
-    [ "$copied" = "$1" ] || { echo "$2: clipboard holds '$copied', expected '$1'"; exit 1; }
-}
-
 # Ctrl+F, the search, Enter, Down to the first result ($2, as Ctrl+C in the list copies it), Ctrl+J
 # to its partner: the tree takes the focus with the partner current (Ctrl+C there copies the tree's
 # entry, $3 its code, $4 its name); Ctrl+Shift+C copies the bare code.
@@ -49,11 +43,11 @@ partner_of() {
     xdotool key Return
     sleep 0.5 # the results listed: nothing on the screen to wait on from here
     xdotool key Down ctrl+c
-    expect_clipboard "$2" "$1: the result highlighted"
+    e2e_expect_clipboard "$2" "$1: the result highlighted"
     xdotool key ctrl+j ctrl+c
-    expect_clipboard "$3 $4" "$1: after Ctrl+J, the tree's entry"
+    e2e_expect_clipboard "$3 $4" "$1: after Ctrl+J, the tree's entry"
     xdotool key ctrl+shift+c
-    expect_clipboard "$3" "$1: after Ctrl+J, Ctrl+Shift+C"
+    e2e_expect_clipboard "$3" "$1: after Ctrl+J, Ctrl+Shift+C"
 }
 
 partner_of "туберкулезный менингит" "$first_meningitis" "G01" \
@@ -64,9 +58,9 @@ partner_of "H36.0" "$first_retinopathy" "E10.3" "Инсулинзависимы�
 # Back from the etiology to the manifestation it names is no link: E10.3 names none. The tree keeps
 # its entry and the focus, and the code copied is still the bare one.
 xdotool key ctrl+j ctrl+c
-expect_clipboard "E10.3 Инсулинзависимый сахарный диабет с поражениями глаз" "after a second Ctrl+J, the tree's entry"
+e2e_expect_clipboard "E10.3 Инсулинзависимый сахарный диабет с поражениями глаз" "after a second Ctrl+J, the tree's entry"
 xdotool key ctrl+shift+c
-expect_clipboard "E10.3" "after a second Ctrl+J, Ctrl+Shift+C"
+e2e_expect_clipboard "E10.3" "after a second Ctrl+J, Ctrl+Shift+C"
 
 e2e_close_from_menu "$e2e_window"
 e2e_wait_exit "$e2e_pid" 20
