@@ -359,6 +359,11 @@ public:
     void readMedical(const QString& path);
 
 private:
+    // The medical word as a stem of the dictionary with the example's affix rules; false when the
+    // dictionary does not know the example.
+    bool addLike(const QString& lemma, const QString& example);
+    // The medical word known by the Snowball stems of its forms.
+    void addByStems(const QString& lemma);
     struct Group
     {
         bool suffix = true;
@@ -761,41 +766,76 @@ void Lexicon::Loader::readMedical(const QString& path)
         return;
     const QByteArrayView data = file.bytes();
     Malformed malformed;
+    QStringList unknownExamples;
     forEachLine(data, [&](int line, QByteArrayView bytes) {
         QString text = QString::fromUtf8(bytes).trimmed();
         if (line == 1 && text.startsWith(QChar(0xFEFF)))
             text = text.sliced(1);
         if (text.isEmpty() || text.startsWith(u'#'))
             return;
-        // One word a line: the search looks words up one at a time.
-        const bool word = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
-        if (!word) {
+        // A word, or a word and a word of the dictionary that it declines like.
+        const QList<QStringView> fields = fieldsOf(text);
+        const bool words = fields.size() <= 2 && std::all_of(fields.cbegin(), fields.cend(), [](QStringView field) {
+            return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.isLetter(); });
+        });
+        if (!words) {
             malformed.add(line);
             return;
         }
-        const QString lemma = SearchFolding::fold(text);
-        if (m_lexicon.m_medicalIndex.contains(lemma))
-            return;
-        const int id = int(m_lexicon.m_medical.size());
-        m_lexicon.m_medical.append(lemma);
-        m_lexicon.m_medicalIndex.insert(lemma, id);
-        // The stemmer reads a bare "-ит" or "-ил" as a verb's ending: "нефрит" stems to "нефр" but
-        // "нефрита" to "нефрит". So a lemma ending in a consonant is known by the stems of two of
-        // its forms instead, and "нефр" stays unknown.
-        QString stems[2];
-        if (QStringView(u"аеиоуыэюяйь").contains(lemma.back())) {
-            stems[0] = medicalStem(lemma);
-        } else {
-            stems[0] = medicalStem(lemma + u'а');
-            stems[1] = medicalStem(lemma + QStringLiteral("ом"));
-        }
-        for (std::size_t i = 0; i < std::size(stems); ++i) {
-            const QString& stem = stems[i];
-            if (stem.size() >= minimumMedicalStem && std::find(stems, stems + i, stem) == stems + i)
-                m_lexicon.m_medicalStems[stem].append(id);
-        }
+        // The example's rules give the forms whose stems differ ("-ок", fleeting vowels); the
+        // stems keep the forms the dictionary leaves out for such words (plurals of "-ит").
+        const QString lemma = SearchFolding::fold(fields[0]);
+        const bool like = fields.size() == 2 && addLike(lemma, SearchFolding::fold(fields[1]));
+        if (fields.size() == 2 && !like && !m_lexicon.m_stems.empty() && unknownExamples.size() < namedMalformedLines)
+            unknownExamples.append(fields[1].toString());
+        addByStems(lemma);
     });
+    flushStems();
     malformed.report(path, m_lexicon.m_warnings);
+    if (!unknownExamples.isEmpty())
+        m_lexicon.m_warnings.append(
+            QStringLiteral("%1: examples the dictionary does not know: %2")
+                .arg(QFileInfo(path).fileName(), unknownExamples.join(QStringLiteral(", "))));
+}
+
+bool Lexicon::Loader::addLike(const QString& lemma, const QString& example)
+{
+    const int like = m_lexicon.findStem(example);
+    if (like < 0)
+        return false;
+    const auto& sets = m_lexicon.m_flagSets;
+    const auto& flagText = m_lexicon.m_flagText;
+    const std::uint16_t set = m_lexicon.m_stems[std::size_t(like)].flags;
+    const std::u16string flags(flagText.begin() + sets[set], flagText.begin() + sets[std::size_t(set) + 1]);
+    auto& text = m_lexicon.m_text;
+    const std::size_t at = text.size();
+    text.append(reinterpret_cast<const char16_t*>(lemma.constData()), std::size_t(lemma.size()));
+    queueStem(at, flags);
+    return true;
+}
+
+void Lexicon::Loader::addByStems(const QString& lemma)
+{
+    if (m_lexicon.m_medicalIndex.contains(lemma))
+        return;
+    const int id = int(m_lexicon.m_medical.size());
+    m_lexicon.m_medical.append(lemma);
+    m_lexicon.m_medicalIndex.insert(lemma, id);
+    // The stemmer reads a bare "-ит" or "-ил" as a verb's ending: "нефрит" stems to "нефр" but
+    // "нефрита" to "нефрит". So a lemma ending in a consonant is known by the stems of two of
+    // its forms instead, and "нефр" stays unknown.
+    QString stems[2];
+    if (QStringView(u"аеиоуыэюяйь").contains(lemma.back())) {
+        stems[0] = medicalStem(lemma);
+    } else {
+        stems[0] = medicalStem(lemma + u'а');
+        stems[1] = medicalStem(lemma + QStringLiteral("ом"));
+    }
+    for (std::size_t i = 0; i < std::size(stems); ++i) {
+        const QString& stem = stems[i];
+        if (stem.size() >= minimumMedicalStem && std::find(stems, stems + i, stem) == stems + i)
+            m_lexicon.m_medicalStems[stem].append(id);
+    }
 }
 
 Lexicon::Lexicon() = default;

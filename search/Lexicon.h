@@ -10,8 +10,9 @@
 #include <vector>
 
 // The real Russian words, to tell a correctly spelled word from a typo: the stems of a Hunspell
-// dictionary with their affix rules, and a medical word list of our own whose forms are found
-// through the Snowball stemmer. Words are asked for folded (SearchFolding). Loaded once, then
+// dictionary with their affix rules, and a medical word list of our own. A medical word listed with
+// an example, a word of the dictionary that it declines like, takes the example's affix rules; the
+// forms of the others are found through the Snowball stemmer. Words are asked for folded (SearchFolding). Loaded once, then
 // only read: the const functions may be called from several threads at once.
 class Lexicon
 {

@@ -38,6 +38,7 @@ private slots:
     void lemmasOfForms();
     void missingFilesWarn();
     void affixRulesOfAFixture();
+    void examplesOfAFixture();
     void malformedLinesSkipped();
     void eightBitDictionary();
     void lookupsFromTwoThreads();
@@ -72,6 +73,8 @@ void TestLexicon::initTestCase()
     QVERIFY(m_medicalOnly.size() >= 3000);
     if (m_hasHunspell) {
         QCOMPARE(m_hunspellOnly.warnings(), QStringList());
+        // Every example the list gives is a word of the dictionary.
+        QCOMPARE(m_full.warnings(), QStringList());
         QVERIFY(m_hunspellOnly.size() > 100000);
     }
 }
@@ -79,42 +82,46 @@ void TestLexicon::initTestCase()
 void TestLexicon::knownForms_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<bool>("fromHunspell"); // else from the medical list
+    QTest::addColumn<QString>("source"); // the dictionary, the medical list by stems, by examples
     // Forms the dictionary derives through its affix rules, fleeting vowels included.
-    QTest::newRow("plural") << "почки" << true;
-    QTest::newRow("genitive plural, fleeting vowel") << "почек" << true;
-    QTest::newRow("fleeting vowel after a long stem") << "оболочек" << true;
-    QTest::newRow("instrumental") << "кодеином" << true;
-    QTest::newRow("genitive") << "пиелита" << true;
-    QTest::newRow("written with yo") << "ребёнка" << true;
-    QTest::newRow("capitalised in the dictionary") << "чукотки" << true;
-    QTest::newRow("verb form") << "лечились" << true;
+    QTest::newRow("plural") << "почки" << "dictionary";
+    QTest::newRow("genitive plural, fleeting vowel") << "почек" << "dictionary";
+    QTest::newRow("fleeting vowel after a long stem") << "оболочек" << "dictionary";
+    QTest::newRow("instrumental") << "кодеином" << "dictionary";
+    QTest::newRow("genitive") << "пиелита" << "dictionary";
+    QTest::newRow("written with yo") << "ребёнка" << "dictionary";
+    QTest::newRow("capitalised in the dictionary") << "чукотки" << "dictionary";
+    QTest::newRow("verb form") << "лечились" << "dictionary";
     // Forms of the medical list's lemmas, found through their stems.
-    QTest::newRow("lemma itself") << "краниалгия" << false;
-    QTest::newRow("-алгия, instrumental") << "краниалгией" << false;
-    QTest::newRow("-ит, where the bare lemma stems short") << "гломерулонефритом" << false;
-    QTest::newRow("-ит, plural") << "гломерулонефриты" << false;
-    QTest::newRow("drug name") << "амоксициллином" << false;
-    QTest::newRow("-ома") << "лейомиомой" << false;
-    QTest::newRow("-пения") << "тромбоцитопении" << false;
-    QTest::newRow("adjective with нн") << "гестационного" << false;
-    QTest::newRow("microorganism") << "стафилококков" << false;
+    QTest::newRow("lemma itself") << "краниалгия" << "stems";
+    QTest::newRow("-алгия, instrumental") << "краниалгией" << "stems";
+    QTest::newRow("-ит, where the bare lemma stems short") << "гломерулонефритом" << "stems";
+    QTest::newRow("-ит, plural") << "гломерулонефриты" << "stems";
+    QTest::newRow("drug name") << "амоксициллином" << "stems";
+    QTest::newRow("-ома") << "лейомиомой" << "stems";
+    QTest::newRow("-пения") << "тромбоцитопении" << "stems";
+    QTest::newRow("adjective with нн") << "гестационного" << "stems";
+    QTest::newRow("microorganism") << "стафилококков" << "stems";
+    // Forms only the affix rules of a listed example give.
+    QTest::newRow("-ит, prepositional") << "аднексите" << "example";
+    QTest::newRow("-ея, dative") << "альгодисменорее" << "example";
+    QTest::newRow("-ома, genitive plural") << "базалиом" << "example";
 }
 
 void TestLexicon::knownForms()
 {
     QFETCH(QString, word);
-    QFETCH(bool, fromHunspell);
+    QFETCH(QString, source);
     const QString folded = SearchFolding::fold(word);
-    if (fromHunspell) {
-        if (!m_hasHunspell)
-            QSKIP("hunspell-ru is not installed");
-        QVERIFY(m_hunspellOnly.contains(folded));
-    } else {
+    if (source == u"stems")
         QVERIFY(m_medicalOnly.contains(folded));
-    }
-    if (m_hasHunspell || !fromHunspell)
-        QVERIFY(m_full.contains(folded));
+    if (!m_hasHunspell)
+        QSKIP("hunspell-ru is not installed");
+    QVERIFY(m_full.contains(folded));
+    if (source == u"dictionary")
+        QVERIFY(m_hunspellOnly.contains(folded));
+    if (source == u"example")
+        QVERIFY(!m_hunspellOnly.contains(folded) && !m_medicalOnly.contains(folded));
 }
 
 void TestLexicon::notWords_data()
@@ -237,6 +244,40 @@ void TestLexicon::affixRulesOfAFixture()
     QCOMPARE(lexicon.lemmas(u"тети"), QStringList{"тетя"});
 }
 
+void TestLexicon::examplesOfAFixture()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString aff = dir.filePath("fixture.aff");
+    const QString dic = dir.filePath("fixture.dic");
+    const QString list = dir.filePath("fixture.txt");
+    QVERIFY(writeFile(aff, "SET UTF-8\n"
+                           "SFX A Y 2\n"
+                           "SFX A ок ка ок\n"
+                           "SFX A ок ку ок\n"
+                           "SFX B Y 1\n"
+                           "SFX B а ой а\n"));
+    QVERIFY(writeFile(dic, "2\n"
+                           "узелок/A\n"
+                           "мама/B\n"));
+    QVERIFY(writeFile(list, "# комментарий\n"
+                            "тромбок узелок\n"
+                            "фиброма мама\n"
+                            "миома папа\n"
+                            "апноэ\n"));
+    const Lexicon lexicon = Lexicon::load(dic, aff, list);
+    // The example's rules reach forms the stems do not: the fleeting vowel of "-ок".
+    for (const char* word : {"тромбок", "тромбка", "тромбку", "фиброма", "фибромой", "апноэ"})
+        QVERIFY2(lexicon.contains(QString::fromUtf8(word)), word);
+    // Each word takes its own example's rules only.
+    for (const char* word : {"тромбкой", "фибромка"})
+        QVERIFY2(!lexicon.contains(QString::fromUtf8(word)), word);
+    QCOMPARE(lexicon.lemmas(u"тромбка"), QStringList{"тромбок"});
+    // An example the dictionary lacks is told; its word is still known by its stems.
+    QVERIFY(lexicon.contains(u"миомой"));
+    QCOMPARE(lexicon.warnings(), QStringList{"fixture.txt: examples the dictionary does not know: папа"});
+}
+
 void TestLexicon::malformedLinesSkipped()
 {
     QTemporaryDir dir;
@@ -259,7 +300,7 @@ void TestLexicon::malformedLinesSkipped()
     QVERIFY(writeFile(list, "# комментарий\n"
                             "\n"
                             "краниалгия\n"
-                            "два слова\n"
+                            "три слова здесь\n"
                             "цефалгия\n"
                             "abc1\n"));
     const Lexicon lexicon = Lexicon::load(dic, aff, list);
