@@ -19,6 +19,7 @@
 #include "SearchEngine.h"
 #include "SearchService.h"
 #include "SearchText.h"
+#include "SearchWording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
             const bool right = consistent(codes.front(), m.code);
             sure += outcome.sure ? 1 : 0;
             sureRight += outcome.sure && right ? 1 : 0;
-            unsureWhy[outcome.unsure.section(u':', 0, 0)] += 1;
+            unsureWhy[SearchWording::doubt(outcome).section(u':', 0, 0)] += 1;
             exact += codes.front() == m.code ? 1 : 0;
             consistentFirst += right ? 1 : 0;
             consistentIn3 += std::any_of(codes.begin(), codes.begin() + std::min<qsizetype>(3, codes.size()),

@@ -14,6 +14,7 @@
 #include "SearchEngine.h"
 #include "SearchService.h"
 #include "SearchText.h"
+#include "SearchWording.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,8 +82,8 @@ int main(int argc, char** argv)
             const QString text = QString::fromUtf8(argv[i]);
             const SearchOutcome outcome =
                 enter ? engine->search(engine->analyse(text), {}) : engine->suggest(engine->analyseTyping(text), 10);
-            std::printf("%s: %s%s\n", argv[i], qPrintable(outcome.description),
-                        outcome.sure ? "" : qPrintable(QStringLiteral(" [не наверняка: ") + outcome.unsure + u']'));
+            std::printf("%s: %s%s\n", argv[i], qPrintable(SearchWording::description(outcome)),
+                        outcome.sure ? "" : qPrintable(QStringLiteral(" [не наверняка: ") + SearchWording::doubt(outcome) + u']'));
             for (const SearchHit& hit : outcome.hits)
                 std::printf("  %.2f %s%s\n", hit.relevance, qPrintable(engine->shownText(hit.row)),
                             hit.term.isEmpty() ? "" : qPrintable(QStringLiteral("  [") + hit.term + u']'));

@@ -11,6 +11,7 @@
 #include "SearchSuggestions.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
+#include "SearchWording.h"
 #include "TextHelpers.h"
 
 #include <QApplication>
@@ -81,9 +82,10 @@ void MainWindow::openSuggestion(qint64 id, const QString& text)
 QString MainWindow::describedWithDoubt(const SearchOutcome& outcome)
 {
     // The status line says when the first line may not be the code meant, and why.
+    const QString description = SearchWording::description(outcome);
     if (outcome.sure || outcome.hits.empty())
-        return outcome.description;
-    return outcome.description + QStringLiteral("; первая строка — не наверняка: ") + outcome.unsure;
+        return description;
+    return description + QStringLiteral("; первая строка — не наверняка: ") + SearchWording::doubt(outcome);
 }
 
 void MainWindow::showResults(const QString& query, const QString& description)

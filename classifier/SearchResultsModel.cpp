@@ -2,6 +2,7 @@
 
 #include "EntryText.h"
 #include "Schema.h"
+#include "SearchWording.h"
 
 namespace {
 const QString title = QStringLiteral("Результаты поиска");
@@ -52,7 +53,7 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         QList<HighlightRange> highlights;
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
-        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, hit.note,
+        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, SearchWording::hitNote(hit),
                            engine.hasChildren(hit.row), rows.mark(hit.row), rows.changeDate(hit.row)});
     }
     reset(std::move(entries));

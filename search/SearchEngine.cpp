@@ -120,14 +120,15 @@ private:
     bool isCandidate(int row) const { return m_candidateOf[std::size_t(row)] >= 0; }
     bool foundInForce() const;
     double relevanceOf(const Candidate& c) const;
-    // Why the first line may not be the code meant; empty when it can be trusted.
-    QString unsureReason(const std::vector<const Candidate*>& listed) const;
+    // Why the first line may not be the code meant, None when it can be trusted; values get what
+    // the doubt names.
+    SearchDoubt doubtOf(const std::vector<const Candidate*>& listed, QStringList& values) const;
     // Relevance within which another category's entry makes the first line unsure.
     static constexpr double closeReadings = 1.0;
     SearchStage stageOf(const WordMatcher::RowMatch& m, const WordMatcher& matcher) const;
     void attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m);
     std::vector<HighlightRange> highlightsOf(const Candidate& c) const;
-    QStringList notes(const std::vector<const Candidate*>& listed) const;
+    std::vector<SearchFinding> findings(const std::vector<const Candidate*>& listed) const;
     QStringList correctionsOf(const std::vector<const Candidate*>& listed) const;
 
     const SearchCorpus& m_corpus;
@@ -417,28 +418,29 @@ QStringList SearchEngine::Run::correctionsOf(const std::vector<const Candidate*>
     return corrections;
 }
 
-QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed) const
+std::vector<SearchFinding> SearchEngine::Run::findings(const std::vector<const Candidate*>& listed) const
 {
+    using Kind = SearchFinding::Kind;
     const auto has = [&listed](SearchStage stage) {
         return std::any_of(listed.begin(), listed.end(), [stage](const Candidate* c) { return c->stage == stage; });
     };
-    QStringList out;
+    std::vector<SearchFinding> out;
     if (has(SearchStage::Yo))
-        out << QStringLiteral("найдено без различия е и ё");
+        out.push_back({Kind::IgnoringYo, {}});
     if (has(SearchStage::Code)) {
         QStringList existing;
         for (const QString& code : m_query.codes)
             if (m_corpus.rowOfCode(SearchFolding::fold(code)) >= 0)
                 existing << code;
-        out << QStringLiteral("найдено по коду %1").arg((existing.isEmpty() ? m_query.codes : existing).join(u", "));
+        out.push_back({Kind::ByCode, existing.isEmpty() ? m_query.codes : existing});
     }
     const bool partial = std::any_of(listed.begin(), listed.end(), [](const Candidate* c) { return c->partial; });
     if (has(SearchStage::Words))
-        out << (partial ? QStringLiteral("найдено по части слов") : QStringLiteral("найдено по словам в любом порядке"));
+        out.push_back({partial ? Kind::PartOfWords : Kind::WordsInAnyOrder, {}});
     if (has(SearchStage::Layout)) {
         for (const WordMatcher& matcher : m_matchers)
             if (matcher.variant().retyped)
-                out << QStringLiteral("раскладка исправлена: %1").arg(matcher.variant().text);
+                out.push_back({Kind::LayoutRetyped, {matcher.variant().text}});
     }
     QStringList terms;
     for (const Candidate* c : listed)
@@ -448,17 +450,17 @@ QStringList SearchEngine::Run::notes(const std::vector<const Candidate*>& listed
                 terms << term;
         }
     for (const QString& term : terms)
-        out << QStringLiteral("по указателю: %1").arg(term);
+        out.push_back({Kind::IndexTerm, {term}});
     const QStringList corrections = correctionsOf(listed);
     for (const QString& correction : corrections)
-        out << QStringLiteral("исправлено: %1").arg(correction);
+        out.push_back({Kind::Corrected, {correction}});
     // The words of the reading that found the first entry.
     for (const Candidate* c : listed) {
         if (!c->matcher)
             continue;
         const QStringList unmatched = c->matcher->unmatchedWords();
         if (!unmatched.isEmpty())
-            out << QStringLiteral("не найдено: %1").arg(unmatched.join(u", "));
+            out.push_back({Kind::NotFound, unmatched});
         break;
     }
     return out;
@@ -674,52 +676,48 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
         // on a sibling or a parent that it only brought into the list.
         if (c->matcher && c->match.indexLevel > 0 && c->match.term >= 0 && c->match.indexNamed)
             hit.term = m_corpus.terms().entries()[std::size_t(c->match.term)].term;
-        if (c->stage == SearchStage::TermsIndex && !hit.term.isEmpty())
-            hit.note = QStringLiteral("по указателю: %1").arg(hit.term);
         out.hits.push_back(std::move(hit));
     }
-    if (out.hits.empty()) {
-        out.description = QStringLiteral("Ничего не найдено");
-        out.unsure = QStringLiteral("ничего не найдено");
+    if (out.hits.empty())
         return out;
-    }
-    out.notes = notes(listed);
+    out.findings = findings(listed);
     out.corrections = correctionsOf(listed);
     if (out.withdrawnOnly)
-        out.notes << QStringLiteral("только записи, исключённые из классификации");
-    out.description = QStringLiteral("Найдено: %1").arg(out.hits.size());
-    for (const QString& note : out.notes)
-        out.description += QStringLiteral("; ") + note;
-    out.unsure = unsureReason(listed);
-    out.sure = out.unsure.isEmpty();
+        out.findings.push_back({SearchFinding::Kind::WithdrawnOnly, {}});
+    out.doubt = doubtOf(listed, out.doubtValues);
+    out.sure = out.doubt == SearchDoubt::None;
     return out;
 }
 
-QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& listed) const
+SearchDoubt SearchEngine::Run::doubtOf(const std::vector<const Candidate*>& listed, QStringList& values) const
 {
     const Candidate& first = *listed.front();
     if (first.code == SearchRanking::CodeMatch::Exact)
-        return {};
+        return SearchDoubt::None;
     if (!first.matcher)
-        return QStringLiteral("найдено только по совпадению строки");
+        return SearchDoubt::LiteralOnly;
     const QStringList unmatched = first.matcher->unmatchedWords();
-    if (!unmatched.isEmpty())
-        return QStringLiteral("не все слова поняты: %1").arg(unmatched.join(u", "));
+    if (!unmatched.isEmpty()) {
+        values = unmatched;
+        return SearchDoubt::WordsNotUnderstood;
+    }
     if (!first.match.complete)
-        return QStringLiteral("найдено по части слов");
+        return SearchDoubt::PartOfWords;
     const std::vector<QueryWord>& words = first.matcher->variant().words;
     const bool corrected = std::any_of(words.begin(), words.end(), [](const QueryWord& w) { return w.correction >= 0 && !w.inflection; });
     if (corrected || first.matcher->variant().retyped)
-        return QStringLiteral("исправлена опечатка или раскладка");
+        return SearchDoubt::Corrected;
     for (const QueryWord& w : words)
-        if (w.byPart)
-            return QStringLiteral("слово понято по его части: %1 → %2").arg(w.typed, w.text);
+        if (w.byPart) {
+            values = {w.typed, w.text};
+            return SearchDoubt::ReadByPart;
+        }
     if (!m_corpus.childRows(first.row).empty())
-        return QStringLiteral("найдена только рубрика с подрубриками");
+        return SearchDoubt::CategoryWithSubdivisions;
     // Sure only when the text is an index term as a whole or the entry's very name: words that
     // merely occur in a title may be meant otherwise.
     if (!first.match.indexWholeQuery && first.match.nameEqualsQuery == 0)
-        return QStringLiteral("слова найдены в названии, но текст — не термин указателя и не название целиком");
+        return SearchDoubt::NotIndexTermOrTitle;
     const auto category = [this](int row) { return m_corpus.foldedRow(row).left(std::min(3, m_corpus.codeLength(row))); };
     const QStringView firstCategory = category(first.row);
     // The index gives the term codes of other categories too: coders record it either way.
@@ -728,8 +726,10 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
         for (const SearchCorpus::TermCode& c : m_corpus.termCodes(first.match.term))
             if (category(c.row) != firstCategory && !m_corpus.isBlock(c.row))
                 others << m_corpus.shownText(c.row).section(u' ', 0, 0);
-        if (!others.isEmpty())
-            return QStringLiteral("термин кодируют и иначе: %1").arg(others.join(u", "));
+        if (!others.isEmpty()) {
+            values = others;
+            return SearchDoubt::CodedOtherwise;
+        }
     }
     // Another category about as likely as the first line's: the text may mean either.
     double best = first.relevance;
@@ -739,10 +739,12 @@ QString SearchEngine::Run::unsureReason(const std::vector<const Candidate*>& lis
     for (std::size_t i = 1; i < listed.size(); ++i) {
         const Candidate& other = *listed[i];
         // A block is no other reading: it cannot be recorded, and holds the first line if anything.
-        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) && other.relevance >= best - closeReadings)
-            return QStringLiteral("близкие варианты: %1").arg(m_corpus.shownText(other.row).section(u' ', 0, 0));
+        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) && other.relevance >= best - closeReadings) {
+            values = {m_corpus.shownText(other.row).section(u' ', 0, 0)};
+            return SearchDoubt::CloseReadings;
+        }
     }
-    return {};
+    return SearchDoubt::None;
 }
 
 SearchEngine::SearchEngine(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms,

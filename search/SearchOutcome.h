@@ -30,28 +30,57 @@ struct SearchHit
     SearchStage stage = SearchStage::Literal;
     std::vector<HighlightRange> highlights; // sorted, not overlapping
     QStringList matchedWords;               // the query's words the entry matched, as typed (folded)
-    QString note;                           // how the entry was found when it says more: "по указателю: аднексит"
     QString term;                           // the index's term that names the entry, when one does
     double relevance = 0;
+};
+
+// How the listed entries were found beyond the literal fragment; the layer that shows an outcome
+// words them.
+struct SearchFinding
+{
+    enum class Kind {
+        IgnoringYo,      // "ё" and "е" read as one letter
+        ByCode,          // values: the codes read
+        WordsInAnyOrder, // the query's words in any order and form
+        PartOfWords,     // only some of the query's words
+        LayoutRetyped,   // values: the query retyped in the other layout
+        IndexTerm,       // values: the index's term
+        Corrected,       // values: the correction, "пневмания → пневмония"
+        NotFound,        // values: the query's words that nothing matched
+        WithdrawnOnly,   // only entries withdrawn from the classification matched
+    };
+    Kind kind = Kind::WordsInAnyOrder;
+    QStringList values;
+    bool operator==(const SearchFinding&) const = default;
+};
+
+// Why the first line cannot be trusted as the code meant.
+enum class SearchDoubt {
+    None,                     // it can
+    NothingFound,             // there is no first line
+    LiteralOnly,              // only the search statement's fragment found it
+    WordsNotUnderstood,       // values: the words nothing matched
+    PartOfWords,              // it holds only some of the query's words
+    Corrected,                // a typo or the layout was corrected
+    ReadByPart,               // values: the word as typed, the known word it was read by
+    CategoryWithSubdivisions, // only a category that has subdivisions
+    NotIndexTermOrTitle,      // the words are in its title, but the text is not a term or the title
+    CodedOtherwise,           // values: the other codes the index gives the term
+    CloseReadings,            // values: the code of another reading about as likely
 };
 
 struct SearchOutcome
 {
     std::vector<SearchHit> hits; // best first
-    // How entries were found beyond the literal fragment, for a status line ("найдено по коду
-    // S42.3", "исправлено: пневмания → пневмония", "не найдено: ст").
-    QStringList notes;
+    std::vector<SearchFinding> findings;
     // The misspelt words the list was found with, corrected: "пневмания → пневмония".
     QStringList corrections;
-    // "Найдено: 12", then the notes after "; "; "Ничего не найдено" when there are no hits.
-    QString description;
     // Only entries withdrawn from the classification matched, so they are listed after all.
     bool withdrawnOnly = false;
-    // Whether the first line can be trusted as the code meant; when not, unsure says why in words
-    // a clerk understands ("не все слова поняты: …", "найдено по части слов", "исправлена опечатка",
-    // "найдена только рубрика с подрубриками", "близкие варианты: …").
+    // Whether the first line can be trusted as the code meant; when not, doubt says why.
     bool sure = false;
-    QString unsure;
+    SearchDoubt doubt = SearchDoubt::NothingFound;
+    QStringList doubtValues;
 };
 
 // The stage's name in machine-readable output ("literal", "yo", "code", ...).

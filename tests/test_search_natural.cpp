@@ -9,6 +9,7 @@
 #include "SearchSetup.h"
 #include "SearchFolding.h"
 #include "SearchText.h"
+#include "SearchWording.h"
 #include "TermsIndex.h"
 #include "TestEnvironment.h"
 
@@ -180,7 +181,7 @@ void TestSearchNatural::recall()
         ++counts.of;
         const QString where = QStringLiteral("\"%1\" -> %2 at %3 (first: %4); %5")
                                   .arg(q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
-                                       rows.empty() ? QStringLiteral("none") : m_engine->shownText(rows.front()), outcome.description);
+                                       rows.empty() ? QStringLiteral("none") : m_engine->shownText(rows.front()), SearchWording::description(outcome));
         if (!inShown(rank))
             qInfo().noquote() << QStringLiteral("miss (%1): ").arg(q.kind) + where;
         else if (rank != 0)
@@ -278,10 +279,10 @@ void TestSearchNatural::neverTheOpposite()
     std::vector<int> rows;
     for (const SearchHit& hit : outcome.hits)
         rows.push_back(hit.row);
-    QVERIFY2(!rows.empty(), qPrintable(outcome.description));
+    QVERIFY2(!rows.empty(), qPrintable(SearchWording::description(outcome)));
     QCOMPARE(m_engine->shownText(rows.front()).section(u' ', 0, 0), first);
     const int opposite = rankOf(rows, below);
-    QVERIFY2(opposite != 0, qPrintable(outcome.description));
+    QVERIFY2(opposite != 0, qPrintable(SearchWording::description(outcome)));
     for (const QString& correction : outcome.corrections) {
         const QString from = correction.section(QStringLiteral(" → "), 0, 0);
         const QString to = correction.section(QStringLiteral(" → "), 1);

@@ -2,6 +2,7 @@
 #include "KeyboardLayout.h"
 #include "SearchEngine.h"
 #include "SearchText.h"
+#include "SearchWording.h"
 #include "TermsIndex.h"
 
 #include <QElapsedTimer>
@@ -332,14 +333,14 @@ void TestSearchEngine::stages()
     QFETCH(SearchStage, lastStage);
     const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     QCOMPARE(codesOf(outcome).join(u' '), codes.join(u' '));
-    QCOMPARE(outcome.notes, notes);
+    QCOMPARE(SearchWording::findings(outcome), notes);
     if (!outcome.hits.empty())
         QCOMPARE(outcome.hits.back().stage, lastStage);
     QCOMPARE(outcome.withdrawnOnly, notes.contains(QStringLiteral("только записи, исключённые из классификации")));
     QString description = codes.isEmpty() ? QStringLiteral("Ничего не найдено") : QStringLiteral("Найдено: %1").arg(codes.size());
     for (const QString& note : notes)
         description += QStringLiteral("; ") + note;
-    QCOMPARE(outcome.description, description);
+    QCOMPARE(SearchWording::description(outcome), description);
 }
 
 void TestSearchEngine::ranking_data()
@@ -427,11 +428,12 @@ void TestSearchEngine::ranking()
         QVERIFY2(codes.isEmpty(), qPrintable(codes.join(u' ')));
     for (const QString& code : absent)
         QVERIFY2(!codes.contains(code), qPrintable(codes.join(u' ')));
+    const QStringList notes = SearchWording::findings(outcome);
     if (!note.isEmpty())
-        QVERIFY2(outcome.notes.contains(note), qPrintable(outcome.description));
+        QVERIFY2(notes.contains(note), qPrintable(SearchWording::description(outcome)));
     if (!notNote.isEmpty())
-        QVERIFY2(std::none_of(outcome.notes.begin(), outcome.notes.end(), [&](const QString& n) { return n.startsWith(notNote); }),
-                 qPrintable(outcome.description));
+        QVERIFY2(std::none_of(notes.begin(), notes.end(), [&](const QString& n) { return n.startsWith(notNote); }),
+                 qPrintable(SearchWording::description(outcome)));
 }
 
 void TestSearchEngine::firstLineSure_data()
@@ -456,7 +458,7 @@ void TestSearchEngine::firstLineSure()
     const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     QVERIFY(!outcome.hits.empty());
     QCOMPARE(outcome.sure, unsure.isEmpty());
-    QVERIFY2(unsure.isEmpty() ? outcome.unsure.isEmpty() : outcome.unsure.startsWith(unsure), qPrintable(outcome.unsure));
+    QVERIFY2(unsure.isEmpty() ? SearchWording::doubt(outcome).isEmpty() : SearchWording::doubt(outcome).startsWith(unsure), qPrintable(SearchWording::doubt(outcome)));
 }
 
 void TestSearchEngine::highlights_data()
@@ -557,7 +559,7 @@ void TestSearchEngine::literalInClassificationOrder()
     QCOMPARE(codesOf(outcome), (QStringList{"S42.30", "S42.3", "T92.1"}));
     for (const SearchHit& hit : outcome.hits)
         QCOMPARE(hit.stage, SearchStage::Literal);
-    QCOMPARE(outcome.description, QStringLiteral("Найдено: 3"));
+    QCOMPARE(SearchWording::description(outcome), QStringLiteral("Найдено: 3"));
 }
 
 void TestSearchEngine::withoutWithdrawnFlags()

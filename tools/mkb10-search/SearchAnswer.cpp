@@ -1,6 +1,7 @@
 #include "SearchAnswer.h"
 
 #include "EntryText.h"
+#include "SearchWording.h"
 
 #include <QJsonArray>
 
@@ -68,18 +69,18 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
             {QStringLiteral("pairs"), QJsonArray::fromStringList(DualCoding::codes(text))},
             {QStringLiteral("relevance"), std::round(hit.relevance * 1000) / 1000},
         };
-        if (!hit.note.isEmpty())
-            entry.insert(QStringLiteral("note"), hit.note);
+        if (const QString note = SearchWording::hitNote(hit); !note.isEmpty())
+            entry.insert(QStringLiteral("note"), note);
         entries.append(entry);
     }
     QJsonObject answer{
         {QStringLiteral("query"), query},
-        {QStringLiteral("description"), outcome.description},
-        {QStringLiteral("notes"), QJsonArray::fromStringList(outcome.notes)},
+        {QStringLiteral("description"), SearchWording::description(outcome)},
+        {QStringLiteral("notes"), QJsonArray::fromStringList(SearchWording::findings(outcome))},
         {QStringLiteral("corrections"), QJsonArray::fromStringList(outcome.corrections)},
         {QStringLiteral("found"), qint64(outcome.hits.size())},
         {QStringLiteral("sure"), outcome.sure},
-        {QStringLiteral("unsure"), outcome.sure ? QJsonValue() : QJsonValue(outcome.unsure)},
+        {QStringLiteral("unsure"), outcome.sure ? QJsonValue() : QJsonValue(SearchWording::doubt(outcome))},
         {QStringLiteral("entries"), entries},
         {QStringLiteral("edition"), editionJson(edition)},
     };

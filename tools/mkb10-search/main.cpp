@@ -9,6 +9,7 @@
 #include "SearchAnswer.h"
 #include "SearchService.h"
 #include "SearchSetup.h"
+#include "SearchWording.h"
 #include "SiteSettings.h"
 
 #include <QCommandLineParser>
@@ -254,7 +255,7 @@ int answer(const SearchService& service, Database& database, const Options& opti
         for (const QString& line : SearchAnswer::lines(result.outcome, *service.engine(), options.limit))
             print(stdout, line);
     if (options.verbose)
-        print(stderr, result.outcome.description);
+        print(stderr, SearchWording::description(result.outcome));
     return result.outcome.hits.empty() ? NothingFound : Found;
 }
 
