@@ -189,7 +189,7 @@ void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
     // A title that covers the unspecified case names no narrower one: "хроническая или
     // неуточненная", "неуточненная как острая или хроническая".
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const auto unspecified = [&](std::size_t k) { return k < spans.size() && spans[k].text.startsWith(u"неуточн"); };
+        const auto unspecified = [&](std::size_t k) { return k < spans.size() && SearchWordClasses::isUnspecifiedWord(spans[k].text); };
         if (i + 2 < spans.size() && spans[i + 1].text == u"или" && unspecified(i + 2))
             rowWords[codeWords + i].significant = false;
         if (unspecified(i) && i + 1 < spans.size() && spans[i + 1].text == u"как")

@@ -22,8 +22,6 @@ namespace {
 constexpr QChar separator = u'\n';
 // When no entry matches every word: the entries matching at least this share of the best one's
 // weight, at most this many.
-constexpr double partialShareOfBest = 0.5;
-constexpr std::size_t partialLimit = 100;
 // Index terms named in the status line.
 constexpr int termsNoted = 3;
 
@@ -123,8 +121,6 @@ private:
     // Why the first line may not be the code meant, None when it can be trusted; values get what
     // the doubt names.
     SearchDoubt doubtOf(const std::vector<const Candidate*>& listed, QStringList& values) const;
-    // Relevance within which another category's entry makes the first line unsure.
-    static constexpr double closeReadings = 1.0;
     SearchStage stageOf(const WordMatcher::RowMatch& m, const WordMatcher& matcher) const;
     void attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m);
     std::vector<HighlightRange> highlightsOf(const Candidate& c) const;
@@ -355,7 +351,7 @@ void SearchEngine::Run::addPartial()
         best = std::max(best, m.matchedWeight);
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < m_partial.size(); ++i) {
-        if (m_partial[i].second.matchedWeight < partialShareOfBest * best)
+        if (m_partial[i].second.matchedWeight < SearchRanking::partialShareOfBest * best)
             continue;
         Candidate trial;
         trial.row = m_partial[i].second.row;
@@ -364,7 +360,7 @@ void SearchEngine::Run::addPartial()
         order.emplace_back(-relevanceOf(trial), i);
     }
     std::sort(order.begin(), order.end());
-    for (std::size_t k = 0; k < order.size() && k < partialLimit; ++k) {
+    for (std::size_t k = 0; k < order.size() && k < SearchRanking::partialLimit; ++k) {
         const auto& [matcher, m] = m_partial[order[k].second];
         if (isCandidate(m.row))
             continue;
@@ -510,7 +506,7 @@ int SearchEngine::Run::finalCodeUnder(int category, const std::vector<int>& inde
             if (index < 0 || m_corpus.rows().isWithdrawn(child))
                 continue;
             const Candidate& d = m_candidates[std::size_t(index)];
-            if (!d.matcher || d.match.contradiction || d.match.matchedWeight + 1e-9 < matched || d.relevance <= best)
+            if (!d.matcher || d.match.contradiction || d.match.matchedWeight + SearchRanking::sameWeight < matched || d.relevance <= best)
                 continue;
             chosen = child;
             best = d.relevance;
@@ -522,11 +518,7 @@ int SearchEngine::Run::finalCodeUnder(int category, const std::vector<int>& inde
                     continue;
                 const QStringView text = m_corpus.foldedRow(child);
                 const QStringView code = text.left(m_corpus.codeLength(child));
-                const bool unspecified = text.contains(u"неуточн");
-                const int childRank = code.endsWith(u'9') ? (unspecified ? 4 : 3)
-                                      : !open && text.contains(u"закрыт") ? 2
-                                      : unspecified                         ? 1
-                                                                            : 0;
+                const int childRank = SearchRanking::defaultSubdivisionRank(code, text, open);
                 if (childRank > rank) {
                     rank = childRank;
                     chosen = child;
@@ -739,7 +731,7 @@ SearchDoubt SearchEngine::Run::doubtOf(const std::vector<const Candidate*>& list
     for (std::size_t i = 1; i < listed.size(); ++i) {
         const Candidate& other = *listed[i];
         // A block is no other reading: it cannot be recorded, and holds the first line if anything.
-        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) && other.relevance >= best - closeReadings) {
+        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) && other.relevance >= best - SearchRanking::closeReadings) {
             values = {m_corpus.shownText(other.row).section(u' ', 0, 0)};
             return SearchDoubt::CloseReadings;
         }

@@ -1,5 +1,7 @@
 #include "SearchRanking.h"
 
+#include "SearchWordClasses.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,6 +100,16 @@ double relevance(const Features& f)
     if (f.commonWhileTyping)
         score += commonWhileTypingWeight;
     return score;
+}
+
+int defaultSubdivisionRank(QStringView code, QStringView foldedText, bool openSaid)
+{
+    const bool unspecified = SearchWordClasses::saysUnspecified(foldedText);
+    if (code.endsWith(u'9'))
+        return unspecified ? 4 : 3;
+    if (!openSaid && foldedText.contains(u"закрыт"))
+        return 2;
+    return unspecified ? 1 : 0;
 }
 
 } // namespace SearchRanking

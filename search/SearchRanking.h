@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QStringView>
+
+#include <cstddef>
+
 // How the search orders what it finds: what each entry's match is made of, and the one function
 // that turns that into a place in the list. Every weight lives here.
 namespace SearchRanking {
@@ -83,5 +87,22 @@ struct Features
 
 // Higher is listed first; equal values keep classification order.
 double relevance(const Features& f);
+
+// Matched weights this close count as equal (sums of the same weights in another order).
+inline constexpr double sameWeight = 1e-9;
+
+// The query's words not all found in one entry: entries matching part of them are listed when they
+// match at least this share of the best part's weight, and at most this many.
+inline constexpr double partialShareOfBest = 0.5;
+inline constexpr std::size_t partialLimit = 100;
+
+// Another category's entry within this relevance of the first line's makes it unsure.
+inline constexpr double closeReadings = 1.0;
+
+// When no subdivision of a category matches all the category matched, the one a coder records for
+// the words as they stand, by the subdivision's code and folded text: higher first; 0 for none of
+// these. The classification's unspecified one (".9", best with "неуточненный"), for an injury not
+// said to be open the closed one, then any other that says "неуточненный".
+int defaultSubdivisionRank(QStringView code, QStringView foldedText, bool openSaid);
 
 } // namespace SearchRanking

@@ -114,7 +114,17 @@ QStringView negationBase(QStringView word)
 
 bool isNeutralNameWord(QStringView word)
 {
-    return isStopWord(word) || word.startsWith(u"неуточн") || word.startsWith(u"уточн");
+    return isStopWord(word) || isUnspecifiedWord(word) || word.startsWith(u"уточн");
+}
+
+bool isUnspecifiedWord(QStringView word)
+{
+    return word.startsWith(u"неуточн");
+}
+
+bool saysUnspecified(QStringView text)
+{
+    return text.contains(u"неуточн");
 }
 
 } // namespace SearchWordClasses

@@ -40,4 +40,9 @@ QStringView negationBase(QStringView word);
 // "без уточнения").
 bool isNeutralNameWord(QStringView word);
 
+// "неуточненный" in any form: the classification's word for the case left unspecified.
+bool isUnspecifiedWord(QStringView word);
+// The text has such a word.
+bool saysUnspecified(QStringView text);
+
 } // namespace SearchWordClasses

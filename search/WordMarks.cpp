@@ -1,5 +1,7 @@
 #include "WordMarks.h"
 
+#include "SearchWordClasses.h"
+
 #include <algorithm>
 #include <array>
 
@@ -261,7 +263,7 @@ std::vector<Constraint> constraintsOf(std::span<const Word> words, std::span<con
         }
         // "неуточненной степени", "степени неуточненной": no number fits.
         const auto unspecified = [&](int k) {
-            return k >= 0 && k < n && words[std::size_t(k)].text.startsWith(u"неуточн");
+            return k >= 0 && k < n && SearchWordClasses::isUnspecifiedWord(words[std::size_t(k)].text);
         };
         if (unspecified(i - 1) || (unspecified(i + 1) && !words[std::size_t(i + 1)].breakBefore))
             add(out, a, 0);
