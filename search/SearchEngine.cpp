@@ -68,6 +68,50 @@ QString stageName(SearchStage stage)
     return {};
 }
 
+QString placementName(SearchPlacement placement)
+{
+    switch (placement) {
+    case SearchPlacement::Relevance:
+        return QStringLiteral("relevance");
+    case SearchPlacement::FinalCode:
+        return QStringLiteral("finalCode");
+    case SearchPlacement::AboveBlock:
+        return QStringLiteral("aboveBlock");
+    case SearchPlacement::Etiology:
+        return QStringLiteral("etiology");
+    }
+    return {};
+}
+
+QString doubtName(SearchDoubt doubt)
+{
+    switch (doubt) {
+    case SearchDoubt::None:
+        return QStringLiteral("none");
+    case SearchDoubt::NothingFound:
+        return QStringLiteral("nothingFound");
+    case SearchDoubt::LiteralOnly:
+        return QStringLiteral("literalOnly");
+    case SearchDoubt::WordsNotUnderstood:
+        return QStringLiteral("wordsNotUnderstood");
+    case SearchDoubt::PartOfWords:
+        return QStringLiteral("partOfWords");
+    case SearchDoubt::Corrected:
+        return QStringLiteral("corrected");
+    case SearchDoubt::ReadByPart:
+        return QStringLiteral("readByPart");
+    case SearchDoubt::CategoryWithSubdivisions:
+        return QStringLiteral("categoryWithSubdivisions");
+    case SearchDoubt::NotIndexTermOrTitle:
+        return QStringLiteral("notIndexTermOrTitle");
+    case SearchDoubt::CodedOtherwise:
+        return QStringLiteral("codedOtherwise");
+    case SearchDoubt::CloseReadings:
+        return QStringLiteral("closeReadings");
+    }
+    return {};
+}
+
 // One search: the candidates each stage finds, their features, and the list they make.
 class SearchEngine::Run
 {
@@ -98,6 +142,7 @@ private:
         double relevance = 0;
         std::vector<HighlightRange> fragment; // the fragment's occurrences, for the literal stages
         bool partial = false;
+        SearchPlacement placement = SearchPlacement::Relevance;
     };
     Candidate& candidate(int row, SearchStage stage);
     void addWords(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches);
@@ -105,7 +150,7 @@ private:
     bool mayBeOtherLayout() const;
     std::vector<int> finalCodesFirst(const std::vector<int>& order);
     // Moves a block or class from the first place below the first entry that can be recorded.
-    void noBlockFirst(std::vector<int>& order) const;
+    void noBlockFirst(std::vector<int>& order);
     // Puts the etiology (†) a first manifestation (*) points to above it.
     void etiologyFirst(std::vector<int>& order);
     // The candidate for row, made when it is none, found the way the candidate by was.
@@ -117,7 +162,8 @@ private:
     bool lies(int row, int ancestor) const;
     bool isCandidate(int row) const { return m_candidateOf[std::size_t(row)] >= 0; }
     bool foundInForce() const;
-    double relevanceOf(const Candidate& c) const;
+    SearchRanking::Features featuresOf(const Candidate& c) const;
+    double relevanceOf(const Candidate& c) const { return SearchRanking::relevance(featuresOf(c)); }
     // Why the first line may not be the code meant, None when it can be trusted; values get what
     // the doubt names.
     SearchDoubt doubtOf(const std::vector<const Candidate*>& listed, QStringList& values) const;
@@ -248,7 +294,7 @@ SearchStage SearchEngine::Run::stageOf(const WordMatcher::RowMatch& m, const Wor
     return SearchStage::Words;
 }
 
-double SearchEngine::Run::relevanceOf(const Candidate& c) const
+SearchRanking::Features SearchEngine::Run::featuresOf(const Candidate& c) const
 {
     SearchRanking::Features f;
     f.code = c.code;
@@ -270,7 +316,7 @@ double SearchEngine::Run::relevanceOf(const Candidate& c) const
     f.unaskedPerinatal = !m_newbornsAsked && c.code == SearchRanking::CodeMatch::None && m_corpus.isPerinatal(c.row);
     f.unaskedMalignant = !m_tumourAsked && c.code == SearchRanking::CodeMatch::None && m_corpus.isMalignant(c.row);
     f.commonWhileTyping = m_oneWordBegun && c.code == SearchRanking::CodeMatch::None && m_corpus.isCommon(c.row);
-    return SearchRanking::relevance(f);
+    return f;
 }
 
 void SearchEngine::Run::attach(Candidate& c, const WordMatcher& matcher, const WordMatcher::RowMatch& m)
@@ -550,6 +596,7 @@ std::vector<int> SearchEngine::Run::finalCodesFirst(const std::vector<int>& orde
             const int finalRow = finalCodeUnder(row, indexChoices);
             if (finalRow >= 0 && !placed[std::size_t(finalRow)]) {
                 out.push_back(listedFor(finalRow, index));
+                m_candidates[std::size_t(out.back())].placement = SearchPlacement::FinalCode;
                 placed[std::size_t(finalRow)] = true;
             }
         }
@@ -606,11 +653,12 @@ void SearchEngine::Run::etiologyFirst(std::vector<int>& order)
     }
     if (chosen < 0)
         return;
+    m_candidates[std::size_t(chosen)].placement = SearchPlacement::Etiology;
     std::erase(order, chosen);
     order.insert(order.begin(), chosen);
 }
 
-void SearchEngine::Run::noBlockFirst(std::vector<int>& order) const
+void SearchEngine::Run::noBlockFirst(std::vector<int>& order)
 {
     // A block or a class cannot be recorded: the first entry that can stands above it, unless its
     // range was typed.
@@ -622,8 +670,10 @@ void SearchEngine::Run::noBlockFirst(std::vector<int>& order) const
     const auto recordable = std::find_if(order.begin(), order.end(), [this](int index) {
         return !m_corpus.isBlock(m_candidates[std::size_t(index)].row);
     });
-    if (recordable != order.end())
+    if (recordable != order.end()) {
+        m_candidates[std::size_t(*recordable)].placement = SearchPlacement::AboveBlock;
         std::rotate(order.begin(), recordable, recordable + 1);
+    }
 }
 
 SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
@@ -662,6 +712,8 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
         hit.stage = c->stage;
         hit.highlights = highlightsOf(*c);
         hit.relevance = c->relevance;
+        hit.features = featuresOf(*c);
+        hit.placement = c->placement;
         if (c->matcher)
             hit.matchedWords = c->matcher->matchedWords(c->match);
         // The term is shown only on the entries it names (or that lie under one it names), never

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchRanking.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,14 @@ struct HighlightRange
     bool operator==(const HighlightRange&) const = default;
 };
 
+// Why an entry stands where it does in the list.
+enum class SearchPlacement {
+    Relevance, // its relevance
+    FinalCode, // the final code a coder records for a category listed, right above that category
+    AboveBlock, // the first entry that can be recorded, above a block that cannot
+    Etiology,  // the etiology (†) a manifestation's (*) name points to, above the manifestation
+};
+
 struct SearchHit
 {
     int row = -1; // index into ClassifierRows
@@ -32,6 +42,8 @@ struct SearchHit
     QStringList matchedWords;               // the query's words the entry matched, as typed (folded)
     QString term;                           // the index's term that names the entry, when one does
     double relevance = 0;
+    SearchRanking::Features features; // what the relevance was made of (SearchRanking::explain)
+    SearchPlacement placement = SearchPlacement::Relevance;
 };
 
 // How the listed entries were found beyond the literal fragment; the layer that shows an outcome
@@ -85,3 +97,7 @@ struct SearchOutcome
 
 // The stage's name in machine-readable output ("literal", "yo", "code", ...).
 QString stageName(SearchStage stage);
+// The same for a placement ("relevance", "finalCode", "aboveBlock", "etiology") and a doubt
+// ("none", "wordsNotUnderstood", ...).
+QString placementName(SearchPlacement placement);
+QString doubtName(SearchDoubt doubt);

@@ -74,32 +74,59 @@ double wordWeight(int entriesHolding, int entries, bool qualifier)
     return std::log(1.0 + (all - n + 0.5) / (n + 0.5)) * (qualifier ? qualifierShare : 1.0);
 }
 
+namespace {
+
+// Calls add(feature, value, score) for every part of an entry's relevance. relevance() and
+// explain() both read the weights through here, so an explanation always adds up.
+template <typename Add>
+void addContributions(const Features& f, Add&& add)
+{
+    if (f.code != CodeMatch::None) {
+        add("code", f.code == CodeMatch::Exact ? 2 : 1, f.code == CodeMatch::Exact ? exactCodeWeight : underCodeWeight);
+        add("codeReading", f.codeReading, -codeReadingPenalty * f.codeReading);
+    }
+    add("matchedWeight", f.matchedWeight, matchedWeightWeight * f.matchedWeight);
+    add("nameEqualsQuery", f.nameEqualsQuery,
+        f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0);
+    if (f.indexLevel > 0) {
+        const double share = f.complete ? 1.0 : indexPartShare;
+        add("index", 1, indexWeight * share);
+        add("indexLevel", f.indexLevel, -indexLevelPenalty * (f.indexLevel - 1) * share);
+        add("indexCodeRank", f.indexCodeRank, -indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted) * share);
+        add("indexUntyped", f.indexUntyped, -indexUntypedPenalty * std::min(f.indexUntyped, indexUntypedCounted) * share);
+    }
+    if (f.indexWholeQuery && f.indexLevel == 1 && f.indexCodeRank == 0 && f.complete)
+        add("indexWholeQuery", 1, indexWholeQueryWeight);
+    add("inOrder", f.inOrder, inOrderWeight * f.inOrder);
+    add("extraWords", f.extraWords, -extraWordPenalty * std::min(f.extraWords, extraWordsCounted));
+    add("depth", f.depth, -depthPenalty * f.depth);
+    if (f.contradiction)
+        add("contradiction", 1, -contradictionPenalty);
+    if (f.unaskedPerinatal)
+        add("unaskedPerinatal", 1, -unaskedPerinatalPenalty);
+    if (f.unaskedMalignant)
+        add("unaskedMalignant", 1, -unaskedMalignantPenalty);
+    if (f.commonWhileTyping)
+        add("commonWhileTyping", 1, commonWhileTypingWeight);
+}
+
+} // namespace
+
 double relevance(const Features& f)
 {
     double score = 0;
-    score += f.code == CodeMatch::Exact   ? exactCodeWeight - codeReadingPenalty * f.codeReading
-             : f.code == CodeMatch::Under ? underCodeWeight - codeReadingPenalty * f.codeReading
-                                          : 0;
-    score += matchedWeightWeight * f.matchedWeight;
-    score += f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0;
-    if (f.indexLevel > 0)
-        score += (indexWeight - indexLevelPenalty * (f.indexLevel - 1) - indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted) -
-                  indexUntypedPenalty * std::min(f.indexUntyped, indexUntypedCounted)) *
-                 (f.complete ? 1.0 : indexPartShare);
-    if (f.indexWholeQuery && f.indexLevel == 1 && f.indexCodeRank == 0 && f.complete)
-        score += indexWholeQueryWeight;
-    score += inOrderWeight * f.inOrder;
-    score -= extraWordPenalty * std::min(f.extraWords, extraWordsCounted);
-    score -= depthPenalty * f.depth;
-    if (f.contradiction)
-        score -= contradictionPenalty;
-    if (f.unaskedPerinatal)
-        score -= unaskedPerinatalPenalty;
-    if (f.unaskedMalignant)
-        score -= unaskedMalignantPenalty;
-    if (f.commonWhileTyping)
-        score += commonWhileTypingWeight;
+    addContributions(f, [&score](const char*, double, double part) { score += part; });
     return score;
+}
+
+std::vector<Contribution> explain(const Features& f)
+{
+    std::vector<Contribution> out;
+    addContributions(f, [&out](const char* feature, double value, double score) {
+        if (score != 0)
+            out.push_back({feature, value, score});
+    });
+    return out;
 }
 
 int defaultSubdivisionRank(QStringView code, QStringView foldedText, bool openSaid)

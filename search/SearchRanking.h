@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <vector>
 
 // How the search orders what it finds: what each entry's match is made of, and the one function
 // that turns that into a place in the list. Every weight lives here.
@@ -87,6 +88,17 @@ struct Features
 
 // Higher is listed first; equal values keep classification order.
 double relevance(const Features& f);
+
+// One feature's part in a relevance: the feature's name ("matchedWeight"), its value, and what it
+// adds (less than zero: takes away).
+struct Contribution
+{
+    const char* feature = "";
+    double value = 0;
+    double score = 0;
+};
+// The parts of relevance(f) that are not zero, in the order they are added: they sum to it.
+std::vector<Contribution> explain(const Features& f);
 
 // Matched weights this close count as equal (sums of the same weights in another order).
 inline constexpr double sameWeight = 1e-9;

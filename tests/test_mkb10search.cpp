@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <cmath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +44,7 @@ private slots:
     void termsIndexWarning_data();
     void termsIndexWarning();
     void dualCodingInJson();
+    void explained();
     void changedSince_data();
     void changedSince();
     void changedSinceWithoutDates();
@@ -240,6 +243,50 @@ void TestMkb10Search::dualCodingInJson()
     QVERIFY(e11.contains("mark"));
     QVERIFY(e11.value("mark").isNull());
     QCOMPARE(e11.value("pairs").toArray(), QJsonArray{});
+}
+
+// Why each entry stands where it does: the parts of its relevance add up to it, and what placed it
+// is named; the same in text on standard error with --verbose.
+void TestMkb10Search::explained()
+{
+    const Result result = runTool(m_tool, {"--db", m_db->path(), "--json", "--explain", "холера"});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject answer = QJsonDocument::fromJson(result.lines.value(0).toUtf8()).object();
+    QCOMPARE(answer.value("doubt").toString(), QStringLiteral("none"));
+    const QJsonArray entries = answer.value("entries").toArray();
+    QVERIFY(entries.size() >= 2);
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        const QJsonObject explain = entry.value("explain").toObject();
+        QCOMPARE(explain.value("relevance").toDouble(), entry.value("relevance").toDouble());
+        double sum = 0;
+        QStringList features;
+        for (const QJsonValue& part : explain.value("features").toArray()) {
+            sum += part.toObject().value("score").toDouble();
+            features << part.toObject().value("feature").toString();
+        }
+        QVERIFY2(std::abs(sum - explain.value("relevance").toDouble()) < 0.01, qPrintable(features.join(u',')));
+        QVERIFY2(features.contains("matchedWeight"), qPrintable(features.join(u',')));
+        QCOMPARE(explain.value("placement").toString(), QStringLiteral("relevance"));
+    }
+    // A code typed: its category's final code placed above it, and said so; the first line is a
+    // choice the coder did not type.
+    const Result code = runTool(m_tool, {"--db", m_db->path(), "--json", "--explain", "A00"});
+    const QJsonObject byCode = QJsonDocument::fromJson(code.lines.value(0).toUtf8()).object();
+    const QJsonObject first = byCode.value("entries").toArray().first().toObject();
+    QCOMPARE(first.value("code").toString(), QStringLiteral("A00.9"));
+    QCOMPARE(first.value("explain").toObject().value("placement").toString(), QStringLiteral("finalCode"));
+    QVERIFY(byCode.value("doubt").toString() != u"none");
+    // Without --explain the answer stays as it was.
+    const Result plain = runTool(m_tool, {"--db", m_db->path(), "--json", "холера"});
+    const QJsonObject unexplained = QJsonDocument::fromJson(plain.lines.value(0).toUtf8()).object();
+    QVERIFY(!unexplained.contains("doubt"));
+    QVERIFY(!unexplained.value("entries").toArray().first().toObject().contains("explain"));
+
+    const Result verbose = runTool(m_tool, {"--db", m_db->path(), "--verbose", "--limit", "2", "холера", "зюзяблик"});
+    QVERIFY2(verbose.errors.contains(QStringLiteral("A00.9: ")) && verbose.errors.contains(QStringLiteral("matchedWeight")),
+             qPrintable(verbose.errors));
+    QVERIFY2(verbose.errors.contains(QStringLiteral("first line: unsure (wordsNotUnderstood: зюзяблик)")), qPrintable(verbose.errors));
 }
 
 void TestMkb10Search::changedSince_data()

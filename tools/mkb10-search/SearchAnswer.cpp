@@ -1,6 +1,7 @@
 #include "SearchAnswer.h"
 
 #include "EntryText.h"
+#include "SearchExplanation.h"
 #include "SearchWording.h"
 
 #include <QJsonArray>
@@ -50,7 +51,7 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
 }
 
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
-             const std::optional<Edition>& edition, const QJsonObject& source)
+             const std::optional<Edition>& edition, const QJsonObject& source, bool explained)
 {
     QJsonArray entries;
     for (std::size_t i = 0; i < shownCount(outcome, limit); ++i) {
@@ -71,6 +72,8 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         };
         if (const QString note = SearchWording::hitNote(hit); !note.isEmpty())
             entry.insert(QStringLiteral("note"), note);
+        if (explained)
+            entry.insert(QStringLiteral("explain"), SearchExplanation::json(hit));
         entries.append(entry);
     }
     QJsonObject answer{
@@ -86,6 +89,8 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
     };
     if (!source.isEmpty())
         answer.insert(QStringLiteral("source"), source);
+    if (explained)
+        answer.insert(QStringLiteral("doubt"), doubtName(outcome.doubt));
     return compact(answer);
 }
 

@@ -20,9 +20,11 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
 // "name", "stage", "matched", "note", "subdivisions", "final", "withdrawn", "mark" ("†", "*" or
 // null), "pairs" (the codes the name pairs the entry with), "relevance"}],
 // "edition": {"text", "oid", "version", "date"}} (the edition's parts null when unknown), and
-// "source" when given (sourceJson).
+// "source" when given (sourceJson). Explained, each entry also has "explain"
+// (SearchExplanation::json) and the answer "doubt", the name of the first line's doubt ("none" when
+// it is sure).
 QString json(const QString& query, const SearchOutcome& outcome, const SearchEngine& engine, int limit,
-             const std::optional<Edition>& edition, const QJsonObject& source = {});
+             const std::optional<Edition>& edition, const QJsonObject& source = {}, bool explained = false);
 
 // Which classification answered: {"database": the one opened, "fallback": whether it answers in
 // place of the settings' one, "unavailable": that one or null, "reason": why not, in Russian, or

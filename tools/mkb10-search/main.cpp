@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "SearchAnswer.h"
+#include "SearchExplanation.h"
 #include "SearchService.h"
 #include "SearchSetup.h"
 #include "SearchWording.h"
@@ -36,7 +37,7 @@ struct OutputError
 };
 
 const char usageText[] =
-    "usage: mkb10-search [--db <database>] [--limit N] [--verbose] [--json] <query...>\n"
+    "usage: mkb10-search [--db <database>] [--limit N] [--verbose] [--json [--explain]] <query...>\n"
     "       mkb10-search [options] -      (queries from standard input, one a line)\n"
     "       mkb10-search [--db <database>] --version\n"
     "       mkb10-search [--db <database>] [--json] --changed-since YYYY-MM-DD\n"
@@ -51,11 +52,15 @@ const char usageText[] =
     "  --version        print the tool's version, the database it reads, with which login, and\n"
     "                   the classification's edition there\n"
     "  --limit N        print at most N entries\n"
-    "  --verbose        also print on standard error how the entries were found\n"
+    "  --verbose        also print on standard error how the entries were found, and why each\n"
+    "                   stands where it does: the features and weights that made its relevance,\n"
+    "                   what placed it, and whether the first line is sure\n"
     "  --json           print one JSON object a query instead: the query, the notes, whether\n"
     "                   the first line is sure (\"sure\", and \"unsure\": why not) and the\n"
     "                   entries, each with its code, name, stage, matched words and whether\n"
     "                   it has subdivisions\n"
+    "  --explain        with --json: each entry also \"explain\": its relevance, the features\n"
+    "                   and weights that made it, and what placed it; the answer \"doubt\"\n"
     "  --changed-since YYYY-MM-DD\n"
     "                   list the entries added, renamed or withdrawn on or after that day,\n"
     "                   newest first, one a line: date, code with its mark, name, and\n"
@@ -118,6 +123,7 @@ struct Options
     int limit = -1;
     bool verbose = false;
     bool json = false;
+    bool explain = false;
     bool fromInput = false;
     bool version = false;
     std::optional<QDate> changedSince;
@@ -132,10 +138,11 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     const QCommandLineOption limit(QStringLiteral("limit"), QString(), QStringLiteral("N"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption explain(QStringLiteral("explain"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption changedSince(QStringLiteral("changed-since"), QString(), QStringLiteral("date"));
-    parser.addOptions({db, limit, verbose, json, help, version, changedSince});
+    parser.addOptions({db, limit, verbose, json, explain, help, version, changedSince});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -164,6 +171,7 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     }
     options.verbose = parser.isSet(verbose);
     options.json = parser.isSet(json);
+    options.explain = parser.isSet(explain);
     options.version = parser.isSet(version);
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(changedSince)) {
@@ -250,12 +258,15 @@ int answer(const SearchService& service, Database& database, const Options& opti
         return Failure;
     }
     if (options.json)
-        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition, source));
+        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition, source, options.explain));
     else
         for (const QString& line : SearchAnswer::lines(result.outcome, *service.engine(), options.limit))
             print(stdout, line);
-    if (options.verbose)
+    if (options.verbose) {
         print(stderr, SearchWording::description(result.outcome));
+        for (const QString& line : SearchExplanation::lines(result.outcome, *service.engine(), options.limit))
+            print(stderr, line);
+    }
     return result.outcome.hits.empty() ? NothingFound : Found;
 }
 
