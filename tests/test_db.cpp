@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <ibase.h>
+
 #include <memory>
 
 class TestDb : public QObject
@@ -111,7 +113,7 @@ void TestDb::failingStatementCarriesServerMessage()
         QFAIL("no exception");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("NO_SUCH_TABLE")), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QStringLiteral("Table unknown")), qPrintable(e.message()));
+        QVERIFY2(e.has(isc_dsql_relation_err), qPrintable(e.message()));
         QCOMPARE(e.operation(), QStringLiteral("prepare"));
     }
     // The connection and its transaction survive a failed statement.
@@ -128,6 +130,7 @@ void TestDb::missingFileCarriesServerMessage()
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("missing.gdb")), qPrintable(e.message()));
         QVERIFY(!e.message().contains(ConnectionSettings::classifierParams().password));
+        QCOMPARE(e.codes(), (DbError::Codes{isc_io_error, isc_io_open_err}));
     }
     QVERIFY(!db.isConnected());
 }
