@@ -732,7 +732,7 @@ clinic_read_arguments() {
                 [ $# -ge 2 ] || clinic_die "$1 needs ${clinic_takes[$1]}"
                 clinic_into[$1]=$2
                 shift 2
-            elif [ -n "${clinic_into[$1]+set}" ] && [ "$1" != database ]; then
+            elif [ -n "${clinic_into[$1]+set}" ]; then
                 clinic_into[$1]=1
                 shift
             else
