@@ -1,6 +1,7 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
+#include "FbStatus.h"
 #include "ScratchDatabase.h"
 
 #include <QTest>
@@ -21,6 +22,7 @@ private slots:
     void boundTextParameter();
     void failingStatementCarriesServerMessage();
     void missingFileCarriesServerMessage();
+    void statusCodesSkipArguments();
     void databaseIsReadOnly();
     void queryConnectsWhenNeeded();
     void cleanupTestCase();
@@ -133,6 +135,34 @@ void TestDb::missingFileCarriesServerMessage()
         QCOMPARE(e.codes(), (DbError::Codes{isc_io_error, isc_io_open_err}));
     }
     QVERIFY(!db.isConnected());
+}
+
+// The codes of a status vector, whatever arguments stand between them; warnings are no failure.
+void TestDb::statusCodesSkipArguments()
+{
+    static const char file[] = "/x/MKB10.GDB";
+    const auto text = reinterpret_cast<ISC_STATUS>(file);
+    struct Case
+    {
+        const char* name;
+        std::vector<ISC_STATUS> status;
+        DbError::Codes codes;
+    };
+    const Case cases[] = {
+        {"none", {isc_arg_end}, {}},
+        {"strings and a system error", {isc_arg_gds, isc_io_error, isc_arg_string, text, isc_arg_string, text, isc_arg_gds,
+                                        isc_io_open_err, isc_arg_unix, 2, isc_arg_end},
+         {isc_io_error, isc_io_open_err}},
+        {"a counted string", {isc_arg_gds, isc_random, isc_arg_cstring, 4, text, isc_arg_gds, isc_login, isc_arg_end},
+         {isc_random, isc_login}},
+        {"a number and an SQLSTATE", {isc_arg_gds, isc_sqlerr, isc_arg_number, -204, isc_arg_gds, isc_dsql_relation_err,
+                                      isc_arg_sql_state, text, isc_arg_end},
+         {isc_sqlerr, isc_dsql_relation_err}},
+        {"a warning after the error", {isc_arg_gds, isc_no_priv, isc_arg_warning, isc_read_only_database, isc_arg_end},
+         {isc_no_priv}},
+    };
+    for (const Case& c : cases)
+        QVERIFY2(Fb::statusCodes(c.status.data()) == c.codes, c.name);
 }
 
 void TestDb::databaseIsReadOnly()
