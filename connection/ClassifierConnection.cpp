@@ -8,6 +8,8 @@
 #include "TextHelpers.h"
 #include "UserFolder.h"
 
+#include <ibase.h>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,17 +35,14 @@ QString fallbackDatabaseName(const QString& executableDir)
     return QStringLiteral("localhost:") + defaultDatabasePath(executableDir);
 }
 
-QString heldByAnotherProcess(const QString& engineMessage)
+QString heldByAnotherProcess(const DbError& error)
 {
-    // What the engine says when another process holds the file it needs to itself.
-    static const QString marks[] = {QStringLiteral("Database already opened with engine instance"),
-                                    QStringLiteral("error during \"lock\" operation")};
-    for (const QString& mark : marks)
-        if (engineMessage.contains(mark, Qt::CaseInsensitive))
-            return QStringLiteral("Файл классификатора сейчас открыт другой копией программы (этого или другого "
-                                  "пользователя): закройте её или подождите и повторите поиск — программа "
-                                  "подключится заново.");
-    return {};
+    // Another engine instance (another process, embedded or the server) has the file to itself.
+    if (!error.has(isc_already_opened))
+        return {};
+    return QStringLiteral("Файл классификатора сейчас открыт другой копией программы (этого или другого "
+                          "пользователя): закройте её или подождите и повторите поиск — программа "
+                          "подключится заново.");
 }
 
 QString Fallback::note() const
@@ -53,7 +52,7 @@ QString Fallback::note() const
         .arg(SiteSettings::isServerName(named) ? QStringLiteral("на сервере") : named, reason, opened);
 }
 
-QString unavailableReason(const QString& name, const QString& engineMessage)
+QString unavailableReason(const QString& name, const DbError& error)
 {
     if (!SiteSettings::isServerName(name))
         return QStringLiteral("файл %1 не открывается").arg(name);
@@ -63,23 +62,24 @@ QString unavailableReason(const QString& name, const QString& engineMessage)
         if (!host.startsWith(u'['))
             host = host.section(u':', 0, 0);
     }
-    // What the client and the server say, as a clerk would put it to the administrator.
+    if (dynamic_cast<const ServerNotAnswering*>(&error))
+        return QStringLiteral("сервер %1 не отвечает").arg(host);
+    // What the client and the server report, as a clerk would put it to the administrator.
     struct Reading
     {
-        const char* mark;
+        long code;
         const char* reason;
     };
     static const Reading readings[] = {
-        {"не отвечает", "сервер %1 не отвечает"},
-        {"user name and password are not defined", "сервер %1 не принял логин и пароль из настроек"},
-        {"Unable to complete network request", "сервер %1 недоступен: не запущен или не виден по сети"},
-        {"Failed to establish a connection", "сервер %1 недоступен: не запущен или не виден по сети"},
-        {"no permission", "логину из настроек не разрешено читать классификатор на сервере %1"},
-        {"I/O error", "на сервере %1 нет такой базы или она не открывается"},
-        {"not a valid database", "на сервере %1 нет такой базы или она не открывается"},
+        {isc_login, "сервер %1 не принял логин и пароль из настроек"},
+        {isc_network_error, "сервер %1 недоступен: не запущен или не виден по сети"},
+        {isc_net_connect_err, "сервер %1 недоступен: не запущен или не виден по сети"},
+        {isc_no_priv, "логину из настроек не разрешено читать классификатор на сервере %1"},
+        {isc_io_error, "на сервере %1 нет такой базы или она не открывается"},
+        {isc_bad_db_format, "на сервере %1 нет такой базы или она не открывается"},
     };
     for (const Reading& reading : readings)
-        if (engineMessage.contains(QString::fromUtf8(reading.mark), Qt::CaseInsensitive))
+        if (error.has(reading.code))
             return QString::fromUtf8(reading.reason).arg(host);
     return QStringLiteral("сервер %1 не открыл базу").arg(host);
 }
@@ -117,7 +117,7 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
         return;
     }
     const LocalDatabaseCopy::Copy own = LocalDatabaseCopy::userCopy(name);
-    QString heldFailure;
+    std::optional<DbError> heldFailure;
     if (!own.path.isEmpty()) {
         try {
             attach(database, own.path);
@@ -125,9 +125,9 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
         } catch (const DbError& e) {
             // Held by another program of the user's (the window beside mkb10-search): a copy of
             // this process's own serves as well. Anything else is the file's fault.
-            if (heldByAnotherProcess(e.message()).isEmpty())
+            if (heldByAnotherProcess(e).isEmpty())
                 throw;
-            heldFailure = e.message();
+            heldFailure = e;
         }
     } else if (notes) {
         notes->append(QStringLiteral("Не удалось подготовить личную копию классификатора (%1); открыта временная копия.")
@@ -136,11 +136,13 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
     const LocalDatabaseCopy::Copy mine = LocalDatabaseCopy::privateCopy(name);
     if (mine.path.isEmpty()) {
         const QString why = QStringLiteral("Не удалось скопировать классификатор %1: %2").arg(name, mine.problem);
-        throw DbError(QStringLiteral("attach"), heldFailure.isEmpty() ? why : heldFailure + u'\n' + why);
+        if (!heldFailure)
+            throw DbError(QStringLiteral("attach"), why);
+        throw DbError(QStringLiteral("attach"), heldFailure->message() + u'\n' + why, heldFailure->codes());
     }
     keep(mine.folder);
     attach(database, mine.path);
-    if (!heldFailure.isEmpty() && notes)
+    if (heldFailure && notes)
         notes->append(QStringLiteral("Личная копия классификатора занята другой программой этого пользователя (например, "
                                      "окном программы); открыта временная копия."));
 }
@@ -152,15 +154,18 @@ QString connect(Database& database, const QStringList& arguments, const QString&
     if (notes)
         notes->append(site.problems);
     QStringList failures; // each attempt's name and what the engine said, in order
-    QStringList messages;
+    DbError::Codes codes; // every attempt's, in order
+    QString firstReason;  // why the first attempt failed, in a clerk's words
     QString operation;
     const auto attempt = [&](const QString& name, const std::function<void()>& open) {
         try {
             open();
             return true;
         } catch (const DbError& e) {
+            if (failures.isEmpty())
+                firstReason = unavailableReason(name, e);
             failures << name + QStringLiteral(":\n") + e.message();
-            messages << e.message();
+            codes.insert(codes.end(), e.codes().begin(), e.codes().end());
             operation = e.operation();
             return false;
         }
@@ -176,7 +181,7 @@ QString connect(Database& database, const QStringList& arguments, const QString&
     // A database given on the command line that fails gives way to the program's own file, as it
     // always has, but never in silence.
     if (named || arguments.size() == 1)
-        instead = Fallback{first, unavailableReason(first, messages.first()), QString()};
+        instead = Fallback{first, firstReason, QString()};
     if (named) {
         if (!site.localFallback)
             throw DbError(operation, QStringLiteral("Классификатор %1 из настроек %2 недоступен: %3. Запасной классификатор "
@@ -184,7 +189,8 @@ QString connect(Database& database, const QStringList& arguments, const QString&
                                                     "его разрешает строка Fallback=local в разделе [Database] настроек)."
                                                     "\n\n")
                                          .arg(first, site.databaseFrom, instead->reason)
-                                         + failures.join(QStringLiteral("\n\n")));
+                                         + failures.join(QStringLiteral("\n\n")),
+                          codes);
     }
     const auto answered = [&](const QString& name) {
         if (instead) {
@@ -205,8 +211,11 @@ QString connect(Database& database, const QStringList& arguments, const QString&
     if (attempt(local, [&] { attach(database, local, ConnectionSettings::classifierParams()); }))
         return answered(local);
     const QString attempts = failures.join(QStringLiteral("\n\n"));
-    const QString cause = heldByAnotherProcess(messages.join(u'\n'));
-    throw DbError(operation, cause.isEmpty() ? attempts : cause + QStringLiteral("\n\n") + attempts);
+    const DbError failed(operation, attempts, codes);
+    const QString cause = heldByAnotherProcess(failed);
+    if (cause.isEmpty())
+        throw failed;
+    throw DbError(operation, cause + QStringLiteral("\n\n") + attempts, codes);
 }
 
 } // namespace ClassifierConnection

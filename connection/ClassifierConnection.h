@@ -6,6 +6,7 @@
 #include <optional>
 
 class Database;
+class DbError;
 
 namespace ClassifierConnection {
 
@@ -21,8 +22,8 @@ QString firstDatabaseName(const QStringList& arguments, const QString& executabl
 QString fallbackDatabaseName(const QString& executableDir);
 
 /// One plain Russian sentence saying that another process holds the database and what to do,
-/// when the engine's message says so; empty otherwise.
-QString heldByAnotherProcess(const QString& engineMessage);
+/// when the failure's codes say so; empty otherwise.
+QString heldByAnotherProcess(const DbError& error);
 
 /// Opens one database name (through a server with the site's login). Another user's file (the
 /// installed one) is never opened itself in the embedded engine, which would lock everyone else
@@ -41,8 +42,9 @@ struct Fallback
     QString note() const;
 };
 
-/// Why database name could not be opened, in a few plain Russian words, from the engine's message.
-QString unavailableReason(const QString& name, const QString& engineMessage);
+/// Why database name could not be opened, in a few plain Russian words, from the failure's codes
+/// (a server that did not answer in time: ServerNotAnswering).
+QString unavailableReason(const QString& name, const DbError& error);
 
 /// Connects the way the main window does at start-up: the first name (connectTo). When that fails
 /// and the site's settings named it, the program's own file answers only when the settings allow

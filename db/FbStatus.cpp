@@ -23,10 +23,30 @@ QString statusText(const Status* status)
     return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
 }
 
+std::vector<long> statusCodes(const Status* status)
+{
+    std::vector<long> codes;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end && *item != isc_arg_warning;) {
+        switch (*item) {
+        case isc_arg_gds:
+            codes.push_back(long(item[1]));
+            item += 2;
+            break;
+        case isc_arg_cstring: // its length, then its text
+            item += 3;
+            break;
+        default: // one value: a string, a number, a system's error code, an SQLSTATE
+            item += 2;
+            break;
+        }
+    }
+    return codes;
+}
+
 void check(const Status* status, const char* operation)
 {
     if (status[0] == 1 && status[1] != 0)
-        throw DbError(QString::fromLatin1(operation), statusText(status));
+        throw DbError(QString::fromLatin1(operation), statusText(status), statusCodes(status));
 }
 
 } // namespace Fb

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace Fb {
 
@@ -12,6 +13,10 @@ using Status = std::intptr_t;
 
 // The server's text for a status vector, one line per message of the chain.
 QString statusText(const Status* status);
+
+// The error codes of a status vector (isc_arg_gds items), in order; warnings after the errors
+// are left out.
+std::vector<long> statusCodes(const Status* status);
 
 // Throws DbError for a status vector that carries an error.
 void check(const Status* status, const char* operation);

@@ -27,6 +27,7 @@
 #include <memory>
 #include <thread>
 
+#include <ibase.h>
 #include <sys/stat.h>
 
 #include <arpa/inet.h>
@@ -34,6 +35,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(DbError::Codes)
 
 namespace {
 
@@ -132,6 +135,8 @@ private slots:
     void firstAttemptIsEmbedded();
     void missingFileFallsBackToServer();
     void serverHoldingFileMakesEmbeddedFail();
+    void failureCodes_data();
+    void failureCodes();
     void bothFailing_data();
     void bothFailing();
     void siteSettingsOrder_data();
@@ -214,7 +219,12 @@ void TestConnect::serverHoldingFileMakesEmbeddedFail()
 
     Database embedded(ConnectionSettings::classifierParams());
     embedded.setDatabaseName(m_scratch->path());
-    QVERIFY_THROWS_EXCEPTION(DbError, embedded.connect());
+    try {
+        embedded.connect();
+        QFAIL("attached embedded beside the server");
+    } catch (const DbError& e) {
+        QCOMPARE(e.codes(), (DbError::Codes{isc_io_error, isc_already_opened}));
+    }
 
     Database db(ConnectionSettings::classifierParams());
     ClassifierConnection::connect(db, {}, m_scratch->dir());
@@ -222,18 +232,54 @@ void TestConnect::serverHoldingFileMakesEmbeddedFail()
     QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toLongLong(), 2);
 }
 
+// What the client reports, by code: the program tells failures apart by these, never by the text.
+void TestConnect::failureCodes_data()
+{
+    QTest::addColumn<QString>("name"); // %1: the scratch database's folder
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<DbError::Codes>("codes");
+    const QString right = ConnectionSettings::classifierParams().password;
+    QTest::newRow("a missing file") << QStringLiteral("%1/none.gdb") << right << DbError::Codes{isc_io_error, isc_io_open_err};
+    QTest::newRow("a missing file through the server")
+        << QStringLiteral("localhost:%1/none.gdb") << right << DbError::Codes{isc_io_error, isc_io_open_err};
+    QTest::newRow("a password refused") << QStringLiteral("localhost:%1/MKB10.GDB") << QStringLiteral("Wr0ng-secret")
+                                        << DbError::Codes{isc_login};
+    QTest::newRow("no server on the port") << QStringLiteral("localhost/3059:%1/MKB10.GDB") << right
+                                           << DbError::Codes{isc_network_error, isc_net_connect_err};
+}
+
+void TestConnect::failureCodes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(DbError::Codes, codes);
+    if (name.startsWith(QLatin1String("localhost:")))
+        MKB10_REQUIRE_SERVER_OR_SKIP();
+    ConnectionParams params = ConnectionSettings::classifierParams();
+    params.password = password;
+    Database db(params);
+    db.setDatabaseName(name.arg(m_scratch->dir()));
+    try {
+        db.connect();
+        QFAIL("connected");
+    } catch (const DbError& e) {
+        QCOMPARE(e.codes(), codes);
+        QCOMPARE(e.code(), codes.front());
+    }
+}
+
 void TestConnect::bothFailing_data()
 {
     QTest::addColumn<bool>("wrongPassword");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("no database file") << false << QStringLiteral("MKB10.GDB");
-    QTest::newRow("password refused") << true << QStringLiteral("password");
+    QTest::addColumn<long>("expected"); // among the failure's codes
+    QTest::newRow("no database file") << false << long(isc_io_open_err);
+    QTest::newRow("password refused") << true << long(isc_login);
 }
 
 void TestConnect::bothFailing()
 {
     QFETCH(bool, wrongPassword);
-    QFETCH(QString, expected);
+    QFETCH(long, expected);
     MKB10_REQUIRE_SERVER_OR_SKIP();
     QTemporaryDir empty;
     const QString dir = wrongPassword ? m_scratch->dir() : empty.path();
@@ -255,7 +301,7 @@ void TestConnect::bothFailing()
         ClassifierConnection::connect(db, {dir + QStringLiteral("/missing.gdb")}, dir);
         QFAIL("no exception");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(expected, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("MKB10.GDB")) && e.has(expected), qPrintable(e.message()));
         QVERIFY(!e.message().contains(wrong));
         QVERIFY(!e.message().contains(QStringLiteral("tulipwood")));
     }
@@ -382,33 +428,34 @@ void TestConnect::fallbackSetting()
 void TestConnect::unavailableReason_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<long>("code"); // the failure's main code; 0: the server did not answer in time
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not answering") << QStringLiteral("clinic-server:mkb10")
-                                   << QStringLiteral("Сервер баз данных не отвечает (clinic-server): 5 с")
+    QTest::newRow("not answering") << QStringLiteral("clinic-server:mkb10") << 0L
                                    << QStringLiteral("сервер clinic-server не отвечает");
-    QTest::newRow("login refused, a port") << QStringLiteral("clinic-server/3051:mkb10")
-                                           << QStringLiteral("Your user name and password are not defined. Ask your database administrator")
+    QTest::newRow("login refused, a port") << QStringLiteral("clinic-server/3051:mkb10") << long(isc_login)
                                            << QStringLiteral("сервер clinic-server не принял логин и пароль из настроек");
-    QTest::newRow("no server") << QStringLiteral("inet://10.0.0.5:3050/mkb10")
-                               << QStringLiteral("Unable to complete network request to host \"10.0.0.5\"")
+    QTest::newRow("no server") << QStringLiteral("inet://10.0.0.5:3050/mkb10") << long(isc_network_error)
                                << QStringLiteral("сервер 10.0.0.5 недоступен: не запущен или не виден по сети");
-    QTest::newRow("no such database") << QStringLiteral("srv:/srv/none.gdb") << QStringLiteral("I/O error during \"open\"")
+    QTest::newRow("no such database") << QStringLiteral("srv:/srv/none.gdb") << long(isc_io_error)
                                       << QStringLiteral("на сервере srv нет такой базы или она не открывается");
-    QTest::newRow("no grant") << QStringLiteral("srv:mkb10") << QStringLiteral("no permission for SELECT access to TABLE MKB10")
+    QTest::newRow("not a database") << QStringLiteral("srv:/srv/junk.gdb") << long(isc_bad_db_format)
+                                    << QStringLiteral("на сервере srv нет такой базы или она не открывается");
+    QTest::newRow("no grant") << QStringLiteral("srv:mkb10") << long(isc_no_priv)
                               << QStringLiteral("логину из настроек не разрешено читать классификатор на сервере srv");
-    QTest::newRow("anything else") << QStringLiteral("srv:mkb10") << QStringLiteral("internal error")
+    QTest::newRow("anything else") << QStringLiteral("srv:mkb10") << long(isc_shutdown)
                                    << QStringLiteral("сервер srv не открыл базу");
-    QTest::newRow("a file") << QStringLiteral("/srv/MKB10.GDB") << QStringLiteral("I/O error")
+    QTest::newRow("a file") << QStringLiteral("/srv/MKB10.GDB") << long(isc_io_error)
                             << QStringLiteral("файл /srv/MKB10.GDB не открывается");
 }
 
 void TestConnect::unavailableReason()
 {
     QFETCH(QString, name);
-    QFETCH(QString, message);
+    QFETCH(long, code);
     QFETCH(QString, reason);
-    QCOMPARE(ClassifierConnection::unavailableReason(name, message), reason);
+    const ServerNotAnswering stalled(name.section(u':', 0, 0), 5);
+    const DbError reported(QStringLiteral("attach"), QString(), {code});
+    QCOMPARE(ClassifierConnection::unavailableReason(name, code == 0 ? static_cast<const DbError&>(stalled) : reported), reason);
 }
 
 // Compression asked of a server of another machine only.
@@ -490,19 +537,19 @@ void TestConnect::siteSettingsRead()
 void TestConnect::brokenFileGivesBothCauses_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("file size is less than expected");
-    QTest::newRow("random") << QByteArray(64 * 1024, '\x5a') << QStringLiteral("not a valid database");
-    // The system's words, in the language it speaks here.
-    QTest::newRow("missing") << QByteArray("-") << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::addColumn<long>("code"); // among the file's own failure's codes
+    QTest::newRow("empty") << QByteArray() << long(isc_io_error);
+    QTest::newRow("random") << QByteArray(64 * 1024, '\x5a') << long(isc_bad_db_format);
+    QTest::newRow("missing") << QByteArray("-") << long(isc_io_open_err);
 }
 
 // Without a server (the usual desktop), the fallback's network error alone would hide what is
-// wrong with the file: the message gives the file's own cause first, then the fallback's.
+// wrong with the file: the message gives the file's own cause first (the engine's words for it,
+// in the language the system speaks here), then the fallback's.
 void TestConnect::brokenFileGivesBothCauses()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, cause);
+    QFETCH(long, code);
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("DB")));
     const QString file = dir.filePath(QStringLiteral("DB/MKB10.GDB"));
@@ -511,6 +558,16 @@ void TestConnect::brokenFileGivesBothCauses()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
     }
+    QString cause; // what the engine says of the file alone
+    Database alone(ConnectionSettings::classifierParams());
+    alone.setDatabaseName(file);
+    try {
+        alone.connect();
+        QFAIL("attached a broken file");
+    } catch (const DbError& e) {
+        QVERIFY2(e.has(code), qPrintable(e.message()));
+        cause = e.message();
+    }
     Database db(ConnectionSettings::classifierParams());
     try {
         ClassifierConnection::connect(db, {}, dir.path());
@@ -518,10 +575,11 @@ void TestConnect::brokenFileGivesBothCauses()
     } catch (const DbError& e) {
         const QString message = e.message();
         const qsizetype fileAt = message.indexOf(file);
-        const qsizetype causeAt = message.indexOf(cause, 0, Qt::CaseInsensitive);
+        const qsizetype causeAt = message.indexOf(cause);
         const qsizetype fallbackAt = message.indexOf(QStringLiteral("localhost:") + file);
         QVERIFY2(fileAt == 0 && causeAt > fileAt && fallbackAt > causeAt, qPrintable(message));
         QVERIFY(!message.contains(ConnectionSettings::classifierParams().password));
+        QVERIFY2(e.has(code), qPrintable(message));
     }
 }
 
@@ -530,7 +588,8 @@ void TestConnect::brokenFileGivesBothCauses()
 // the same attempts connect.
 void TestConnect::heldByAnotherProcessSaysSo()
 {
-    QVERIFY(ClassifierConnection::heldByAnotherProcess(QStringLiteral("No such file or directory")).isEmpty());
+    QVERIFY(ClassifierConnection::heldByAnotherProcess(DbError(QStringLiteral("attach"), QString(), {isc_io_error, isc_io_open_err}))
+                .isEmpty());
     QProcess holder;
     holder.start(qEnvironmentVariable("MKB10_BUILD_DIR") + QStringLiteral("/mkb10-search"),
                  {QStringLiteral("--db"), m_scratch->path(), QStringLiteral("-")});
@@ -543,9 +602,9 @@ void TestConnect::heldByAnotherProcessSaysSo()
         ClassifierConnection::connect(db, {m_scratch->path()}, empty.path());
         QFAIL("connected beside the holder");
     } catch (const DbError& e) {
-        const QString sentence = ClassifierConnection::heldByAnotherProcess(e.message());
+        const QString sentence = ClassifierConnection::heldByAnotherProcess(e);
         QVERIFY2(!sentence.isEmpty() && e.message().startsWith(sentence), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QStringLiteral("Database already opened with engine instance")), qPrintable(e.message()));
+        QVERIFY2(e.has(isc_already_opened), qPrintable(e.message()));
     }
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(20000));

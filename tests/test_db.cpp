@@ -1,9 +1,12 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "DbError.h"
+#include "FbStatus.h"
 #include "ScratchDatabase.h"
 
 #include <QTest>
+
+#include <ibase.h>
 
 #include <memory>
 
@@ -19,6 +22,7 @@ private slots:
     void boundTextParameter();
     void failingStatementCarriesServerMessage();
     void missingFileCarriesServerMessage();
+    void statusCodesSkipArguments();
     void databaseIsReadOnly();
     void queryConnectsWhenNeeded();
     void cleanupTestCase();
@@ -111,7 +115,7 @@ void TestDb::failingStatementCarriesServerMessage()
         QFAIL("no exception");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("NO_SUCH_TABLE")), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QStringLiteral("Table unknown")), qPrintable(e.message()));
+        QVERIFY2(e.has(isc_dsql_relation_err), qPrintable(e.message()));
         QCOMPARE(e.operation(), QStringLiteral("prepare"));
     }
     // The connection and its transaction survive a failed statement.
@@ -128,8 +132,37 @@ void TestDb::missingFileCarriesServerMessage()
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("missing.gdb")), qPrintable(e.message()));
         QVERIFY(!e.message().contains(ConnectionSettings::classifierParams().password));
+        QCOMPARE(e.codes(), (DbError::Codes{isc_io_error, isc_io_open_err}));
     }
     QVERIFY(!db.isConnected());
+}
+
+// The codes of a status vector, whatever arguments stand between them; warnings are no failure.
+void TestDb::statusCodesSkipArguments()
+{
+    static const char file[] = "/x/MKB10.GDB";
+    const auto text = reinterpret_cast<ISC_STATUS>(file);
+    struct Case
+    {
+        const char* name;
+        std::vector<ISC_STATUS> status;
+        DbError::Codes codes;
+    };
+    const Case cases[] = {
+        {"none", {isc_arg_end}, {}},
+        {"strings and a system error", {isc_arg_gds, isc_io_error, isc_arg_string, text, isc_arg_string, text, isc_arg_gds,
+                                        isc_io_open_err, isc_arg_unix, 2, isc_arg_end},
+         {isc_io_error, isc_io_open_err}},
+        {"a counted string", {isc_arg_gds, isc_random, isc_arg_cstring, 4, text, isc_arg_gds, isc_login, isc_arg_end},
+         {isc_random, isc_login}},
+        {"a number and an SQLSTATE", {isc_arg_gds, isc_sqlerr, isc_arg_number, -204, isc_arg_gds, isc_dsql_relation_err,
+                                      isc_arg_sql_state, text, isc_arg_end},
+         {isc_sqlerr, isc_dsql_relation_err}},
+        {"a warning after the error", {isc_arg_gds, isc_no_priv, isc_arg_warning, isc_read_only_database, isc_arg_end},
+         {isc_no_priv}},
+    };
+    for (const Case& c : cases)
+        QVERIFY2(Fb::statusCodes(c.status.data()) == c.codes, c.name);
 }
 
 void TestDb::databaseIsReadOnly()

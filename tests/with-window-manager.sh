@@ -3,6 +3,7 @@
 # X11 platform: frames, placement and mapping as a desktop does them. Exit code 77 (skipped) when
 # Xvfb or openbox is missing.
 set -euo pipefail
+# shellcheck source=tests/x-server.sh
 source "$(dirname "$0")/x-server.sh"
 
 for tool in Xvfb xdpyinfo openbox xprop xdotool; do

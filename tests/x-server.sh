@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server for the tests that need a real display. Sourced; bash only.
 #
 # x_server_start: starts Xvfb on a free display, waits until a client can really talk to it and

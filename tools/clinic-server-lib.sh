@@ -1,5 +1,13 @@
+# shellcheck shell=bash
 # Shared steps of setup-clinic-server.sh and switch-clinic-edition.sh, which put the classification
 # on a clinic's Firebird server. Sourced (bash); both scripts run as root on the server itself.
+#
+# The functions take what they work on as arguments and give their results on standard output or
+# as their exit status; the clinic_* settings below are read from the environment once, here, and
+# never changed after. A function that fails says why and ends the shell it runs in (clinic_die):
+# the script itself, or the $(...) it was called in, whose failure then ends the script (set -e).
+# The library sets no traps: the scripts own them and what their runs leave behind
+# (clinic_remove_run_files, clinic_restore_alias).
 #
 # Environment:
 #   MKB10_DB_PASSWORD               SYSDBA's password (no default); never printed, never on a
@@ -38,7 +46,7 @@ clinic_require_root() {
 
 clinic_require_tools() {
     local tool
-    for tool in isql-fb gfix; do
+    for tool in isql-fb gfix fbsvcmgr; do
         command -v "$tool" >/dev/null ||
             clinic_die "$tool is missing: install the package firebird3.0-utils (apt-get install firebird3.0-utils)"
     done
@@ -59,16 +67,16 @@ clinic_gfix() {
     ISC_USER=SYSDBA ISC_PASSWORD=$clinic_sysdba_password gfix "$@"
 }
 
-# Whether the server takes SYSDBA with password $1: a login it accepts gets "file not found" for
-# a database that is not there. Dies when the server does not answer. The server may hold a
-# refused login back for some seconds after several refusals: 15 seconds for the whole attempt.
+# Whether the server takes SYSDBA with password $1: its services manager tells its version to a
+# login it accepts only. Dies when the server does not answer. The server may hold a refused login
+# back for some seconds after several refusals: 15 seconds for the whole attempt.
 clinic_sysdba_accepts() {
-    local answer code=0
-    answer=$(printf 'quit;\n' | ISC_USER=SYSDBA ISC_PASSWORD=$1 \
-        timeout 15 isql-fb -q "$clinic_host:/nonexistent/zemrion-mkb10-probe.fdb" 2>&1) || code=$?
+    local code=0
+    ISC_USER=SYSDBA ISC_PASSWORD=$1 timeout 15 fbsvcmgr "$clinic_host:service_mgr" info_server_version \
+        >/dev/null 2>&1 || code=$?
     [ "$code" != 124 ] ||
         clinic_die "the Firebird server on $clinic_host:$clinic_port accepts connections but does not answer"
-    [[ $answer != *"password are not defined"* ]]
+    [ "$code" = 0 ]
 }
 
 # Waits until the server answers on localhost:3050 and accepts SYSDBA's password, for
@@ -135,6 +143,7 @@ clinic_alias_name() {
 # The characters databases.conf cannot hold in a path: blanks and control characters, comments,
 # quotes, blocks, the alias's own = and the escapes and macros of Firebird's configuration files.
 clinic_alias_path_ok() {
+    # shellcheck disable=SC2016 # the two characters $( themselves, Firebird's macro
     [[ ! $1 =~ [[:space:][:cntrl:]#\"\'{}=\\] && $1 != *'$('* ]]
 }
 
@@ -211,7 +220,7 @@ clinic_make_readable() {
             clinic_die "the server's user $clinic_server_user cannot enter the folder $d ($(clinic_describe "$d")), so the server cannot open $db. Put the database in a folder it can reach (for example /srv/mkb10 or /var/lib/firebird/3.0/data), or give $clinic_server_user access to $d yourself."
     done
     if ! runuser -u "$clinic_server_user" -- test -r "$db"; then
-        chgrp "$clinic_server_user" "$db" && chmod g+r "$db" ||
+        { chgrp "$clinic_server_user" "$db" && chmod g+r "$db"; } ||
             clinic_die "cannot make $db readable by $clinic_server_user ($(clinic_describe "$db"))"
         runuser -u "$clinic_server_user" -- test -r "$db" ||
             clinic_die "$db is still not readable by $clinic_server_user ($(clinic_describe "$db"))"
@@ -224,10 +233,6 @@ clinic_in_use() {
     clinic_die "$2: $1 is open on the server (workstations or other clients are connected to it). Changing its read-only mode needs the database to have no other attachment: close the program on the workstations (see who is attached with: echo 'select mon\$user, mon\$remote_address from mon\$attachments where mon\$system_flag = 0;' | ISC_USER=SYSDBA ISC_PASSWORD=\"\$MKB10_DB_PASSWORD\" isql-fb -q $clinic_host:$1) and run me again."
 }
 
-clinic_is_in_use() {
-    [[ $1 == *"incompatible with current"* || $1 == *"is in use"* || $1 == *"already opened"* ]]
-}
-
 # The mode, whether MKB10 is there, the privileges of login $2 and those of PUBLIC on MKB10 in
 # database $1, one a line:
 #   mode 0|1
@@ -235,10 +240,10 @@ clinic_is_in_use() {
 #   privilege <letter> <object> <column or -> <grant option> <object type>
 #   public <letter> <column or ->
 #   served 0|1
-# Read with the engine in this process; when the server has the file open (served 1), through
-# the server.
+# Read with the engine in this process; when that cannot open the file and the server can, the
+# server has it open (served 1): the engine opens a file only one process at a time.
 clinic_database_state() {
-    local db=$1 user=$2 sql out code=0 served=0
+    local db=$1 user=$2 sql out here code=0 served=0
     sql="set heading off;
 select 'mode ' || mon\$read_only from mon\$database;
 select 'table ' || count(*) from rdb\$relations where rdb\$relation_name = 'MKB10';
@@ -248,13 +253,12 @@ select 'privilege ' || trim(rdb\$privilege) || ' ' || trim(rdb\$relation_name) |
     from rdb\$user_privileges where rdb\$user = '$user' and rdb\$user_type = 8;
 select 'public ' || trim(rdb\$privilege) || ' ' || coalesce(trim(rdb\$field_name), '-')
     from rdb\$user_privileges where rdb\$user = 'PUBLIC' and rdb\$relation_name = 'MKB10';"
-    out=$(printf '%s\n' "$sql" | clinic_isql "$db" 2>&1) || code=$?
-    if [ "$code" != 0 ] && clinic_is_in_use "$out"; then
-        code=0
-        served=1
+    if ! out=$(printf '%s\n' "$sql" | clinic_isql "$db" 2>&1); then
+        here=$out
         out=$(printf '%s\n' "$sql" | clinic_isql "$clinic_host:$db" 2>&1) || code=$?
+        [ "$code" = 0 ] || clinic_die "cannot read $db: $here"
+        served=1
     fi
-    [ "$code" = 0 ] || clinic_die "cannot read $db: $out"
     printf '%s\n' "$out" | sed -n 's/^[[:space:]]*\(mode\|table\|privilege\|public\) /\1 /p' | sed 's/[[:space:]]*$//'
     printf 'served %s\n' "$served"
 }
@@ -288,7 +292,7 @@ clinic_grant_reader() {
     privileges=$(sed -n 's/^privilege //p' <<<"$state" | sort)
     publics=$(sed -n 's/^public //p' <<<"$state" | sort)
     while read -r letter column; do
-        [ -n "$letter" ] && [ "$letter" != S ] || continue
+        { [ -n "$letter" ] && [ "$letter" != S ]; } || continue
         p=$(clinic_privilege_word "$letter" "$column") ||
             clinic_die "PUBLIC holds the privilege $letter on MKB10 in $db that I do not take away myself: revoke it, then run me again"
         public_revokes+="revoke $p on MKB10 from PUBLIC;"$'\n'
@@ -299,7 +303,7 @@ clinic_grant_reader() {
     fi
     while read -r letter object column option type; do
         [ -n "$letter" ] || continue
-        [ "$type" = 0 ] && p=$(clinic_privilege_word "$letter" "$column") ||
+        { [ "$type" = 0 ] && p=$(clinic_privilege_word "$letter" "$column"); } ||
             clinic_die "$user holds the privilege $letter on $object (object type $type) in $db that I do not take away myself: revoke it, then run me again"
         revokes+="revoke $p on $object from user $user;"$'\n'
     done <<<"$privileges"
@@ -307,8 +311,7 @@ clinic_grant_reader() {
     [ "$mode" = 1 ] || [ "$served" != 1 ] || clinic_in_use "$db" "copying it for the grant"
 
     local copy out code=0
-    clinic_temp_file "$db" .grant || clinic_die "cannot make a copy of $db in its folder"
-    copy=$clinic_temp
+    copy=$(clinic_temp_file "$db" .grant) || clinic_die "cannot make a copy of $db in its folder"
     { cat -- "$db" >"$copy" && chown --reference="$db" -- "$copy" && chmod --reference="$db" -- "$copy"; } ||
         clinic_die "cannot copy $db for the grant (is its disk full?)"
     out=$(clinic_gfix -mode read_write "$copy" 2>&1) || code=$?
@@ -318,7 +321,6 @@ clinic_grant_reader() {
     out=$(clinic_gfix -mode read_only "$copy" 2>&1) || clinic_die "cannot switch the copy of $db back to read-only: $out"
     sync -- "$copy" 2>/dev/null || true
     mv -f -- "$copy" "$db" || clinic_die "cannot put the granted copy in the place of $db"
-    clinic_forget "$copy"
     [ -z "$public_revokes" ] ||
         clinic_say "  taken from PUBLIC (every login): $(sed -n 's/^revoke \(.*\) on MKB10 from PUBLIC;$/\1/p' <<<"$public_revokes" | paste -sd, | sed 's/,/, /g') on MKB10"
     if [ "$mode" = 1 ]; then
@@ -330,21 +332,25 @@ clinic_grant_reader() {
         clinic_say "  workstations attached to the file before keep reading it as it was until they reconnect"
 }
 
-# Files and folders of this run, removed when it ends however it ends (clinic_remove_cleanup, in
-# the scripts' EXIT trap); a run killed outright (SIGKILL) leaves them named with its process id,
-# and the next run removes them (clinic_temp_file).
-clinic_cleanup=()
-clinic_remove_cleanup() {
-    local p
-    for p in "${clinic_cleanup[@]}"; do
-        [ -z "$p" ] || rm -rf -- "$p"
-    done
-    clinic_cleanup=()
-}
-clinic_forget() {
-    local i
-    for i in "${!clinic_cleanup[@]}"; do
-        [ "${clinic_cleanup[$i]}" != "$1" ] || unset 'clinic_cleanup[i]'
+# The new files and folders a run makes beside a file are named after it and the run's process
+# id (clinic_temp_file): .<its name><what for>.<process id>.XXXXXX. Those still there when the run
+# ends are its leftovers; the scripts remove them when they end, however they end
+# (clinic_remove_run_files, in their EXIT trap); a run killed outright (SIGKILL) leaves them, and
+# the next run removes them (clinic_remove_left).
+clinic_run_file_kinds=("" .grant .scratch)
+
+# Removes what the run with process id $1 made beside the files $2... and left there.
+clinic_remove_run_files() {
+    local pid=$1 file kind left
+    shift
+    for file in "$@"; do
+        [ -n "$file" ] || continue
+        for kind in "${clinic_run_file_kinds[@]}"; do
+            for left in "$(dirname -- "$file")/.$(basename -- "$file")$kind.$pid".??????; do
+                [ -e "$left" ] || [ -L "$left" ] || continue
+                rm -rf -- "$left"
+            done
+        done
     done
 }
 
@@ -355,21 +361,20 @@ clinic_remove_left() {
         [ -e "$left" ] || [ -L "$left" ] || continue
         pid=${left#"$dir/$base."}
         pid=${pid%%.*}
-        [[ $pid =~ ^[0-9]+$ ]] && ! kill -0 "$pid" 2>/dev/null || continue
+        { [[ $pid =~ ^[0-9]+$ ]] && ! kill -0 "$pid" 2>/dev/null; } || continue
         rm -rf -- "$left"
     done
 }
 
-# A new file of this run beside file $1, .<its name>$2.<process id>.XXXXXX (mktemp: mode 600),
-# in clinic_temp, removed when the run ends; first removes those that killed runs left there. Run
-# it in the script's own shell (not in $(…)), so that the run knows what to remove.
+# Prints the path of a new file of this run beside file $1, .<its name>$2.<process id>.XXXXXX
+# (mktemp: mode 600; $2 one of clinic_run_file_kinds); first removes those that killed runs left
+# there. $$ is the script's own process id also in $(...).
 clinic_temp_file() {
     local dir base
     dir=$(dirname -- "$1")
     base=.$(basename -- "$1")$2
     clinic_remove_left "$dir" "$base"
-    clinic_temp=$(mktemp "$dir/$base.$$.XXXXXX") || return 1
-    clinic_cleanup+=("$clinic_temp")
+    mktemp "$dir/$base.$$.XXXXXX"
 }
 
 # 20 letters and digits from /dev/urandom.
@@ -381,26 +386,28 @@ clinic_new_password() {
     printf '%s\n' "${chars:0:20}"
 }
 
-# A folder beside database $1 for the scratch databases of clinic_server_sql, the server's user's,
-# in clinic_scratch; removed when the run ends. Beside the classification, the server may make
-# databases there also when firebird.conf restricts it to the classification's folder.
+# Prints the path of a new folder beside database $1 for the scratch databases of
+# clinic_server_sql, the server's user's; one of the run's files. Beside the classification, the
+# server may make databases there also when firebird.conf restricts it to the classification's
+# folder.
 clinic_prepare_scratch() {
-    clinic_temp_file "$1" .scratch || clinic_die "cannot make a scratch folder beside $1"
-    clinic_scratch=$clinic_temp
-    rm -f -- "$clinic_scratch" && mkdir -m 700 -- "$clinic_scratch" && chown "$clinic_server_user:" -- "$clinic_scratch" ||
-        clinic_die "cannot prepare the scratch folder $clinic_scratch"
+    local scratch
+    scratch=$(clinic_temp_file "$1" .scratch) || clinic_die "cannot make a scratch folder beside $1"
+    { rm -f -- "$scratch" && mkdir -m 700 -- "$scratch" && chown "$clinic_server_user:" -- "$scratch"; } ||
+        clinic_die "cannot prepare the scratch folder $scratch"
+    printf '%s\n' "$scratch"
 }
 
 # Runs SQL statements (standard input) through the server in a scratch database of its own,
 # dropped at the end: statements on logins need an attachment to a database the server may write,
-# and a classification is read-only. In clinic_scratch when prepared, else in a temporary folder
-# of its own.
+# and a classification is read-only. In folder $1 (clinic_prepare_scratch) when given, else in a
+# temporary folder of its own. Prints what isql said; its exit status is isql's.
 clinic_server_sql() {
-    local dir=${clinic_scratch:-} own="" out code=0
+    local dir=${1:-} own="" out code=0
     if [ -z "$dir" ]; then
         dir=$(mktemp -d) || clinic_die "cannot make a temporary folder"
         own=$dir
-        chown "$clinic_server_user:" "$dir" && chmod 700 "$dir" || { rm -rf "$dir"; clinic_die "cannot prepare $dir"; }
+        { chown "$clinic_server_user:" "$dir" && chmod 700 "$dir"; } || { rm -rf "$dir"; clinic_die "cannot prepare $dir"; }
     fi
     rm -f -- "$dir/scratch.fdb"
     out=$({
@@ -413,33 +420,23 @@ clinic_server_sql() {
     return "$code"
 }
 
-# Creates login $1 with password $2, or gives the existing one that password; sets clinic_login to
-# "created" or "changed". The login is active and no administrator.
+# Creates login $1 with password $2, or gives the existing one that password, through the server
+# (scratch folder $3, as for clinic_server_sql); prints "created" or "changed". The login is active
+# and no administrator.
 clinic_set_login() {
-    local user=$1 password=$2 out code=0
+    local user=$1 password=$2 scratch=${3:-} out code=0
     out=$(printf '%s\n' "set heading off;" \
         "select 'existing ' || count(*) from sec\$users where sec\$user_name = '$user';" \
         "create or alter user $user password '$password' active revoke admin role;" |
-        clinic_server_sql) || code=$?
+        clinic_server_sql "$scratch") || code=$?
     out=${out//"$password"/********}
     [ "$code" = 0 ] || clinic_die "cannot create the login $user through the server: $out"
-    if grep -q 'existing *0' <<<"$out"; then clinic_login=created; else clinic_login=changed; fi
+    if grep -q 'existing *0' <<<"$out"; then echo created; else echo changed; fi
 }
 
+# Drops login $1 through the server (scratch folder $2, as for clinic_server_sql).
 clinic_drop_login() {
-    printf 'drop user %s;\n' "$1" | clinic_server_sql >/dev/null 2>&1
-}
-
-# Holds a lock on folder $1, that of databases.conf, while a change is made, so two runs never
-# lose each other's change.
-clinic_lock_conf() {
-    local dir=$1
-    exec {clinic_lock_fd}<"$dir" || clinic_die "cannot open $dir"
-    flock -w 30 "$clinic_lock_fd" || clinic_die "$dir stays locked by another run (waited 30 s)"
-}
-
-clinic_unlock_conf() {
-    exec {clinic_lock_fd}<&-
+    printf 'drop user %s;\n' "$1" | clinic_server_sql "${2:-}" >/dev/null 2>&1
 }
 
 # Replaces file $1 with temporary file $2 of the same folder in one rename, with the owner and
@@ -465,11 +462,11 @@ clinic_replace_file() {
     mv -f -- "$temp" "$file"
 }
 
-# The databases.conf lines with alias $CLINIC_ALIAS set to $CLINIC_ALIAS_LINE (or, when that is
-# empty, taken out along with the block of settings that follows it), from standard input. Only
+# The databases.conf lines from standard input with alias $1 set to line $2 (or, when that is
+# empty, taken out along with the block of settings that follows it), on standard output. Only
 # lines outside the { } blocks name aliases.
 clinic_edit_aliases() {
-    awk '
+    CLINIC_ALIAS=$1 CLINIC_ALIAS_LINE=$2 awk '
     function name(s) { sub(/[ \t]*=.*$/, "", s); return tolower(s) }
     BEGIN { alias = tolower(ENVIRON["CLINIC_ALIAS"]); line = ENVIRON["CLINIC_ALIAS_LINE"] }
     {
@@ -517,92 +514,76 @@ clinic_alias_target() {
 clinic_write_alias() {
     local alias=$1 path=${2:-}
     [ -z "$path" ] || clinic_alias_path_ok "$path" || clinic_die "$path cannot stand in databases.conf"
-    CLINIC_ALIAS=$alias CLINIC_ALIAS_LINE=${path:+"$alias = $path"} \
-        clinic_edit_conf "$clinic_databases_conf" clinic_edit_aliases
+    clinic_edit_conf "$clinic_databases_conf" clinic_edit_aliases "$alias" "${path:+"$alias = $path"}"
 }
 
 # Sets DatabaseAccess in firebird.conf to $1 (the lines setting it before commented out).
 clinic_write_database_access() {
-    CLINIC_ACCESS=$1 clinic_edit_conf "$clinic_firebird_conf" clinic_edit_database_access
+    clinic_edit_conf "$clinic_firebird_conf" clinic_edit_database_access "$1"
 }
 
+# The firebird.conf lines from standard input with DatabaseAccess set to $1, on standard output.
 clinic_edit_database_access() {
-    awk '
+    CLINIC_ACCESS=$1 awk '
     /^[ \t]*DatabaseAccess[ \t]*=/ { print "#" $0 " (before zemrion-mkb10)"; next }
     { print }
     END { print "DatabaseAccess = " ENVIRON["CLINIC_ACCESS"] }'
 }
 
-# Changes the server's configuration file $1 with filter $2 (its text on standard input, the new
-# text on standard output): in a new file of the same folder renamed over it in one step, under the
-# folder's lock, so two runs never lose each other's change; a new file some killed run left there
-# goes first.
+# Changes the server's configuration file $1 with filter $2 run with the arguments after it (the
+# file's text on its standard input, the new text on its standard output): in a new file of the
+# same folder renamed over it in one step, under the folder's lock, so two runs never lose each
+# other's change; a new file some killed run left there goes first. The lock is held by a subshell
+# of its own, let go when it ends however it ends.
 clinic_edit_conf() {
-    local given=$1 filter=$2 conf dir
+    local given=$1 conf dir
+    shift
     [ -f "$given" ] || clinic_die "$given is missing: is the Firebird server (firebird3.0-server) installed?"
     conf=$(realpath -e -- "$given") || clinic_die "cannot resolve $given"
     dir=$(dirname "$conf")
-    clinic_lock_conf "$dir"
-    clinic_temp_file "$conf" "" || { clinic_unlock_conf; clinic_die "cannot write in $dir"; }
-    if ! "$filter" <"$conf" >"$clinic_temp" || ! clinic_replace_file "$conf" "$clinic_temp" 644; then
-        rm -f "$clinic_temp"
-        clinic_unlock_conf
-        clinic_die "cannot write $conf"
-    fi
-    clinic_forget "$clinic_temp"
-    clinic_unlock_conf
+    (
+        exec {lock}<"$dir" || clinic_die "cannot open $dir"
+        flock -w 30 "$lock" || clinic_die "$dir stays locked by another run (waited 30 s)"
+        temp=$(clinic_temp_file "$conf" "") || clinic_die "cannot write in $dir"
+        if ! "$@" <"$conf" >"$temp" || ! clinic_replace_file "$conf" "$temp" 644; then
+            rm -f "$temp"
+            clinic_die "cannot write $conf"
+        fi
+    ) || exit
 }
 
 clinic_remove_alias() {
     clinic_write_alias "$1" ""
 }
 
-# Points alias $1 at database $2 once the server opens it so. Until the run ends well, a failure
-# puts back what the alias stood for before (clinic_on_exit).
+# Points alias $1 at database $2 and checks that the server opens it so. What the alias stood for
+# before is the caller's to put back should the run fail after this (clinic_restore_alias).
 clinic_point_alias() {
-    local alias=$1 path=$2 before opened
-    before=$(clinic_alias_target "$alias")
-    clinic_alias_restore=("$alias" "$before")
+    local alias=$1 path=$2 opened
     clinic_write_alias "$alias" "$path"
     opened=$(clinic_alias_opens "$alias" "$path")
     [ "$opened" = "$path" ] ||
         clinic_die "the server does not open the alias $alias as $path (it opens: ${opened:-nothing}) although $clinic_databases_conf says so; restart the server (systemctl restart firebird3.0) and check again"
 }
 
-# The scripts' EXIT trap: a run that fails after moving the alias puts it back; what the run made
-# goes. Signals wait until this is done.
-clinic_alias_restore=()
-clinic_on_exit() {
-    local code=$? alias before
-    trap '' INT TERM HUP
-    # A signal that ended clinic_edit_conf under the folder's lock leaves it held by this shell:
-    # let go of it, or putting the alias back would wait for this very run.
-    if [ -n "${clinic_lock_fd:-}" ]; then
-        exec {clinic_lock_fd}<&- 2>/dev/null || true
-        unset clinic_lock_fd
-    fi
-    if [ "$code" != 0 ] && [ ${#clinic_alias_restore[@]} = 2 ]; then
-        alias=${clinic_alias_restore[0]} before=${clinic_alias_restore[1]}
-        clinic_alias_restore=()
-        if (clinic_write_alias "$alias" "$before"); then
-            clinic_warn "the alias $alias stands for ${before:-nothing} again, as before this run"
-        else
-            clinic_warn "could not put the alias $alias back to ${before:-nothing} in $clinic_databases_conf: do it yourself"
-        fi
-    fi
-    clinic_remove_cleanup
+# What a run leaves when it ends with exit status $1: when that is not 0 and alias $2 is given
+# (one the run may have moved), the alias back to what it stood for before, $3; none of the run's
+# new files beside the files $4... (clinic_remove_run_files).
+clinic_end_run() {
+    local code=$1 alias=$2 before=$3
+    shift 3
+    [ "$code" = 0 ] || [ -z "$alias" ] || clinic_restore_alias "$alias" "$before"
+    clinic_remove_run_files "$$" "$@"
 }
 
-# The traps of a run: clinic_on_exit at the end; an interrupting signal ends it with the code the
-# signal would.
-clinic_trap_signals() {
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    trap 'exit 129' HUP
-}
-clinic_start_run() {
-    trap clinic_on_exit EXIT
-    clinic_trap_signals
+# Puts alias $1 back to what it stood for before the run, $2 (nothing: takes it out), and says so.
+clinic_restore_alias() {
+    local alias=$1 before=$2
+    if (clinic_write_alias "$alias" "$before"); then
+        clinic_warn "the alias $alias stands for ${before:-nothing} again, as before this run"
+    else
+        clinic_warn "could not put the alias $alias back to ${before:-nothing} in $clinic_databases_conf: do it yourself"
+    fi
 }
 
 # Attaches through the server by alias $1 as SYSDBA and prints the path of the file it opened;
@@ -663,12 +644,12 @@ clinic_settings_template() {
 EOF
 }
 
-# The settings text from standard input with the keys of [Database] set: each of $CLINIC_Database,
-# $CLINIC_User, $CLINIC_Password and $CLINIC_PasswordVariable that is not empty replaces the
-# key's first line (written or commented out); a key whose variable is empty is commented out
-# (a password without its value). Keys missing are added at the end of the section.
+# The settings text from standard input with the keys of [Database] set, on standard output:
+# each of Database $1, User $2, Password $3 and PasswordVariable $4 that is not empty replaces the
+# key's first line (written or commented out); a key whose value is empty is commented out (a
+# password without its value). Keys missing are added at the end of the section.
 clinic_edit_settings() {
-    awk '
+    CLINIC_Database=$1 CLINIC_User=$2 CLINIC_Password=$3 CLINIC_PasswordVariable=$4 awk '
     BEGIN {
         n = split("Database User Password PasswordVariable", keys, " ")
         for (i = 1; i <= n; i++) { value[keys[i]] = ENVIRON["CLINIC_" keys[i]]; canon[tolower(keys[i])] = keys[i] }
@@ -710,52 +691,60 @@ clinic_edit_settings() {
     }'
 }
 
-# Prepares the system-wide settings (keys as for clinic_edit_settings) in a new file beside them,
-# clinic_settings_temp: the file there now with its comments, or the template. clinic_commit_settings
-# puts it in place in one rename, keeping the owner and mode of the file there now; a new one is
-# root's with mode 0644: every user of the machine reads it.
+# Prepares the system-wide settings with the keys $1... (as for clinic_edit_settings) in a new file
+# beside them, one of the run's files, and prints its path: the file there now with its comments,
+# or the template. clinic_commit_settings puts it in place.
 clinic_prepare_settings() {
-    local file=$clinic_system_settings dir
+    local file=$clinic_system_settings dir temp
     dir=$(dirname "$file")
     if [ ! -d "$dir" ]; then
         (umask 022 && mkdir -p "$dir") || clinic_die "cannot make $dir"
     fi
-    clinic_temp_file "$file" "" || clinic_die "cannot write in $dir"
-    clinic_settings_temp=$clinic_temp
+    temp=$(clinic_temp_file "$file" "") || clinic_die "cannot write in $dir"
     { if [ -f "$file" ]; then cat -- "$file"; else clinic_settings_template; fi; } |
-        clinic_edit_settings >"$clinic_settings_temp" || clinic_die "cannot write $file"
-    sync -- "$clinic_settings_temp" 2>/dev/null || true
+        clinic_edit_settings "$@" >"$temp" || clinic_die "cannot write $file"
+    sync -- "$temp" 2>/dev/null || true
+    printf '%s\n' "$temp"
 }
 
+# Puts the settings prepared in file $1 in place in one rename, keeping the owner and mode of the
+# file there now; a new one is root's with mode 0644: every user of the machine reads it.
 clinic_commit_settings() {
-    clinic_replace_file "$clinic_system_settings" "$clinic_settings_temp" 0644 ||
-        clinic_die "cannot write $clinic_system_settings"
-    clinic_forget "$clinic_settings_temp"
+    clinic_replace_file "$clinic_system_settings" "$1" 0644 || clinic_die "cannot write $clinic_system_settings"
 }
 
-# A script's arguments: --alias, --user, -h/--help and one DATABASE into the globals alias_name,
-# user and database (their defaults set before). Any other option goes to the script's own
-# clinic_extra_option "$@", which sets clinic_shift to how many arguments it took (0: not its own).
-clinic_parse_arguments() {
+# Reads a script's arguments ($4...) into the caller's associative array named $2, whose keys are
+# the options the script takes ("--alias", "--no-settings") and "database", their values the
+# defaults. The options that take a value are the keys of the associative array named $3, whose
+# values say what they take ("a name"); any other is 1 when given. -h or --help: runs the script's
+# usage function, $1, and ends it. Without one database, or with anything else wrong with them,
+# dies after the usage.
+clinic_read_arguments() {
+    local clinic_usage=$1
+    local -n clinic_into=$2 clinic_takes=$3
+    shift 3
     while [ $# -gt 0 ]; do
         case $1 in
-        --alias) [ $# -ge 2 ] || clinic_die "--alias needs a name"; alias_name=$2; shift 2 ;;
-        --user) [ $# -ge 2 ] || clinic_die "--user needs a name"; user=$2; shift 2 ;;
-        -h | --help) usage; exit 0 ;;
+        -h | --help) "$clinic_usage"; exit 0 ;;
         --) shift; break ;;
         -*)
-            clinic_shift=0
-            if declare -F clinic_extra_option >/dev/null; then clinic_extra_option "$@"; fi
-            [ "$clinic_shift" -gt 0 ] || { usage >&2; clinic_die "unknown option $1"; }
-            shift "$clinic_shift" ;;
-        *) [ -z "$database" ] || { usage >&2; clinic_die "one database only"; }; database=$1; shift ;;
+            if [ -n "${clinic_takes[$1]+set}" ]; then
+                [ $# -ge 2 ] || clinic_die "$1 needs ${clinic_takes[$1]}"
+                clinic_into[$1]=$2
+                shift 2
+            elif [ -n "${clinic_into[$1]+set}" ]; then
+                clinic_into[$1]=1
+                shift
+            else
+                "$clinic_usage" >&2
+                clinic_die "unknown option $1"
+            fi ;;
+        *) [ -z "${clinic_into[database]}" ] || { "$clinic_usage" >&2; clinic_die "one database only"; }; clinic_into[database]=$1; shift ;;
         esac
     done
     if [ $# -gt 0 ]; then
-        [ -z "$database" ] && [ $# -eq 1 ] || { usage >&2; clinic_die "one database only"; }
-        database=$1
+        { [ -z "${clinic_into[database]}" ] && [ $# -eq 1 ]; } || { "$clinic_usage" >&2; clinic_die "one database only"; }
+        clinic_into[database]=$1
     fi
-    [ -n "$database" ] || { usage >&2; exit 2; }
-    clinic_alias_name "$alias_name"
-    user=$(clinic_login_name "$user" --user)
+    [ -n "${clinic_into[database]}" ] || { "$clinic_usage" >&2; exit 2; }
 }

@@ -3,6 +3,7 @@
 # a login that can only read it, an alias for it and the program's system-wide settings.
 # Run as root on the server. Running it again gives the login a new password.
 set -euo pipefail
+# shellcheck source=tools/clinic-server-lib.sh
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/clinic-server-lib.sh"
 
 usage() {
@@ -32,24 +33,21 @@ while the server still takes SYSDBA with a publicly known password (tulipwood, m
 EOF
 }
 
-alias_name=mkb10
-user=MKB10_READER
+declare -A given=([--alias]=mkb10 [--user]=MKB10_READER [--password-variable]="" [--no-settings]=""
+    [--show-password]="" [--restrict-access]="" [database]="")
+# shellcheck disable=SC2034 # read by clinic_read_arguments, by its name
+declare -A given_values=([--alias]="a name" [--user]="a name" [--password-variable]="a variable name")
+clinic_read_arguments usage given given_values "$@"
+alias_name=${given[--alias]}
+password_variable=${given[--password-variable]}
+show_password=${given[--show-password]}
+restrict_access=${given[--restrict-access]}
+database=${given[database]}
 write_settings=1
-password_variable=""
-show_password=""
-restrict_access=""
-database=""
-clinic_extra_option() {
-    case $1 in
-    --no-settings) write_settings=""; clinic_shift=1 ;;
-    --password-variable)
-        [ $# -ge 2 ] || clinic_die "--password-variable needs a variable name"
-        password_variable=$2; clinic_shift=2 ;;
-    --show-password) show_password=1; clinic_shift=1 ;;
-    --restrict-access) restrict_access=1; clinic_shift=1 ;;
-    esac
-}
-clinic_parse_arguments "$@"
+[ -z "${given[--no-settings]}" ] || write_settings=""
+user=${given[--user]}
+clinic_alias_name "$alias_name"
+user=$(clinic_login_name "$user" --user)
 if [ -n "$password_variable" ]; then
     [[ $password_variable =~ ^[A-Za-z_][A-Za-z0-9_]*$ ]] ||
         clinic_die "--password-variable: '$password_variable' is not a variable name"
@@ -59,10 +57,29 @@ if [ -z "$show_password" ] && { [ -z "$write_settings" ] || [ -n "$password_vari
     clinic_die "the new password would be written nowhere: add --show-password"
 fi
 
+# What a run leaves, however it ends: the alias as it was unless the run ended well, none of the
+# run's new files. Interrupting signals end the run with the code they would, through this.
+run_served=""        # the database file, once checked: the run's files are made beside it
+run_alias_before=""  # what the alias stood for before the run
+run_alias_moved=""   # set once the alias may have moved: it is put back should the run fail
+on_exit() {
+    local code=$?
+    trap '' INT TERM HUP
+    clinic_end_run "$code" "${run_alias_moved:+$alias_name}" "$run_alias_before" \
+        "$run_served" "$clinic_databases_conf" "$clinic_firebird_conf" "$clinic_system_settings"
+}
+end_on_signals() {
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+}
+
 clinic_require_root
 clinic_require_tools
-clinic_start_run
+trap on_exit EXIT
+end_on_signals
 database=$(clinic_database_path "$database")
+run_served=$database
 clinic_wait_server
 clinic_refuse_known_password
 
@@ -72,6 +89,8 @@ clinic_say "  readable by the server's user $clinic_server_user"
 # The grant first: the steps after this one attach to the file through the server.
 clinic_grant_reader "$database" "$user"
 
+run_alias_before=$(clinic_alias_target "$alias_name")
+run_alias_moved=1
 clinic_point_alias "$alias_name" "$database"
 clinic_say "  alias $alias_name = $database in $clinic_databases_conf; the server opens it"
 
@@ -87,26 +106,24 @@ fi
 # the interrupting signals held off (the programs started for it hold them off too), so an
 # interrupted run leaves the login and the settings as they were or both new.
 password=$(clinic_new_password)
-clinic_prepare_scratch "$database"
+scratch=$(clinic_prepare_scratch "$database")
 if [ -n "$write_settings" ]; then
     if [ -n "$password_variable" ]; then
-        CLINIC_Database="$clinic_host:$alias_name" CLINIC_User=$user CLINIC_Password="" \
-            CLINIC_PasswordVariable=$password_variable clinic_prepare_settings
+        settings=$(clinic_prepare_settings "$clinic_host:$alias_name" "$user" "" "$password_variable")
         where="PasswordVariable=$password_variable"
     else
-        CLINIC_Database="$clinic_host:$alias_name" CLINIC_User=$user CLINIC_Password=$password \
-            CLINIC_PasswordVariable="" clinic_prepare_settings
+        settings=$(clinic_prepare_settings "$clinic_host:$alias_name" "$user" "$password" "")
         where="the password"
     fi
 fi
 trap '' INT TERM HUP
-clinic_set_login "$user" "$password"
-[ -z "$write_settings" ] || clinic_commit_settings
+login=$(clinic_set_login "$user" "$password" "$scratch")
+[ -z "$write_settings" ] || clinic_commit_settings "$settings"
 if [ -n "$show_password" ]; then
     clinic_say "  password of $user: $password"
 fi
-clinic_trap_signals
-case $clinic_login in
+end_on_signals
+case $login in
 created) clinic_say "  login $user created with a new password" ;;
 *) clinic_say "  login $user given a new password (the one before no longer works)" ;;
 esac
@@ -119,7 +136,7 @@ check=$(printf '%s\n' "set heading off;" "select 'entries ' || count(*) from MKB
 entries=$(sed -n 's/^[[:space:]]*entries \([0-9]*\).*/\1/p' <<<"$check")
 [ -n "$entries" ] || clinic_die "$user cannot read $clinic_host:$alias_name: ${check//"$password"/********}"
 clinic_say "  $user reads $entries entries through $clinic_host:$alias_name"
-clinic_alias_restore=()
+run_alias_moved=""
 
 clinic_check_listening
 if [ -n "$write_settings" ]; then

@@ -14,11 +14,9 @@ for _ in $(seq 50); do
     (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
     sleep 0.2
 done
-# The server answers a login it accepts with "file not found" for a missing database.
+# The server's services manager tells its version to a login it accepts only.
 accepts() {
-    local answer
-    answer=$(echo "quit;" | ISC_USER=SYSDBA ISC_PASSWORD="$1" isql-fb -q localhost:/nonexistent/probe.fdb 2>&1 || true)
-    [[ $answer != *"password are not defined"* ]]
+    ISC_USER=SYSDBA ISC_PASSWORD="$1" fbsvcmgr localhost:service_mgr info_server_version >/dev/null 2>&1
 }
 if ! accepts "$password"; then
     generated=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)

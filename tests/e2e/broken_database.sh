@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An empty database file: the error report names the file's own fault before the fall-back
 # through the local server; SIGTERM then ends the program, its error box open, with exit code 0.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -10,7 +11,7 @@ report="$XDG_DATA_HOME/ZemrionMkb10/bugreport.txt"
 
 "$e2e_work/prog/ZemrionMkb10" &
 pid=$!
-e2e_pids+=($pid)
+e2e_pids+=("$pid")
 for _ in $(seq 150); do
     [ -s "$report" ] && break
     sleep 0.2

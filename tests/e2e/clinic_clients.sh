@@ -7,7 +7,9 @@
 # the new edition.
 # Run as root with the Firebird server on localhost. The machine's own program settings are left
 # alone; the alias and the login made here are taken away at the end.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/clinic_lib.sh
 source "$(dirname "$0")/clinic_lib.sh"
 clinic_require_server
 
@@ -28,6 +30,7 @@ echo "the settings and the reading login"
 version=$("${search[@]}" --version) || fail "mkb10-search --version: $version"
 grep -qx "login: $reader" <<<"$version" || fail "--version: $version"
 grep -qx "database: localhost:$alias_name" <<<"$version" || fail "--version: $version"
+# shellcheck disable=SC2001 # a prefix on every line, which ${//} cannot put
 echo "$version" | sed 's/^/  /'
 
 # Field $1 of the first entry of the JSON answer in file $2.

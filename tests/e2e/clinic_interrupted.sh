@@ -9,7 +9,9 @@
 # flock, once the run holds the lock of databases.conf's folder. Ctrl-C is the
 # whole process group's SIGINT, as a terminal sends it.
 # Run as root with the Firebird server on localhost.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/clinic_lib.sh
 source "$(dirname "$0")/clinic_lib.sh"
 tools=$clinic_tools
 clinic_require_server
@@ -49,7 +51,7 @@ chmod 755 "$e2e_work/bin/flock"
 pair_works() {
     local password
     password=$(sed -n 's/^Password=//p' "$settings")
-    printf 'select 1 from rdb$database;\n' | ISC_USER=$reader ISC_PASSWORD=$password isql-fb -q -b "localhost:$alias_name" >/dev/null 2>&1
+    printf '%s\n' "select 1 from rdb\$database;" | ISC_USER=$reader ISC_PASSWORD=$password isql-fb -q -b "localhost:$alias_name" >/dev/null 2>&1
 }
 read_only() {
     printf '%s\n' "set heading off;" "select 'mode ' || mon\$read_only from mon\$database;" |

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end tests of a clinic's server: the Firebird server on this machine
 # prepared with the scripts of tools/, an alias and a reading login of the test's own, taken away
 # at the end. Sourced after lib.sh.
@@ -7,6 +8,7 @@ clinic_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
 # test server (and refuse it otherwise, as tests/e2e/clinic_refusals.sh checks).
 export MKB10_DB_PASSWORD=${MKB10_DB_PASSWORD:-tulipwood}
 export MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD=1
+# shellcheck source=tools/clinic-server-lib.sh
 source "$clinic_tools/clinic-server-lib.sh"
 
 fail() {
@@ -18,12 +20,10 @@ fail() {
 # Firebird server on localhost that takes SYSDBA's password.
 clinic_require_server() {
     [ "$(id -u)" = 0 ] || no_server "the scripts for the server run as root only"
-    command -v isql-fb >/dev/null && command -v gfix >/dev/null || no_server "isql-fb and gfix (firebird3.0-utils) are not installed"
+    { command -v isql-fb >/dev/null && command -v gfix >/dev/null; } || no_server "isql-fb and gfix (firebird3.0-utils) are not installed"
     (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || no_server "no Firebird server on localhost"
     [ -f "$clinic_databases_conf" ] || no_server "no $clinic_databases_conf"
-    [[ $(printf 'quit;\n' | ISC_USER=SYSDBA ISC_PASSWORD=$clinic_sysdba_password \
-        timeout 15 isql-fb -q localhost:/nonexistent/probe.fdb 2>&1 || true) != *"password are not defined"* ]] ||
-        no_server "the server refuses SYSDBA's password (MKB10_DB_PASSWORD)"
+    (clinic_sysdba_accepts "$clinic_sysdba_password") || no_server "the server refuses SYSDBA's password (MKB10_DB_PASSWORD)"
 }
 
 # The test's alias and reading login (set by the test before anything is made on the server).
@@ -45,6 +45,7 @@ trap 'exit 1' TERM INT HUP
 
 # Two editions of the demo classification: $1 imported from the demo, $2 from the demo changed by
 # the sed program $3, which must put the text $4 in it. Both readable by the server.
+# shellcheck disable=SC2154 # e2e_build and e2e_work are lib.sh's, sourced before this file
 clinic_demo_editions() {
     local first=$1 second=$2 change=$3 marker=$4
     mkdir -p "$(dirname "$first")" "$(dirname "$second")"
@@ -71,7 +72,7 @@ clinic_start_session() {
     mkfifo "$e2e_work/session.in"
     "$@" <"$e2e_work/session.in" >"$e2e_work/session.out" 2>&1 &
     clinic_session_pid=$!
-    e2e_pids+=($clinic_session_pid)
+    e2e_pids+=("$clinic_session_pid")
     exec {clinic_session_fd}>"$e2e_work/session.in"
 }
 

@@ -6,7 +6,9 @@
 # may write). A path refused leaves the alias, the settings and the file given as they were.
 # Run as root with the Firebird server on localhost. The machine's own program settings are left
 # alone; the alias and the login made here are taken away at the end.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/clinic_lib.sh
 source "$(dirname "$0")/clinic_lib.sh"
 tools=$clinic_tools
 clinic_require_server
@@ -17,6 +19,7 @@ settings=$MKB10_SYSTEM_SETTINGS
 clinic_two_editions
 
 setup=(bash "$tools/setup-clinic-server.sh" --alias "$alias_name" --user "$reader")
+# shellcheck disable=SC2034 # run by its name (declare -n below)
 switch=(bash "$tools/switch-clinic-edition.sh" --alias "$alias_name" --user "$reader")
 out=$("${setup[@]}" "$first" 2>&1) || fail "setup failed: $out"
 [[ $out == *"MKB10_TEST_ONLY_KNOWN_SYSDBA_PASSWORD"* ]] || fail "the test server's password went by unsaid: $out"
@@ -118,6 +121,6 @@ echo "  DatabaseAccess = Restrict $server_dir; the restart asked for"
 
 # The alias still works with the settings' login.
 password=$(sed -n 's/^Password=//p' "$settings")
-printf 'select 1 from rdb$database;\n' | ISC_USER=$reader ISC_PASSWORD=$password isql-fb -q -b "localhost:$alias_name" >/dev/null ||
+printf '%s\n' "select 1 from rdb\$database;" | ISC_USER=$reader ISC_PASSWORD=$password isql-fb -q -b "localhost:$alias_name" >/dev/null ||
     fail "the alias or the login no longer works"
 echo "PASS"

@@ -4,6 +4,7 @@
 # highlights, not the tree's entry beside it; "Копировать код" copies a code, a block's range and
 # a class's range; a suggestion taken with Down and Enter as the diagnosis is typed, also with the
 # keys coming faster than the list and after Esc.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -14,7 +15,7 @@ listed() {
 }
 first_cholera=$(listed холера 1)
 second_cholera=$(listed холера 2)
-[ -n "$first_cholera" ] && [ "$first_cholera" != "$second_cholera" ] || { echo "the fixture lists '$first_cholera', '$second_cholera'"; exit 1; }
+{ [ -n "$first_cholera" ] && [ "$first_cholera" != "$second_cholera" ]; } || { echo "the fixture lists '$first_cholera', '$second_cholera'"; exit 1; }
 e2e_start_program
 # No window manager: the keyboard goes to the window under the pointer, and the window's own
 # shortcuts (Ctrl+F, Ctrl+Shift+C) need it to have the input focus, as a manager would give it.

@@ -2,6 +2,7 @@
 # The real program with the official classification: the first entry of the tree goes to the
 # clipboard with Ctrl+C; a "не"-word cut short takes the entry it means, not its opposite, with the
 # keys sent at once; closing the window ends the program with exit code 0.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 csv=${MKB10_OFFICIAL_CSV:-}

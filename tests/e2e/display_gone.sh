@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The X server ends under the program, as at a log-out: the window's placement, changed a moment
 # before, is already stored, and the program ends within a few seconds.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x

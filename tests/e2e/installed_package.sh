@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 export MKB10_BUILD_DIR=$build
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit $SKIP; }
 
@@ -18,7 +19,7 @@ database=/usr/lib/zemrion-mkb10/DB/MKB10.GDB
 before=$(sha256sum "$database")
 # The machine's connection settings: there, commented out, kept as the administrator edits them.
 settings=/etc/zemrion-mkb10/connection.conf
-[ -f "$settings" ] && ! grep -qE '^[A-Za-z]+=' "$settings" || { echo "$settings missing or not all commented out"; exit 1; }
+{ [ -f "$settings" ] && ! grep -qE '^[A-Za-z]+=' "$settings"; } || { echo "$settings missing or not all commented out"; exit 1; }
 dpkg-query -W -f='${Conffiles}' zemrion-mkb10 | grep -q "$settings" || { echo "$settings is not a conffile"; exit 1; }
 for tool in setup-clinic-server.sh switch-clinic-edition.sh mkb10-import; do
     [ -x "/usr/lib/zemrion-mkb10/$tool" ] || { echo "/usr/lib/zemrion-mkb10/$tool missing"; exit 1; }
@@ -38,7 +39,7 @@ as_user() { e2e_as_user "$user" "$@"; }
 found=$(as_user mkb10-search холера) || { echo "mkb10-search холера: exit $?"; exit 1; }
 [ "$(head -n 1 <<<"$found")" = "A00.9 Холера неуточнённая" ] || { echo "mkb10-search холера printed: $found"; exit 1; }
 version=$(as_user mkb10-search --version) || { echo "mkb10-search --version: exit $?"; exit 1; }
-grep -qx "database: $database" <<<"$version" && grep -q "^edition: МКБ-10, редакция" <<<"$version" ||
+{ grep -qx "database: $database" <<<"$version" && grep -q "^edition: МКБ-10, редакция" <<<"$version"; } ||
     { echo "mkb10-search --version printed: $version"; exit 1; }
 status=0; as_user mkb10-search чума >/dev/null || status=$?
 [ "$status" = 1 ] || { echo "mkb10-search чума: exit $status, expected 1"; exit 1; }
@@ -48,7 +49,7 @@ status=0; as_user mkb10-search --db /nonexistent/MKB10.GDB холера >/dev/nu
 e2e_start_x
 as_user zemrion-mkb10 &
 launcher=$!
-e2e_pids+=($launcher)
+e2e_pids+=("$launcher")
 window=$(e2e_wait_window "Земрион Международный классификатор болезней")
 e2e_wait_splash_gone
 

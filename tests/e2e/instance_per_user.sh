@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The instance channel is the user's own: neither a process holding the machine-wide name that
 # older releases used nor another user's running copy keeps the program from starting.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_require python3
 
@@ -43,7 +44,7 @@ runuser -u nobody -- env -u FIREBIRD_LOCK -u XDG_RUNTIME_DIR HOME="$other_home" 
     DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     "$e2e_work/prog/ZemrionMkb10" "$other_home/MKB10.GDB" &
 other=$!
-e2e_pids+=($other)
+e2e_pids+=("$other")
 for _ in $(seq 50); do
     copy=$(pgrep -u nobody -f "$e2e_work/prog/ZemrionMkb10" | head -n 1 || true)
     [ -n "$copy" ] && break

@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end tests: a private X server, a copy of the program's layout in a
 # temporary directory, and waiting for windows. Sourced by the test scripts.
 set -euo pipefail
+# shellcheck source=tests/x-server.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x-server.sh"
 
 SKIP=77
@@ -94,6 +96,7 @@ e2e_wait_window() {
 }
 
 # Waits for process $1 to end (at most $2 seconds); its exit code goes to e2e_exit_code.
+# shellcheck disable=SC2034 # the test scripts read e2e_exit_code
 e2e_wait_exit() {
     local pid=$1 limit=$2
     for _ in $(seq $((limit * 5))); do
@@ -178,7 +181,8 @@ e2e_wait_splash_gone() {
 e2e_start_program() {
     "$e2e_work/prog/ZemrionMkb10" &
     e2e_pid=$!
-    e2e_pids+=($e2e_pid)
+    e2e_pids+=("$e2e_pid")
+    # shellcheck disable=SC2034 # the test scripts read it
     e2e_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$e2e_pid")
     e2e_wait_splash_gone
 }
@@ -186,7 +190,7 @@ e2e_start_program() {
 # Builds the Debian package in build folder $1 and installs it with apt; its file goes to e2e_package.
 e2e_install_package() {
     (cd "$1" && cpack -G DEB >/dev/null)
-    e2e_package=$(ls "$1"/zemrion-mkb10_*.deb | head -n 1)
+    e2e_package=$(find "$1" -maxdepth 1 -name 'zemrion-mkb10_*.deb' | sort | head -n 1)
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$e2e_package" >/dev/null
 }
 

@@ -2,6 +2,7 @@
 # The real program with no database file: the splash closes on its timer, then the error box
 # appears as the program's topmost window, with the focus and the database's message; after
 # "Продолжить" the main window stays and closes with exit code 0.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require xwininfo xprop
@@ -12,7 +13,7 @@ export FIREBIRD_LOCK="$e2e_work/firebird-lock"
 
 "$e2e_work/prog/ZemrionMkb10" &
 pid=$!
-e2e_pids+=($pid)
+e2e_pids+=("$pid")
 
 # The error box is titled with the executable's name, first letter capital only (xdotool's
 # search ignores case: the splash's "ZemrionMkb10" matches too, so compare exactly).

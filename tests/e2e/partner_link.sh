@@ -2,6 +2,7 @@
 # The real program on a classification of our own with dual coding: the partner of the entry the
 # list highlights, revealed in the tree with Ctrl+J, takes the focus, and Ctrl+Shift+C copies its
 # code bare; a range of categories with a common fourth character leads to its first category's.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x

@@ -8,7 +8,9 @@
 # edition, a new attach reads the new one.
 # Run as root with the Firebird server on localhost. The machine's own program settings are left
 # alone; the alias and the login made here are taken away at the end.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/clinic_lib.sh
 source "$(dirname "$0")/clinic_lib.sh"
 tools=$clinic_tools
 sources=$(cd "$(dirname "$0")/../.." && pwd)
@@ -66,6 +68,7 @@ grep -q -- --show-password "$e2e_work/refused.out" || fail "no hint at --show-pa
 start=$(now_ms)
 out=$(bash "$tools/setup-clinic-server.sh" --alias "$alias_name" --user "$reader" "$first" 2>&1) || fail "setup failed: $out"
 echo "  first run: $(($(now_ms) - start)) ms"
+# shellcheck disable=SC2001 # a prefix on every line, which ${//} cannot put
 echo "$out" | sed 's/^/    /'
 password=$(sed -n 's/^Password=//p' "$settings")
 [[ $password =~ ^[A-Za-z0-9]{20}$ ]] || fail "the settings hold no password of 20 letters and digits"
@@ -158,10 +161,11 @@ second_password=$(sed -n "s/^ *password of $reader: //p" <<<"$out")
 [ "$(grep -E '^[A-Za-z]+=' "$settings" | paste -sd,)" = "Database=localhost:$alias_name,User=$reader,PasswordVariable=MKB10_TEST_PW" ] ||
     fail "the settings' keys: $(grep -E '^[A-Za-z]+=' "$settings" | paste -sd,)"
 ! grep -q -e "$password" -e "$second_password" "$settings" || fail "a password stayed in the settings"
-answer=$(printf 'select 1 from rdb$database;\n' | as_reader "$password" "localhost:$alias_name") &&
+answer=$(printf '%s\n' "select 1 from rdb\$database;" | as_reader "$password" "localhost:$alias_name") &&
     fail "the password before still works"
-[[ $answer == *"password are not defined"* ]] || fail "the password before: $answer"
-printf 'select 1 from rdb$database;\n' | as_reader "$second_password" "localhost:$alias_name" >/dev/null ||
+# Refused as a login (SQLSTATE 28000: invalid authorization).
+[[ $answer == *"SQLSTATE = 28000"* ]] || fail "the password before: $answer"
+printf '%s\n' "select 1 from rdb\$database;" | as_reader "$second_password" "localhost:$alias_name" >/dev/null ||
     fail "the new password does not work"
 
 before=$(sha256sum <"$settings")
@@ -171,7 +175,7 @@ out=$(bash "$tools/setup-clinic-server.sh" --alias "$alias_name" --user "$reader
 echo "  with --no-settings: $(($(now_ms) - start)) ms"
 [ "$(sha256sum <"$settings")" = "$before" ] || fail "--no-settings changed the settings"
 password=$(sed -n "s/^ *password of $reader: //p" <<<"$out")
-printf 'select 1 from rdb$database;\n' | as_reader "$password" "localhost:$alias_name" >/dev/null ||
+printf '%s\n' "select 1 from rdb\$database;" | as_reader "$password" "localhost:$alias_name" >/dev/null ||
     fail "the password shown does not work"
 [ "$(clinic_alias_target "$alias_name")" = "$first" ] || fail "databases.conf after the runs: $(grep -i "$alias_name" "$clinic_databases_conf")"
 [ "$(grep -ci "^[[:space:]]*${alias_name}[[:space:]]*=" "$clinic_databases_conf")" = 1 ] || fail "the alias is there more than once"
@@ -197,6 +201,7 @@ done
 start=$(now_ms)
 out=$(bash "$tools/switch-clinic-edition.sh" --alias "$alias_name" --user "$reader" "$second" 2>&1) || fail "the switch failed: $out"
 echo "  switched in $(($(now_ms) - start)) ms"
+# shellcheck disable=SC2001 # a prefix on every line, which ${//} cannot put
 echo "$out" | sed 's/^/    /'
 [[ $out == *"attached to it now: 1"* ]] || fail "the switch did not count the attached session"
 [ "$(clinic_alias_target "$alias_name")" = "$second" ] || fail "databases.conf: $(grep -i "$alias_name" "$clinic_databases_conf")"

@@ -2,6 +2,7 @@
 # A second copy, started while the first still shows its splash, shows the notice and ends with
 # exit code 0 after Enter, also while the first is stopped; the first copy keeps running.
 # (Copies of other users are apart: instance_per_user.sh.)
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -28,7 +29,7 @@ answer_notice() {
 
 "$prog" &
 first=$!
-e2e_pids+=($first)
+e2e_pids+=("$first")
 # The splash shows once the guard has taken the channel; it is up for 3 seconds.
 for _ in $(seq 150); do
     [ -n "$(xdotool search --onlyvisible --pid "$first" 2>/dev/null || true)" ] && break
@@ -37,7 +38,7 @@ done
 
 "$prog" &
 second=$!
-e2e_pids+=($second)
+e2e_pids+=("$second")
 answer_notice "$second" "second copy"
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 
@@ -45,7 +46,7 @@ kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 kill -STOP "$first"
 "$prog" &
 third=$!
-e2e_pids+=($third)
+e2e_pids+=("$third")
 answer_notice "$third" "copy beside a stopped one"
 kill -CONT "$first"
 

@@ -10,6 +10,7 @@
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 export MKB10_BUILD_DIR=$build
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root"; exit $SKIP; }
 
@@ -52,7 +53,7 @@ start_as() {
     as_user "$user" zemrion-mkb10 "$@" >/dev/null 2>&1 &
     e2e_pids+=($!)
     program_pid=$(program_of "$user")
-    e2e_pids+=($program_pid)
+    e2e_pids+=("$program_pid")
     program_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$program_pid")
 }
 
@@ -170,7 +171,7 @@ for _ in $(seq 100); do grep -q Холера "$e2e_work/holder.out" 2>/dev/null 
 as_user "$u1" "$layout/ZemrionMkb10" >/dev/null 2>&1 4>&- &
 e2e_pids+=($!)
 held_pid=$(program_of "$u1")
-e2e_pids+=($held_pid)
+e2e_pids+=("$held_pid")
 held_window=$(e2e_wait_window "Земрион Международный классификатор болезней" "$held_pid")
 home1=$(getent passwd "$u1" | cut -d: -f6)
 report=$home1/.local/share/ZemrionMkb10/bugreport.txt

@@ -4,6 +4,7 @@
 # and its error exit code; the window shows the same message, and a termination signal or closing
 # the window ends the program within 2 seconds with exit code 0, also while the loading thread
 # still waits for the server. Run as root: the test stops the server's process and resumes it.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
@@ -12,7 +13,7 @@ message="Сервер баз данных не отвечает (localhost)"
 report="$XDG_DATA_HOME/ZemrionMkb10/bugreport.txt"
 
 server_pid=$(pgrep -x firebird | head -n 1 || true)
-[ -n "$server_pid" ] && (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || no_server "no Firebird server on localhost"
+{ [ -n "$server_pid" ] && (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; } || no_server "no Firebird server on localhost"
 kill -0 "$server_pid" 2>/dev/null || no_server "the Firebird server's process cannot be signalled"
 
 # Whatever ends this script, the server runs again; should the script be killed outright, a
@@ -29,9 +30,11 @@ database="$e2e_work/prog/DB/MKB10.GDB"
 search=("$e2e_build/mkb10-search" --db "localhost:$database" холера)
 
 # The server serves the file while it runs (a server of this machine that refuses the tests' login,
-# its installation's own password kept, is no server for this test).
+# its installation's own password kept, is no server for this test: its services manager answers
+# a login it accepts only).
+ISC_USER=SYSDBA ISC_PASSWORD=${MKB10_DB_PASSWORD:-tulipwood} fbsvcmgr localhost:service_mgr info_server_version >/dev/null 2>&1 ||
+    no_server "the server refuses the login"
 if ! refusal=$("${search[@]}" 2>&1 >/dev/null); then
-    [[ $refusal != *"password are not defined"* ]] || no_server "the server refuses the login: $refusal"
     echo "the running server does not serve $database: $refusal"
     exit 1
 fi
@@ -79,7 +82,7 @@ end_program() {
 start_program() {
     "$e2e_work/prog/ZemrionMkb10" "localhost:$database" &
     pid=$!
-    e2e_pids+=($pid)
+    e2e_pids+=("$pid")
 }
 
 echo "mkb10-search"

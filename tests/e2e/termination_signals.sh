@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGINT and SIGHUP end the program as closing its window does: within 2 seconds, with
 # exit code 0 and the window's new placement stored, also while a modal box is open.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 # Under the sanitizers, the leak check at exit stops every thread and now and then crashes doing so
 # while the database client's threads are still winding down; it would turn a clean exit into code 1.

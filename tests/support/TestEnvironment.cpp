@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <ibase.h>
+
 namespace TestEnvironment {
 
 QString officialCsv()
@@ -24,7 +26,7 @@ bool serverRequired()
 QString serverProblem()
 {
     static const QString problem = [] {
-        // Attaching to a missing file tells a usable server (it names the file it could not open)
+        // Attaching to a missing file tells a usable server (it reports the file it could not open)
         // apart from none, one out of reach and one that refuses the test's login (the
         // installation's own password may not be the one the tests set).
         const QString missing = QStringLiteral("/nonexistent/probe.gdb");
@@ -33,7 +35,7 @@ QString serverProblem()
         try {
             probe.connect();
         } catch (const DbError& e) {
-            return e.message().contains(missing) ? QString() : e.message().simplified();
+            return e.has(isc_io_error) ? QString() : e.message().simplified();
         }
         return QStringLiteral("the server opened a file that does not exist");
     }();

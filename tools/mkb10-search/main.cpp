@@ -224,7 +224,7 @@ std::optional<QString> connect(Database& database, const Options& options, const
         // What was wrong with the settings may be why.
         for (const QString& note : notes)
             print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
-        const QString cause = ClassifierConnection::heldByAnotherProcess(e.message());
+        const QString cause = ClassifierConnection::heldByAnotherProcess(e);
         print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2%3")
                           .arg(database.databaseName(), cause.isEmpty() || e.message().startsWith(cause) ? QString() : cause + u' ',
                                ConnectionSettings::withoutPassword(e.message())));
