@@ -72,7 +72,9 @@ trap 'exit 1' TERM INT HUP
 clinic_require_root
 [ -x "$build/bench/bench_clinic_client" ] ||
     clinic_die "$build/bench/bench_clinic_client is missing: cmake --build $build --target bench_clinic_client"
-[ -x "$build/mkb10-search" ] && [ -x "$build/mkb10-import" ] || clinic_die "mkb10-search and mkb10-import are not built in $build"
+if [ ! -x "$build/mkb10-search" ] || [ ! -x "$build/mkb10-import" ]; then
+    clinic_die "mkb10-search and mkb10-import are not built in $build"
+fi
 [ -f "$csv" ] || clinic_die "the published classification (MKB10_OFFICIAL_CSV) is not there: ${csv:-not set}"
 clinic_wait_server
 super_pid=$(pgrep -x firebird | head -n 1) || clinic_die "no process named firebird (the server in SuperServer mode)"
@@ -95,7 +97,12 @@ status_kb() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status" 2>
 # process for each connection: the CPU time of the listener, of the connections' processes that
 # have ended (reaped by it) and of those running; the proportional share of memory of them all
 # (their code and the shared memory counted once).
-server_processes() { echo "$server_pid" $(pgrep -P "$server_pid" || true); }
+# The server and its children, as one line of process ids.
+server_processes() {
+    local children
+    children=$(pgrep -P "$server_pid" | tr '\n' ' ' || true)
+    echo "$server_pid ${children% }"
+}
 server_ticks() {
     if [ "$mode" = super ]; then
         awk '{ print $14 + $15 }' "/proc/$server_pid/stat"
@@ -126,7 +133,7 @@ round_begin() {
     ticks=$(server_ticks)
     (while :; do server_memory_kb; sleep 0.1; done >"$dir/memory.$1") &
     sampler=$!
-    pids+=($sampler)
+    pids+=("$sampler")
     t0=$(now_ns)
 }
 # A round's end, into the globals: its wall time in ms (wall), the server's CPU seconds (cpu), its
@@ -343,5 +350,6 @@ printf '%s\n' "${rows[@]}"
 printf '%s\n' "${detail[@]}"
 conf="$(dirname "$clinic_databases_conf")/firebird.conf"
 setting() { sed -n "s/^[[:space:]]*$1[[:space:]]*=[[:space:]]*//p" "$conf" | tail -n 1 | grep . || echo "$2 (default)"; }
+# shellcheck disable=SC2016 # mon$ names are Firebird's, not shell variables
 page_size=$(printf 'set heading off;\nselect mon$page_size from mon$database;\n' | clinic_isql "localhost:$alias_name" | awk 'NF { print $1 }')
 echo "The server on port 3050: ServerMode $(setting ServerMode Super), DefaultDbCachePages $(setting DefaultDbCachePages 2048); the database: $(stat -c %s "$work/MKB10.GDB") bytes in pages of $page_size bytes"
