@@ -89,14 +89,20 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
                 for (int id : vocabulary.wordsWithStem(twin))
                     raise(id, WordMatch::Stem);
     }
+    // A word typed whole that the classification or the index has as a word of its own begins a
+    // longer one only as a fragment: "липома" is not "липоматоз". Such a match counts as a derived
+    // form, below the whole word's own matches. A word still being typed, a shorthand, or a word
+    // known only to the dictionary ("прост" for "простатит") begins words fully.
+    const int same = vocabulary.idOf(q.text);
+    const bool wordOfItsOwn = !q.completing && !q.shorthand && same >= 0;
     if (q.text.size() >= minimumPrefix || q.shorthand || q.completing)
         for (int id : vocabulary.wordsStartingWith(q.text))
-            raise(id, WordMatch::WordStart);
+            raise(id, wordOfItsOwn && !SearchWordClasses::sameWordInflected(q.text, vocabulary.word(id).text) ? WordMatch::DerivedForm
+                                                                                                             : WordMatch::WordStart);
     // "I степени" for "первой степени", "третьей" for "3".
     if (q.marks.number >= 0)
         for (int id : vocabulary.wordsWithNumber(q.marks.number))
             raise(id, WordMatch::Stem);
-    const int same = vocabulary.idOf(q.text);
     if (same >= 0)
         raise(same, WordMatch::WholeWord);
     // Words of the terms index alone are in no entry.
