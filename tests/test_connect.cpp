@@ -1,5 +1,6 @@
 #include "ClassifierConnection.h"
 #include "ClassifierLoader.h"
+#include "ClassifierSession.h"
 #include "ClientThreads.h"
 #include "Connection.h"
 #include "ConnectionSettings.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +45,11 @@ namespace {
 class StallingProxy
 {
 public:
-    StallingProxy() : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    // Which of the server's answers get through: the first alone, or every one until stall().
+    enum Passing { FirstAnswer, UntilStalled };
+
+    explicit StallingProxy(Passing passing = FirstAnswer)
+        : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), m_passing(passing)
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -56,6 +62,9 @@ public:
         m_thread = std::thread([this] { run(); });
     }
     ~StallingProxy() { close(); }
+
+    // From now on the server's answers stop here, as a server that stopped answering looks.
+    void stall() { m_stalled = true; }
 
     // The database name of file through the proxy.
     QString databaseName(const QString& file) const { return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(file); }
@@ -97,7 +106,8 @@ private:
                 const ssize_t size = ::read(server, buffer, sizeof buffer);
                 if (size <= 0)
                     break;
-                if (answers++ == 0 && ::write(client, buffer, size) != size)
+                const bool passed = m_passing == UntilStalled ? !m_stalled : answers++ == 0;
+                if (passed && ::write(client, buffer, size) != size)
                     break;
             }
         }
@@ -116,6 +126,8 @@ private:
 
     int m_listener;
     int m_port = 0;
+    Passing m_passing;
+    std::atomic<bool> m_stalled{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -150,6 +162,7 @@ private slots:
     void staleTraceFilesRemoved();
     void serverStoppedMidAttachGivesUp();
     void loadingLeftBehindOnClose();
+    void searchLeftBehindPastLimit();
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
@@ -620,6 +633,44 @@ void TestConnect::loadingLeftBehindOnClose()
     QVERIFY(ClientThreads::running() > runningBefore);
     // The attempt through the proxy gives up, the fallback fails, and the thread ends.
     QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore + 1, (serverTimeoutSeconds + 5) * 1000);
+    proxy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 10000);
+}
+
+// A server that stops answering in the middle of a search, the classification loaded through it:
+// the search gives up at its limit and says that the server did not answer, the next search
+// connects again, and the call left behind ends once the connection does.
+void TestConnect::searchLeftBehindPastLimit()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    const int runningBefore = ClientThreads::running();
+    StallingProxy proxy(StallingProxy::UntilStalled);
+    const QString name = proxy.databaseName(m_scratch->path());
+    ClassifierSession session({name}, m_scratch->dir(), nullptr, std::chrono::seconds(1));
+    QSignalSpy loaded(&session, &ClassifierSession::loaded);
+    session.load();
+    QVERIFY(loaded.wait(20000));
+    const ClassifierLoadJob::Result load = session.takeLoaded();
+    QVERIFY(!load.error);
+    QCOMPARE(session.state(), ClassifierSession::State::Open);
+
+    proxy.stall();
+    QSignalSpy searched(&session, &ClassifierSession::searched);
+    session.search(QStringLiteral("холера"));
+    QCOMPARE(session.state(), ClassifierSession::State::Searching);
+    QVERIFY(searched.wait(20000));
+    const ClassifierSession::Searched outcome = session.takeSearched();
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const ServerNotAnswering& e) {
+        QCOMPARE(e.server(), name.section(u':', 0, 0));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Сервер баз данных не отвечает (%1): за 1 с ответа нет").arg(e.server())),
+                 qPrintable(e.message()));
+    } catch (...) {
+        QFAIL("the search ended otherwise than with the server not answering");
+    }
+    QCOMPARE(session.state(), ClassifierSession::State::Closed);
+    QCOMPARE(ClientThreads::running(), runningBefore + 1);
     proxy.close();
     QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 10000);
 }
