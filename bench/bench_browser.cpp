@@ -81,7 +81,7 @@ void BM_OpenEveryNode(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<ClassifierTreeModel>();
-        model->setRows(treeRows());
+        model->setIndex(std::make_shared<const ClassifierIndex>(treeRows()));
         auto view = std::make_unique<ClassifierTreeView>();
         view->setClassifierModel(model.get());
         view->resize(480, 484);
@@ -111,7 +111,7 @@ void BM_SelectNodeEveryLeaf(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         ClassifierTreeModel model;
-        model.setRows(rows);
+        model.setIndex(std::make_shared<const ClassifierIndex>(rows));
         ClassifierTreeView view;
         view.setClassifierModel(&model);
         view.resize(480, 484);
