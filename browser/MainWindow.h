@@ -18,13 +18,11 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QSplitter;
-class QTableView;
 class QTimer;
 class QToolButton;
 struct SearchOutcome;
 class BalloonHint;
 class ClassifierTreeModel;
-struct ClassifierRows;
 class ClassifierTreeView;
 class SearchResultsModel;
 class SearchResultsView;
@@ -147,8 +145,8 @@ private:
     void updateListState();
     QString m_listDescription; // what the status line says of the list
     QString m_transientStatus; // a copy confirmed, or why there are no suggestions: shown instead
-    // The keyboard path: Ctrl+F and F3 to the search box, Down to the results, Enter on a result
-    // to the tree, Esc to clear the box. True when the key was taken.
+    // The search box's part of the keyboard path: Ctrl+F and F3 to the box, Down to the results
+    // (the list's own Enter goes on to the tree), Esc to clear the box. True when the key was taken.
     bool handleSearchBoxKey(int key);
     void focusSearchBox();
     void rememberSearch(const QString& text);
