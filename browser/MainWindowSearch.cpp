@@ -61,11 +61,14 @@ void MainWindow::searchAnswered()
 {
     showSearching(false);
     ClassifierSession::Searched result = m_session->takeSearched();
-    if (result.error) {
-        m_resultsWanted = false;
-        std::rethrow_exception(result.error);
-    }
     const QString boxText = std::exchange(m_searchedText, QString());
+    const bool resultsWanted = std::exchange(m_resultsWanted, false);
+    if (result.error)
+        std::rethrow_exception(result.error);
+    // A suggestion taken while the server was being waited for has filled the list since: the
+    // user's later choice stays.
+    if (m_resultsModel->isOpen())
+        return;
     if (const SearchEngine* engine = m_session->engine()) {
         m_resultsModel->open(result.answer.outcome, *engine);
         showResults(boxText, describedWithDoubt(result.answer.outcome));
@@ -73,11 +76,9 @@ void MainWindow::searchAnswered()
         m_resultsModel->open(result.answer.literal);
         showResults(boxText, QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
     }
-    if (m_resultsModel->rowCount() == 0) {
-        m_resultsWanted = false;
+    if (m_resultsModel->rowCount() == 0)
         PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
-    }
-    if (std::exchange(m_resultsWanted, false) && m_resultsModel->query() == trimBlanks(m_searchEdit->text()))
+    else if (resultsWanted && m_resultsModel->query() == trimBlanks(m_searchEdit->text()))
         m_resultsView->focusFirst();
 }
 
