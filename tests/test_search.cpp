@@ -1,4 +1,6 @@
+#include "ClassifierSession.h"
 #include "ClassifierTreeModel.h"
+#include "ClientThreads.h"
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
@@ -9,6 +11,8 @@
 #include "SearchResultsModel.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
+#include "StallingProxy.h"
+#include "TestEnvironment.h"
 #include "WindowWaits.h"
 
 #include <QApplication>
@@ -59,6 +63,7 @@ private slots:
     void enterIgnoredAfterFailedSetUp();
     void searchBeforeRowsArrive();
     void waitingForAnswerSaid();
+    void serverStopsAnsweringSearch();
     void doubleClickBeforeAnySearch();
     void doubleClickAfterEmptySearch();
     void doubleClickOpensResultInTree();
@@ -268,6 +273,43 @@ void TestSearch::waitingForAnswerSaid()
     QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
     QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(m_reports.isEmpty());
+}
+
+// A server that stops answering once the classification has loaded through it: Enter returns at
+// once and the window says it waits; past the limit it says that the server did not answer, and
+// the next search connects again. The call left behind ends once the connection does.
+void TestSearch::serverStopsAnsweringSearch()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    m_window.reset();
+    const int runningBefore = ClientThreads::running();
+    StallingProxy proxy(StallingProxy::UntilStalled);
+    m_window = std::make_unique<MainWindow>(QStringList{proxy.databaseName(m_scratch->path())}, m_scratch->dir());
+    m_window->show();
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+
+    proxy.stall();
+    searchEdit()->setText(QStringLiteral("холера"));
+    searchEdit()->setFocus();
+    QTRY_VERIFY(searchEdit()->hasFocus());
+    QTest::keyClick(searchEdit(), Qt::Key_Return);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Идёт поиск…"));
+    QVERIFY(!searchButton()->isEnabled());
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(searchTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, int(limit.count()) + 30000);
+    QVERIFY2(m_reports.first().contains(QStringLiteral("Сервер баз данных не отвечает")), qPrintable(m_reports.first()));
+    QVERIFY(searchButton()->isEnabled());
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QVERIFY(!results()->isOpen());
+    QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
+
+    // The button connects again; the window closed meanwhile leaves that attempt behind too.
+    QTest::mouseClick(searchButton(), Qt::LeftButton);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Загрузка классификатора…"));
+    m_window.reset();
+    proxy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 20000);
 }
 
 void TestSearch::doubleClickBeforeAnySearch()
