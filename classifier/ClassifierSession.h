@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ClassifierConnection.h"
 #include "ClassifierLoader.h"
 #include "SearchService.h"
 
