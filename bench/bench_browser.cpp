@@ -11,6 +11,7 @@
 #include "SearchText.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
+#include "WindowReady.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -80,7 +81,7 @@ void BM_OpenEveryNode(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<ClassifierTreeModel>();
-        model->setRows(treeRows());
+        model->setIndex(std::make_shared<const ClassifierIndex>(treeRows()));
         auto view = std::make_unique<ClassifierTreeView>();
         view->setClassifierModel(model.get());
         view->resize(480, 484);
@@ -110,7 +111,7 @@ void BM_SelectNodeEveryLeaf(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         ClassifierTreeModel model;
-        model.setRows(rows);
+        model.setIndex(std::make_shared<const ClassifierIndex>(rows));
         ClassifierTreeView view;
         view.setClassifierModel(&model);
         view.resize(480, 484);
@@ -150,8 +151,7 @@ void BM_SearchWindow(benchmark::State& state)
         PlainMessage::setSink([](const QString&, const QString&) {});
         searchWindow = std::make_unique<MainWindow>(QStringList(), layout().dir());
         searchWindow->show();
-        while (searchWindow->isLoadingClassification())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitForClassification(*searchWindow);
     }
     MainWindow* window = searchWindow.get();
     auto* button = window->findChild<QToolButton*>(MainWindowObjectNames::searchButton);
@@ -160,6 +160,7 @@ void BM_SearchWindow(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         button->click();
+        waitForSearch(*button);
         QApplication::processEvents(); // the grid lays out and paints its rows
         rows = results->rowCount();
     }

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
 #include "PlainMessage.h"
+#include "WindowReady.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         case 0:
             edit->setText(fragments.at(round % fragments.size()));
             button->click();
+            waitForSearch(*button);
             break;
         case 1: {
             const QModelIndex node = nodes.at(round % nodes.size());

@@ -8,6 +8,7 @@
 //                                       from bench/make-scaled-csv.py, the search figures are left out)
 //   bench_startup <mode> ...            one measured child process (used by the runner)
 #include "BenchData.h"
+#include "ClassifierSession.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
@@ -18,6 +19,7 @@
 #include "MainWindowObjectNames.h"
 #include "StartupSequence.h"
 #include "TerminationSignals.h"
+#include "WindowReady.h"
 
 #include <QApplication>
 #include <QDir>
@@ -204,8 +206,8 @@ int runProgram(const QString& dir, Stop stop)
     case Stop::TreePainted:
         finish(QStringLiteral("%1 %2 %3 %4")
                    .arg(painted)
-                   .arg(window.loadTimes().first)
-                   .arg(window.loadTimes().second)
+                   .arg(window.findChild<ClassifierSession*>()->loadTimes().first)
+                   .arg(window.findChild<ClassifierSession*>()->loadTimes().second)
                    .arg(statusKb("VmRSS:"))
                    .toLatin1());
     case Stop::OpenAll:
@@ -214,7 +216,7 @@ int runProgram(const QString& dir, Stop stop)
         finish(QByteArray::number(statusKb("VmHWM:")));
     case Stop::ExpandClass: {
         ClassifierTreeModel& model = *tree->classifierModel();
-        const QModelIndex largest = largestClass(model, *window.classifierRows());
+        const QModelIndex largest = largestClass(model, *model.rows());
         QElapsedTimer timer;
         timer.start();
         tree->expandBranch(largest);
@@ -243,14 +245,14 @@ int runSearches(const QString& dir)
     PlainMessage::setSink([](const QString&, const QString&) {});
     MainWindow window({}, dir);
     window.show();
-    while (window.isLoadingClassification())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waitForClassification(window);
     auto* edit = window.findChild<QLineEdit*>(MainWindowObjectNames::searchEdit);
     auto* button = window.findChild<QToolButton*>(MainWindowObjectNames::searchButton);
     long after10 = 0;
     for (int i = 1; i <= 1000; ++i) {
         edit->setText(searchFragments().at(i % searchFragments().size()));
         button->click();
+        waitForSearch(*button);
         QApplication::processEvents();
         if (i == 10)
             after10 = statusKb("VmRSS:");

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
 #include "SuggestionModel.h"
+#include "WindowReady.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,8 +72,7 @@ int main(int argc, char** argv)
     }
     MainWindow window(QStringList(), layout.dir());
     window.show();
-    while (window.isLoadingClassification())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    waitForClassification(window);
     auto* box = window.findChild<QLineEdit*>(MainWindowObjectNames::searchEdit);
     auto* list = window.findChild<QListView*>(MainWindowObjectNames::suggestionList);
     auto* model = qobject_cast<SuggestionModel*>(list->model());

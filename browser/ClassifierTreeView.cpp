@@ -3,12 +3,14 @@
 #include "ClassifierTreeModel.h"
 #include "SubdivisionMark.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <vector>
 
-ClassifierTreeView::ClassifierTreeView(QWidget* parent) : QTreeView(parent)
+ClassifierTreeView::ClassifierTreeView(QWidget* parent) : QTreeView(parent), m_menu(new QMenu(this))
 {
     setHeaderHidden(true);
     setRootIsDecorated(true);
@@ -55,6 +57,64 @@ void ClassifierTreeView::expandBranch(const QModelIndex& index)
     scheduleDelayedItemsLayout();
     m_model->fetchBranch(index);
     expandRecursively(index);
+}
+
+bool ClassifierTreeView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return QTreeView::event(event);
+    // The mouse's menu opened at the press; the keyboard's opens here, selection unchanged.
+    auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+    if (menuEvent->reason() == QContextMenuEvent::Keyboard)
+        m_menu->popup(menuEvent->globalPos());
+    return true;
+}
+
+bool ClassifierTreeView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // A partner code is a link: the pointer says so.
+        if (partnerAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0)
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->unsetCursor();
+        break;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            openMenuAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const int partner = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier ? partnerAt(pos) : -1;
+        if (partner >= 0) {
+            emit partnerClicked(m_model->recordId(indexAt(pos)), partner);
+            return true;
+        }
+        break;
+    }
+    case QEvent::ContextMenu:
+        return ClassifierTreeView::event(event);
+    default:
+        break;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void ClassifierTreeView::openMenuAt(const QPoint& pos)
+{
+    // The entry under the mouse becomes the one the menu's command copies; empty space clears it.
+    const QModelIndex under = indexAt(pos);
+    if (under.isValid())
+        selectNode(under);
+    else
+        clearNodeSelection();
+    // The menu's commands take the tree's entry, not a result highlighted beside it.
+    setFocus(Qt::PopupFocusReason);
+    m_menu->popup(viewport()->mapToGlobal(pos));
 }
 
 void ClassifierTreeView::keyPressEvent(QKeyEvent* event)

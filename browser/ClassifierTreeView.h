@@ -3,8 +3,10 @@
 #include <QTreeView>
 
 class ClassifierTreeModel;
+class QMenu;
 
-// The classification tree view: reveals an entry by record id.
+// The classification tree view: reveals an entry by record id, opens its context menu over the
+// entry under the mouse, and shows partner codes as links.
 class ClassifierTreeView : public QTreeView
 {
     Q_OBJECT
@@ -32,7 +34,17 @@ public:
     void selectNode(const QModelIndex& index);
     void clearNodeSelection();
 
+    // The menu the right button and the menu key open over the tree; the window gives it its
+    // commands.
+    QMenu* menu() const { return m_menu; }
+
+signals:
+    // A click on a partner code: which one (see partnerAt) of which entry.
+    void partnerClicked(qint64 recordId, int partner);
+
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
 
@@ -41,5 +53,8 @@ private:
     void showWithParent(const QModelIndex& index);
     void open(const QModelIndex& index);
 
+    void openMenuAt(const QPoint& pos);
+
     ClassifierTreeModel* m_model = nullptr;
+    QMenu* m_menu = nullptr;
 };

@@ -3,9 +3,9 @@
 
 #include "BalloonHint.h"
 #include "ClassifierLoader.h"
+#include "ClassifierSession.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
-#include "Database.h"
 #include "Edition.h"
 #include "ErrorReporter.h"
 #include "WindowSettings.h"
@@ -13,8 +13,7 @@
 #include "WindowPlacementScreen.h"
 #include "SettingsStore.h"
 #include "SearchResultsModel.h"
-#include "SearchResultDelegate.h"
-#include "SearchService.h"
+#include "SearchResultsView.h"
 #include "SearchSuggestions.h"
 #include "StartAfterPaint.h"
 #include "SuggestionPopup.h"
@@ -25,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -38,15 +36,13 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* parent)
-    : QMainWindow(parent), m_searchService(std::make_unique<SearchService>()), m_arguments(std::move(arguments)),
-      m_executableDir(std::move(executableDir))
+    : QMainWindow(parent), m_arguments(std::move(arguments)), m_executableDir(std::move(executableDir))
 {
     setWindowTitle(QStringLiteral("Земрион Международный классификатор болезней v 1.4"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -62,9 +58,19 @@ MainWindow::MainWindow(QStringList arguments, QString executableDir, QWidget* pa
     ErrorReporter::guarded([this] { openClassification(); });
 }
 
-std::shared_ptr<const ClassifierRows> MainWindow::classifierRows() const
+QString MainWindow::classifierEdition() const
 {
-    return m_treeModel->rows();
+    return m_session->edition();
+}
+
+QString MainWindow::classifierDatabase() const
+{
+    return m_session->databaseName();
+}
+
+QString MainWindow::classifierFallback() const
+{
+    return m_session->fallback();
 }
 
 MainWindow::~MainWindow()
@@ -72,10 +78,6 @@ MainWindow::~MainWindow()
     // Children are destroyed after this body, while focus changes still reach us otherwise.
     disconnect(qApp, nullptr, this, nullptr);
     m_filtering = false;
-    // A window closed while loading waits a moment for the thread (never for a server that does
-    // not answer), then frees what it handed over.
-    delete m_loadJob;
-    m_loadJob = nullptr;
     saveSettings();
     closeClassification();
 }
@@ -92,7 +94,6 @@ void MainWindow::createWidgets()
     m_tree = new ClassifierTreeView(m_splitter);
     m_tree->setClassifierModel(m_treeModel);
     m_tree->viewport()->installEventFilter(this);
-    m_tree->installEventFilter(this);
 
     createResultsPanel();
     m_splitter->addWidget(m_tree);
@@ -111,7 +112,7 @@ void MainWindow::createWidgets()
 
     statusBar()->setSizeGripEnabled(false);
     statusBar()->hide();
-    m_loadJob = new ClassifierLoadJob(m_arguments, m_executableDir, this);
+    m_session = new ClassifierSession(m_arguments, m_executableDir, this);
 
     m_dialogFont = font();
     m_windowSettings = new WindowSettings(this, SettingsStore::openUserSettings(), this);
@@ -126,22 +127,9 @@ void MainWindow::createResultsPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_resultsView = new QTableView(m_resultsPanel);
-    m_resultsView->verticalHeader()->hide();
-    m_resultsView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_resultsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_resultsView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_resultsView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_resultsView->setShowGrid(true);
-    m_resultsView->setWordWrap(false);
-    m_resultsView->horizontalHeader()->setDefaultSectionSize(249);
-    m_resultsView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_resultsModel = new SearchResultsModel(this);
     m_resultsModel->setWithdrawnForeground(palette().color(QPalette::Disabled, QPalette::Text));
-    m_resultsView->setModel(m_resultsModel);
-    m_resultsView->setItemDelegate(new SearchResultDelegate(m_resultsView));
-    m_resultsView->viewport()->installEventFilter(this);
-    m_resultsView->horizontalHeader()->viewport()->installEventFilter(this);
+    m_resultsView = new SearchResultsView(m_resultsModel, m_resultsPanel);
     layout->addWidget(m_resultsView, 1);
 
     m_searchStatus = new ElidedLabel(m_resultsPanel);
@@ -212,16 +200,9 @@ void MainWindow::createMenus()
     m_aboutAction = m_helpMenu->addAction(QStringLiteral("Показать сведения о программе"));
     m_changesAction = m_helpMenu->addAction(QStringLiteral("Изменения классификации"));
 
-    m_treeMenu = new QMenu(this);
-    m_treeMenu->addAction(m_copyAction);
-    m_treeMenu->addAction(m_copyCodeAction);
-    m_treeMenu->addAction(m_partnerAction);
+    m_tree->menu()->addActions({m_copyAction, m_copyCodeAction, m_partnerAction});
 
-    m_resultsMenu = new QMenu(this);
-    m_resultsMenu->addAction(m_copyAction);
-    m_resultsMenu->addAction(m_copyCodeAction);
-    m_resultsMenu->addAction(m_revealAction);
-    m_resultsMenu->addAction(m_partnerAction);
+    m_resultsView->menu()->addActions({m_copyAction, m_copyCodeAction, m_revealAction, m_partnerAction});
 }
 
 void MainWindow::setObjectNames()
@@ -246,8 +227,8 @@ void MainWindow::setObjectNames()
     m_changesAction->setObjectName(Name::changesAction);
     m_suggestions->popup()->setObjectName(Name::suggestionList);
     m_recentMenu->setObjectName(Name::recentMenu);
-    m_resultsMenu->setObjectName(Name::resultsMenu);
-    m_treeMenu->setObjectName(Name::treeMenu);
+    m_resultsView->menu()->setObjectName(Name::resultsMenu);
+    m_tree->menu()->setObjectName(Name::treeMenu);
     m_splitter->setObjectName(Name::splitter);
     m_tree->setObjectName(Name::tree);
     m_treeModel->setObjectName(Name::treeModel);
@@ -306,12 +287,24 @@ void MainWindow::connectCommands()
     connect(m_balloonDelay, &QTimer::timeout, this, &MainWindow::showBalloon);
     connect(m_fontAction, &QAction::triggered, this, &MainWindow::chooseTreeFont);
     connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
-    connect(m_treeMenu, &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
+    connect(m_tree->menu(), &QMenu::aboutToShow, this, &MainWindow::updateCopyAvailability);
+    connect(m_tree, &ClassifierTreeView::partnerClicked, this,
+            [this](qint64 id, int partner) { ErrorReporter::guarded([&] { revealPartnerOf(id, partner); }); });
+    connect(m_resultsView->menu(), &QMenu::aboutToShow, this, [this] {
+        updateCopyAvailability();
+        m_revealAction->setEnabled(m_resultsView->currentIndex().isValid());
+    });
+    connect(m_resultsView, &SearchResultsView::openRequested, this,
+            [this] { ErrorReporter::guarded([this] { openResultInTree(); }); });
     connect(m_searchEdit, &QLineEdit::selectionChanged, this, &MainWindow::updateCopyAvailability);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::updateCopyAvailability);
-    connect(m_loadJob, &ClassifierLoadJob::finished, this, &MainWindow::classificationArrived);
-    connect(m_searchButton, &QToolButton::clicked, this,
-            [this] { ErrorReporter::guarded([this] { search(); }); });
+    connect(m_session, &ClassifierSession::loaded, this, &MainWindow::classificationArrived);
+    connect(m_session, &ClassifierSession::searched, this,
+            [this] { ErrorReporter::guarded([this] { searchAnswered(); }); });
+    connect(m_searchButton, &QToolButton::clicked, this, [this] {
+        m_resultsWanted = false;
+        ErrorReporter::guarded([this] { search(); });
+    });
 }
 
 void MainWindow::openClassification()
@@ -322,82 +315,56 @@ void MainWindow::openClassification()
     m_tree->setFont(treeFont);
     // The dialog and the grid take the tree's font (the dialog's own copy may carry a style name).
     applyTreeFont(m_tree->font());
-    startLoading();
+    startLoading(AfterPaint);
 }
 
-void MainWindow::startLoading()
+void MainWindow::startLoading(LoadStart when)
 {
-    m_loading = true;
     statusBar()->showMessage(QStringLiteral("Загрузка классификатора…"));
     statusBar()->show();
-    // The first time, once the window is on the screen: the loading thread would compete with it.
-    if (std::exchange(m_firstLoad, false))
-        new StartAfterPaint(m_tree->viewport(), [job = QPointer<ClassifierLoadJob>(m_loadJob)] {
-            if (job)
-                job->start();
-        });
-    else
-        m_loadJob->start();
-}
-
-void MainWindow::reloadClassification()
-{
-    // The finished job has handed over everything; a new one goes through the same attempts.
-    delete m_loadJob;
-    m_loadJob = new ClassifierLoadJob(m_arguments, m_executableDir, this);
-    connect(m_loadJob, &ClassifierLoadJob::finished, this, &MainWindow::classificationArrived);
-    startLoading();
+    if (when == Now) {
+        m_session->load();
+        return;
+    }
+    // Once the window is on the screen: the loading thread would compete with it.
+    new StartAfterPaint(m_tree->viewport(), [session = QPointer<ClassifierSession>(m_session)] {
+        if (session)
+            session->load();
+    });
 }
 
 void MainWindow::classificationArrived()
 {
-    ClassifierLoadJob::Result result = m_loadJob->takeResult();
-    m_database = std::move(result.database);
-    m_loadTimes = {result.attachMs, result.fetchMs};
+    ClassifierLoadJob::Result result = m_session->takeLoaded();
     statusBar()->clearMessage();
     statusBar()->hide();
     m_loadFailure = result.error;
     if (result.index)
         m_treeModel->setIndex(std::move(result.index));
-    m_searchService->setEngine(result.engine);
     m_suggestions->setEngine(std::move(result.engine));
     // Said once under the grid, until the first search: how the classification was opened when
     // not as usual, and what the search lacks.
     QStringList notes = result.connectionNotes;
     // What is read, said first.
-    m_edition = result.rows ? Edition::describe(result.edition) : QString();
     m_editionDate = result.rows && result.edition ? result.edition->date : QDate();
-    m_databaseName = result.rows ? result.databaseName : QString();
-    m_fallback = result.rows && result.fallback ? result.fallback->reason : QString();
     // Running from the fallback is said for as long as the window does, after whatever the status
     // line shows: not a note the first keystroke takes away.
     m_fallbackNote = result.rows && result.fallback ? result.fallback->note() : QString();
     if (!m_fallbackNote.isEmpty())
         notes.removeAll(m_fallbackNote);
-    if (!m_edition.isEmpty())
-        notes.prepend(m_edition + u'.');
+    if (!m_session->edition().isEmpty())
+        notes.prepend(m_session->edition() + u'.');
     if (!result.searchShortfall.isEmpty())
         notes << result.searchShortfall;
     if (!notes.isEmpty())
         showStatus(notes.join(u' '));
     else
         updateListState();
-    // A table without the tree's columns leaves the tree empty; the search still works.
-    bool searchable = !m_loadFailure;
-    try {
-        if (m_loadFailure)
-            std::rethrow_exception(m_loadFailure);
-    } catch (const BindingError&) {
-        searchable = true;
-    } catch (...) {
-    }
-    m_searchOnEnter = searchable;
-    m_loading = false;
     // The splash stays on top: a report shown under it would look like a hung program.
     if (m_loadFailure && !(m_splash && m_splashTimer->isActive()))
         reportLoadFailure();
     ErrorReporter::guarded([this] { revealLastEntry(); });
-    if (std::exchange(m_searchPending, false) && searchable)
+    if (std::exchange(m_searchPending, false) && m_session->state() == ClassifierSession::State::Open)
         ErrorReporter::guarded([this] { search(); });
     emit classificationLoaded();
 }
@@ -424,15 +391,10 @@ void MainWindow::saveSettings()
 
 void MainWindow::closeClassification()
 {
-    // The result set closes with the window: the tree empties before the connection goes.
+    // The tree empties before the connection goes. A window closed while loading waits a moment
+    // for the thread (never for a server that does not answer), then frees what it handed over.
     m_treeModel->clear();
-    if (!m_database)
-        return;
-    try {
-        m_database->close();
-    } catch (const std::exception&) {
-        // Nothing was written; a failed commit at exit loses nothing.
-    }
+    delete std::exchange(m_session, nullptr);
 }
 
 void MainWindow::openProductsPage()
@@ -454,34 +416,10 @@ void MainWindow::closeSplash()
     reportLoadFailure();
 }
 
-void MainWindow::openTreeMenuAt(const QPoint& pos)
-{
-    // The entry under the mouse becomes the one the menu's command copies; empty space clears it.
-    const QModelIndex under = m_tree->indexAt(pos);
-    if (under.isValid())
-        m_tree->selectNode(under);
-    else
-        m_tree->clearNodeSelection();
-    // The menu's commands take the tree's entry, not a result highlighted beside it.
-    m_tree->setFocus(Qt::PopupFocusReason);
-    updateCopyAvailability();
-    m_treeMenu->popup(m_tree->viewport()->mapToGlobal(pos));
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_filtering)
         return QMainWindow::eventFilter(watched, event);
-    const bool inGrid = watched == m_resultsView->viewport() || watched == m_resultsView->horizontalHeader()->viewport();
-    if (inGrid && event->type() == QEvent::MouseButtonDblClick) {
-        // The grid reacts to a double click anywhere: rows, title, empty space below.
-        ErrorReporter::guarded([this] { openResultInTree(); });
-        return watched != m_resultsView->viewport();
-    }
-    if (inGrid && event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        return showResultsHint(static_cast<QWidget*>(watched), help->pos(), help->globalPos());
-    }
     if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // A copy with nothing to take (the box's commands are greyed then) says so.
@@ -492,64 +430,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
         if (handleSearchBoxKey(key->key()))
             return true;
-        if (m_searchOnEnter || m_loading)
+        if (m_session->state() != ClassifierSession::State::Closed)
             searchOnEnter(key->key());
         return false; // the key goes on to the search box unchanged
     }
-    if (watched == m_resultsView && event->type() == QEvent::KeyPress &&
-        handleResultsKey(static_cast<QKeyEvent*>(event)->key()))
-        return true;
-    if (watched == m_resultsView && event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
-        return true; // Ctrl+C is the window's copy command here too, not the view's own
     if (watched == m_resultsPanel && event->type() == QEvent::Resize)
         fitResultsColumn();
-    if (watched == m_resultsView->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        openResultsMenuAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        return true;
-    }
-    if ((watched == m_resultsView || watched == m_resultsView->viewport()) && event->type() == QEvent::ContextMenu) {
-        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        if (menuEvent->reason() == QContextMenuEvent::Keyboard)
-            openResultsMenuAt(m_resultsView->visualRect(m_resultsView->currentIndex()).center());
-        return true;
-    }
-    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove) {
-        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-        scheduleBalloon(pos);
-        // A partner code is a link: the pointer says so.
-        if (m_tree->partnerAt(pos) >= 0)
-            m_tree->viewport()->setCursor(Qt::PointingHandCursor);
-        else
-            m_tree->viewport()->unsetCursor();
-    }
-    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        static_cast<QMouseEvent*>(event)->modifiers() == Qt::NoModifier) {
-        bool taken = false;
-        ErrorReporter::guarded([&] { taken = revealPartnerAt(static_cast<QMouseEvent*>(event)->position().toPoint()); });
-        if (taken)
-            return true;
-    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove)
+        scheduleBalloon(static_cast<QMouseEvent*>(event)->position().toPoint());
     // Leaving the tree for the controls beside it drops the balloon.
     if ((event->type() == QEvent::Enter &&
          (watched == m_searchEdit || watched == m_searchButton || watched == m_resultsView || watched == m_menuBar)) ||
         (watched == m_searchPanel && event->type() == QEvent::MouseMove))
         cancelBalloon();
-    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            openTreeMenuAt(mouse->position().toPoint());
-            return true;
-        }
-    }
-    if ((watched == m_tree || watched == m_tree->viewport()) && event->type() == QEvent::ContextMenu) {
-        // The mouse's menu opened at the press; the keyboard's opens here, selection unchanged.
-        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        if (menuEvent->reason() == QContextMenuEvent::Keyboard)
-            m_treeMenu->popup(menuEvent->globalPos());
-        return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -18,19 +18,16 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QSplitter;
-class QTableView;
 class QTimer;
 class QToolButton;
 struct SearchOutcome;
 class BalloonHint;
-class ClassifierLoadJob;
 class ClassifierTreeModel;
-struct ClassifierRows;
 class ClassifierTreeView;
-class Database;
 class SearchResultsModel;
+class SearchResultsView;
 class ElidedLabel;
-class SearchService;
+class ClassifierSession;
 class SearchSuggestions;
 class WindowSettings;
 class WorkSettings;
@@ -48,31 +45,18 @@ public:
     MainWindow(QStringList arguments, QString executableDir, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // While the classification is being loaded: the status line says so, a search waits for the
-    // rows, the tree is empty.
-    bool isLoadingClassification() const { return m_loading; }
-    // The classification's rows, shared and read-only; null until loaded (or when loading failed).
-    std::shared_ptr<const ClassifierRows> classifierRows() const;
     // The loaded classification's edition ("МКБ-10, редакция …") and the database it was read
     // from; both empty until it is loaded.
-    QString classifierEdition() const { return m_edition; }
-    QString classifierDatabase() const { return m_databaseName; }
+    QString classifierEdition() const;
+    QString classifierDatabase() const;
     // When the settings' database was away and the program's own file answers instead: the
     // sentence the about box shows (empty otherwise).
-    QString classifierFallback() const { return m_fallback; }
-    // How long the loading thread took to connect and to fetch, in ms (for the benchmarks).
-    std::pair<double, double> loadTimes() const { return m_loadTimes; }
+    QString classifierFallback() const;
 
     // Closed three seconds after the window was built.
     void setSplash(QWidget* splash) { m_splash = splash; }
     // Shows the about box; run by the Help menu's command.
     void setAboutBox(std::function<void()> showModal) { m_aboutBox = std::move(showModal); }
-
-    // The font the font dialog opens with: the tree's, once the window is set up.
-    QFont fontDialogFont() const { return m_dialogFont; }
-    // Where the next balloon over the tree points, in global coordinates: the point where the
-    // mouse first entered the entry it is for.
-    QPoint balloonPosition() const { return m_balloonPos; }
 
 signals:
     // The load has ended, successfully or not (a failure is reported separately).
@@ -91,9 +75,10 @@ private:
 
     // Restores the saved placement and font, then starts loading the classification.
     void openClassification();
-    void startLoading();
-    // After a start that could not connect: connects and loads again, from the first attempt.
-    void reloadClassification();
+    // Connects and loads: at the start, once the window is painted; for a search after the
+    // connection was lost, at once.
+    enum LoadStart { AfterPaint, Now };
+    void startLoading(LoadStart when);
     // The rows (or the failure) have arrived from the loading thread.
     void classificationArrived();
     void reportLoadFailure();
@@ -126,15 +111,11 @@ private:
     void rebuildRecentMenu();
     // The entry's code and name as the classification has them; copied when it has no such entry.
     QString entryName(qint64 id, const QString& copied) const;
-    void openTreeMenuAt(const QPoint& pos);
-    void openResultsMenuAt(const QPoint& pos);
     void openProductsPage();
     void showAbout();
     // "Показать парный код" (Ctrl+J): the partner of the entry the copy commands would take, its
     // first code, revealed in the tree, which takes the focus.
     void revealPartner();
-    // A click on a partner code in the tree reveals that partner; false when not on one.
-    bool revealPartnerAt(const QPoint& pos);
     // partner: its place among the codes the entry's name points to.
     void revealPartnerOf(qint64 id, int partner);
     // "Изменения классификации".
@@ -143,7 +124,12 @@ private:
     void chooseTreeFont();
     void applyTreeFont(const QFont& font);
 
+    // Starts the search for the box's text; its answer comes to searchAnswered().
     void search();
+    void searchAnswered();
+    // While a search waits for the server: the status line says so, the pointer is busy, the
+    // search button greyed and Enter ignored; the window goes on answering.
+    void showSearching(bool searching);
     void searchOnEnter(int key);
     void openResultInTree();
     // A suggestion taken: the list holds what was suggested for text, the entry current in it
@@ -159,10 +145,9 @@ private:
     void updateListState();
     QString m_listDescription; // what the status line says of the list
     QString m_transientStatus; // a copy confirmed, or why there are no suggestions: shown instead
-    // The keyboard path: Ctrl+F and F3 to the search box, Down to the results, Enter on a result
-    // to the tree, Esc to clear the box. True when the key was taken.
+    // The search box's part of the keyboard path: Ctrl+F and F3 to the box, Down to the results
+    // (the list's own Enter goes on to the tree), Esc to clear the box. True when the key was taken.
     bool handleSearchBoxKey(int key);
-    bool handleResultsKey(int key);
     void focusSearchBox();
     void rememberSearch(const QString& text);
     // The results column follows the panel's width: 249 px at the design width.
@@ -170,7 +155,6 @@ private:
     void restoreWork();
     void saveWork();
     void revealLastEntry();
-    bool showResultsHint(QWidget* area, const QPoint& pos, const QPoint& globalPos);
 
     void scheduleBalloon(const QPoint& pos);
     void showBalloon();
@@ -192,14 +176,12 @@ private:
     QAction* m_findAction = nullptr;
     QAction* m_revealAction = nullptr;
     QMenu* m_recentMenu = nullptr;
-    QMenu* m_treeMenu = nullptr;
-    QMenu* m_resultsMenu = nullptr;
     QAction* m_suggestAction = nullptr;
     SearchSuggestions* m_suggestions = nullptr;
     QSplitter* m_splitter = nullptr;
     ClassifierTreeView* m_tree = nullptr;
     QWidget* m_resultsPanel = nullptr;
-    QTableView* m_resultsView = nullptr;
+    SearchResultsView* m_resultsView = nullptr;
     QWidget* m_searchPanel = nullptr;
     QLineEdit* m_searchEdit = nullptr;
     QToolButton* m_searchButton = nullptr;
@@ -212,21 +194,13 @@ private:
 
     ClassifierTreeModel* m_treeModel = nullptr;
     SearchResultsModel* m_resultsModel = nullptr;
-    ClassifierLoadJob* m_loadJob = nullptr;
-    std::unique_ptr<Database> m_database; // the loading thread's, handed over when it ends
-    std::exception_ptr m_loadFailure;     // kept until the splash is gone
-    std::pair<double, double> m_loadTimes;
-    QString m_edition;
+    std::exception_ptr m_loadFailure; // kept until the splash is gone
     QDate m_editionDate; // the loaded edition's date; null when unknown
-    QString m_databaseName;
-    QString m_fallback;
     QString m_fallbackNote; // said in the status line while the window runs from the fallback
-    bool m_firstLoad = true; // started after the window's first paint
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
-    // The statement and the engine over the tree's rows; the engine arrives with the rows,
-    // prepared on the loading thread.
-    std::unique_ptr<SearchService> m_searchService;
+    // The database, the search over it and how far its loading has got.
+    ClassifierSession* m_session = nullptr;
 
     QStringList m_arguments;
     QString m_executableDir;
@@ -236,9 +210,8 @@ private:
     // The tree entry a balloon was last requested for, and where the next balloon points.
     QPersistentModelIndex m_hoveredIndex;
     QPoint m_balloonPos;
-    // Set once the classification is open; unset, the search button connects anew.
-    bool m_searchOnEnter = false;
-    bool m_loading = false;
     bool m_searchPending = false; // asked for while loading: runs when the rows arrive
+    QString m_searchedText; // the box's text the running search is for
+    bool m_resultsWanted = false; // Down in the box: the first result takes the focus once answered
     bool m_filtering = false; // the event filter only looks at events while every part exists
 };

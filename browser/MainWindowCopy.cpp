@@ -5,16 +5,16 @@
 #include "ClassifierTreeView.h"
 #include "EntryText.h"
 #include "SearchResultsModel.h"
-#include "SearchService.h"
+#include "ClassifierSession.h"
 #include "TextHelpers.h"
 #include "WorkSettings.h"
+#include "SearchResultsView.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableView>
 
 bool MainWindow::searchBoxFocused() const
 {
@@ -111,7 +111,7 @@ void MainWindow::putOnClipboard(qint64 id, const QString& text)
 
 QString MainWindow::entryName(qint64 id, const QString& copied) const
 {
-    const SearchEngine* engine = m_searchService->engine();
+    const SearchEngine* engine = m_session->engine();
     const int row = engine ? engine->rowOfId(id) : -1;
     return row >= 0 ? engine->shownText(row) : copied;
 }
@@ -133,15 +133,4 @@ void MainWindow::rebuildRecentMenu()
         });
     }
     m_recentMenu->setEnabled(!recent.isEmpty());
-}
-
-void MainWindow::openResultsMenuAt(const QPoint& pos)
-{
-    const QModelIndex under = m_resultsView->indexAt(pos);
-    if (under.isValid())
-        m_resultsView->setCurrentIndex(under);
-    m_resultsView->setFocus();
-    updateCopyAvailability();
-    m_revealAction->setEnabled(m_resultsView->currentIndex().isValid());
-    m_resultsMenu->popup(m_resultsView->viewport()->mapToGlobal(pos));
 }

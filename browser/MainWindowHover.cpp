@@ -8,12 +8,12 @@
 #include "ClassifierTreeView.h"
 #include "EntryText.h"
 #include "WrapText.h"
+#include "SearchResultsView.h"
 
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 

@@ -8,7 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
-#include <QTableView>
+#include "SearchResultsView.h"
 
 void MainWindow::focusSearchBox()
 {
@@ -29,14 +29,14 @@ bool MainWindow::handleSearchBoxKey(int key)
         if (!m_resultsModel->isOpen() || m_resultsModel->query() != text) {
             if (!SearchService::accepts(m_searchEdit->text()))
                 return false;
+            // The first result takes the focus once the answer has come.
             search();
-            if (!m_resultsModel->isOpen() || m_resultsModel->query() != text)
-                return true;
+            m_resultsWanted = true;
+            return true;
         }
         if (m_resultsModel->rowCount() == 0)
             return false;
-        m_resultsView->setFocus(Qt::TabFocusReason);
-        m_resultsView->setCurrentIndex(m_resultsModel->index(0, 0));
+        m_resultsView->focusFirst();
         return true;
     }
     case Qt::Key_Escape:
@@ -47,14 +47,4 @@ bool MainWindow::handleSearchBoxKey(int key)
     default:
         return false;
     }
-}
-
-bool MainWindow::handleResultsKey(int key)
-{
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    // As a double click does; the list keeps the focus for the next key.
-    openResultInTree();
-    m_resultsView->setFocus();
-    return true;
 }

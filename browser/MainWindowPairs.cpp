@@ -20,15 +20,6 @@ void MainWindow::revealPartner()
     revealPartnerOf(source.id, 0);
 }
 
-bool MainWindow::revealPartnerAt(const QPoint& pos)
-{
-    const int partner = m_tree->partnerAt(pos);
-    if (partner < 0)
-        return false;
-    revealPartnerOf(m_treeModel->recordId(m_tree->indexAt(pos)), partner);
-    return true;
-}
-
 void MainWindow::revealPartnerOf(qint64 id, int partner)
 {
     const ClassifierIndex* index = m_treeModel->classifierIndex();

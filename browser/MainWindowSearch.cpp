@@ -1,11 +1,11 @@
-// The search side of the main window: the search, Enter in the search box, opening a result in
-// the tree, and the hints over the results.
+// The search side of the main window: the search and its answer, Enter in the search box, opening a
+// result in the tree.
 #include "MainWindow.h"
 
+#include "ClassifierSession.h"
 #include "ClassifierTreeView.h"
 #include "ElidedLabel.h"
 #include "EntryText.h"
-#include "Database.h"
 #include "PlainMessage.h"
 #include "SearchService.h"
 #include "SearchSuggestions.h"
@@ -13,22 +13,26 @@
 #include "SearchText.h"
 #include "SearchWording.h"
 #include "TextHelpers.h"
+#include "SearchResultsView.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
+#include <QStatusBar>
 #include <QToolButton>
-#include <QToolTip>
 
 #include <limits>
 
 void MainWindow::search()
 {
-    if (m_loading) {
+    switch (m_session->state()) {
+    case ClassifierSession::State::Loading:
         m_searchPending = true;
         return;
+    case ClassifierSession::State::Searching:
+        return; // the answer to the last Enter is still awaited
+    default:
+        break;
     }
     m_suggestions->close();
     m_transientStatus.clear();
@@ -38,33 +42,64 @@ void MainWindow::search()
         return;
     }
     rememberSearch(trimBlanks(boxText));
-    if (!m_searchOnEnter) {
-        // The start could not connect (another process held the file, say): the search tries
-        // every attempt of the start again, and runs once the classification has arrived.
-        m_resultsModel->close();
-        m_suggestions->setAnsweredText({});
-        m_searchPending = true;
-        reloadClassification();
-        return;
-    }
     // A statement that fails leaves the list closed: the previous result is gone already.
     m_resultsModel->close();
     m_suggestions->setAnsweredText({});
-    const SearchService::Result result = m_searchService->run(*m_database, boxText);
-    if (const SearchEngine* engine = m_searchService->engine()) {
-        m_resultsModel->open(result.outcome, *engine);
-        showResults(boxText, describedWithDoubt(result.outcome));
+    if (m_session->state() == ClassifierSession::State::Closed) {
+        // The start could not connect (another process held the file, say), or the server stopped
+        // answering: the search tries every attempt of the start again, and runs once the
+        // classification has arrived.
+        m_searchPending = true;
+        startLoading(Now);
+        return;
+    }
+    m_searchedText = boxText;
+    showSearching(true);
+    m_session->search(boxText);
+}
+
+void MainWindow::searchAnswered()
+{
+    showSearching(false);
+    ClassifierSession::Searched result = m_session->takeSearched();
+    const QString boxText = std::exchange(m_searchedText, QString());
+    const bool resultsWanted = std::exchange(m_resultsWanted, false);
+    if (result.error)
+        std::rethrow_exception(result.error);
+    // A suggestion taken while the server was being waited for has filled the list since: the
+    // user's later choice stays.
+    if (m_resultsModel->isOpen())
+        return;
+    if (const SearchEngine* engine = m_session->engine()) {
+        m_resultsModel->open(result.answer.outcome, *engine);
+        showResults(boxText, describedWithDoubt(result.answer.outcome));
     } else {
-        m_resultsModel->open(result.literal);
-        showResults(boxText, QStringLiteral("Найдено: %1").arg(m_resultsModel->rowCount()));
+        m_resultsModel->open(result.answer.literal);
+        showResults(boxText, SearchWording::found(m_resultsModel->rowCount()));
     }
     if (m_resultsModel->rowCount() == 0)
-        PlainMessage::show(this, applicationTitle(), QStringLiteral("Ничего не найдено"));
+        PlainMessage::show(this, applicationTitle(), SearchWording::nothingFound());
+    else if (resultsWanted && m_resultsModel->query() == trimBlanks(m_searchEdit->text()))
+        m_resultsView->focusFirst();
+}
+
+void MainWindow::showSearching(bool searching)
+{
+    m_searchButton->setEnabled(!searching);
+    if (searching) {
+        setCursor(Qt::BusyCursor);
+        statusBar()->showMessage(QStringLiteral("Идёт поиск…"));
+        statusBar()->show();
+    } else {
+        unsetCursor();
+        statusBar()->clearMessage();
+        statusBar()->hide();
+    }
 }
 
 void MainWindow::openSuggestion(qint64 id, const QString& text)
 {
-    const SearchEngine* engine = m_searchService->engine();
+    const SearchEngine* engine = m_session->engine();
     if (!engine)
         return;
     m_transientStatus.clear();
@@ -131,33 +166,6 @@ void MainWindow::searchOnEnter(int key)
 
 void MainWindow::openResultInTree()
 {
-    if (!m_resultsModel->isOpen())
-        return;
-    const QModelIndex current = m_resultsView->currentIndex();
-    m_tree->revealRecord(m_resultsModel->recordId(current.isValid() ? current.row() : 0));
-}
-
-bool MainWindow::showResultsHint(QWidget* area, const QPoint& pos, const QPoint& globalPos)
-{
-    QString hint;
-    if (area == m_resultsView->viewport()) {
-        const QModelIndex index = m_resultsView->indexAt(pos);
-        if (!index.isValid())
-            return false;
-        hint = trimBlanks(index.data().toString());
-        const QString note = index.data(SearchResultsModel::NoteRole).toString();
-        if (!note.isEmpty())
-            hint += u'\n' + note;
-        if (index.data(EntryText::HasSubdivisionsRole).toBool())
-            hint += u'\n' + EntryText::subdivisionsHint.toString();
-        for (const QString& detail : index.data(EntryText::DetailsRole).toStringList())
-            hint += u'\n' + detail;
-    } else {
-        const int section = m_resultsView->horizontalHeader()->logicalIndexAt(pos);
-        if (section < 0)
-            return false;
-        hint = trimBlanks(m_resultsModel->headerData(section, Qt::Horizontal).toString());
-    }
-    QToolTip::showText(globalPos, hint, area);
-    return true;
+    if (const std::optional<qint64> id = m_resultsView->entryToOpen())
+        m_tree->revealRecord(*id);
 }

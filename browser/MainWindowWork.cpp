@@ -6,13 +6,13 @@
 #include "ClassifierTreeView.h"
 #include "SearchSuggestions.h"
 #include "WorkSettings.h"
+#include "SearchResultsView.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QTableView>
 
 namespace {
 // The design's widths: the results panel and its one column.

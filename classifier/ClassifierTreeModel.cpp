@@ -63,11 +63,6 @@ void ClassifierTreeModel::resetNodes()
     m_moreNodesOfRow.clear();
 }
 
-void ClassifierTreeModel::setRows(std::shared_ptr<const ClassifierRows> rows)
-{
-    setIndex(rows ? std::make_shared<const ClassifierIndex>(std::move(rows)) : nullptr);
-}
-
 void ClassifierTreeModel::setIndex(std::shared_ptr<const ClassifierIndex> index)
 {
     beginResetModel();
@@ -82,7 +77,7 @@ void ClassifierTreeModel::setIndex(std::shared_ptr<const ClassifierIndex> index)
 
 void ClassifierTreeModel::clear()
 {
-    setRows(nullptr);
+    setIndex(nullptr);
 }
 
 std::shared_ptr<const ClassifierRows> ClassifierTreeModel::rows() const

@@ -21,9 +21,8 @@ public:
     explicit ClassifierTreeModel(QObject* parent = nullptr);
     ~ClassifierTreeModel() override;
 
-    // Rebuilds the top level from rows in the order the tree lists siblings.
-    void setRows(std::shared_ptr<const ClassifierRows> rows);
-    // The same from rows already indexed (shared with the search).
+    // Rebuilds the top level from indexed rows (shared with the search), in the order the tree
+    // lists siblings.
     void setIndex(std::shared_ptr<const ClassifierIndex> index);
     void clear();
     bool isOpen() const { return m_index != nullptr; }

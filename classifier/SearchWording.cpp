@@ -50,11 +50,21 @@ QStringList findings(const SearchOutcome& outcome)
     return out;
 }
 
+QString found(int count)
+{
+    return QStringLiteral("Найдено: %1").arg(count);
+}
+
+QString nothingFound()
+{
+    return QStringLiteral("Ничего не найдено");
+}
+
 QString description(const SearchOutcome& outcome)
 {
     if (outcome.hits.empty())
-        return QStringLiteral("Ничего не найдено");
-    QString out = QStringLiteral("Найдено: %1").arg(outcome.hits.size());
+        return nothingFound();
+    QString out = found(int(outcome.hits.size()));
     for (const QString& text : findings(outcome))
         out += QStringLiteral("; ") + text;
     return out;

@@ -14,6 +14,10 @@ QString finding(const SearchFinding& finding);
 QStringList findings(const SearchOutcome& outcome);
 // "Найдено: 12", then the findings after "; "; "Ничего не найдено" when there are no hits.
 QString description(const SearchOutcome& outcome);
+// "Найдено: 12".
+QString found(int count);
+// "Ничего не найдено".
+QString nothingFound();
 // Why the first line may not be the code meant, in words a clerk understands ("не все слова
 // поняты: …", "найдено по части слов", "близкие варианты: …"); empty when it is sure.
 QString doubt(const SearchOutcome& outcome);

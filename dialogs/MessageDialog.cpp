@@ -249,12 +249,6 @@ int MessageDialog::showModal()
     return m_modalResult != 0 ? m_modalResult : int(DialogFlags::IdCancel);
 }
 
-void MessageDialog::clickFirstButton()
-{
-    if (!m_buttons.isEmpty())
-        m_buttons.first()->click();
-}
-
 void MessageDialog::done(int result)
 {
     setModalResult(result);

@@ -27,9 +27,6 @@ public:
     // 2 otherwise. From any thread but the main one it throws std::runtime_error("Error in ShowMessage!").
     int execute(const QString& text, int flags);
 
-    // Presses the leftmost button of the row, as a click does; nothing when the row is empty.
-    void clickFirstButton();
-
     // Any result ends the modal showing with that code (the close box and reject() give 2); execute()
     // hides the dialog itself.
     void done(int result) override;

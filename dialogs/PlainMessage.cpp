@@ -4,8 +4,6 @@
 
 #include <QMessageBox>
 
-#include <cstdio>
-
 namespace PlainMessage {
 
 namespace {
@@ -25,11 +23,6 @@ void show(QWidget* owner, const QString& title, const QString& text)
 {
     if (sink()) {
         sink()(title, text);
-        return;
-    }
-    if (qEnvironmentVariable("MKB10_TEST_ECHO_MESSAGES") == QLatin1String("1")) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::fflush(stderr);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);

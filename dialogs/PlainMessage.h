@@ -8,9 +8,7 @@ class QWidget;
 
 // Qt's plain message box: the text, one OK button, no icon.
 //
-// Replaceable so that tests see what the user would have been told without a modal box; with
-// MKB10_TEST_ECHO_MESSAGES=1 in the environment the text goes to standard error instead and the
-// call returns at once, so that a test can run the program itself and read what it would have said.
+// Replaceable so that tests see what the user would have been told without a modal box.
 namespace PlainMessage {
 
 using Sink = std::function<void(const QString& title, const QString& text)>;

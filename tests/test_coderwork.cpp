@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "SubdivisionMark.h"
 #include "SuggestionModel.h"
+#include "WindowWaits.h"
 #include "WorkSettings.h"
 
 #include <QAbstractButton>
@@ -105,13 +106,12 @@ void TestCoderWork::openWindow()
     m_window = std::make_unique<MainWindow>(QStringList(), m_db->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
 }
 
 void TestCoderWork::search(const QString& text)
 {
-    searchBox()->setText(text);
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), text));
 }
 
 // "Копировать код": the first word of the entry, a code or a block's or class's range.
@@ -186,6 +186,7 @@ void TestCoderWork::keyboardPath()
         QTest::sendKeyEvent(QTest::Click, searchBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     QCOMPARE(searchBox()->text(), QStringLiteral("брюшной тиф"));
     QTest::keyClick(searchBox(), Qt::Key_Return);
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QVERIFY(results()->model()->rowCount() > 0);
     QTest::keyClick(searchBox(), Qt::Key_Down);
     QTRY_VERIFY(results()->hasFocus());

@@ -1,5 +1,6 @@
 #include "ClassifierConnection.h"
 #include "ClassifierLoader.h"
+#include "ClassifierSession.h"
 #include "ClientThreads.h"
 #include "Connection.h"
 #include "ConnectionSettings.h"
@@ -9,6 +10,7 @@
 #include "ScratchDatabase.h"
 #include "SiteSettings.h"
 #include "SiteSettingsFiles.h"
+#include "StallingProxy.h"
 #include "TestEnvironment.h"
 
 #include <QDateTime>
@@ -17,113 +19,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include <ibase.h>
 #include <sys/stat.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 Q_DECLARE_METATYPE(DbError::Codes)
-
-namespace {
-
-// Stands between the client and the server on this machine for one connection: passes the
-// client's bytes on and the server's first answer back, then nothing more, as a server stopped
-// right after answering the connect looks to the client. Closing it drops both connections.
-class StallingProxy
-{
-public:
-    StallingProxy() : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 1) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on a port of this machine");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~StallingProxy() { close(); }
-
-    // The database name of file through the proxy.
-    QString databaseName(const QString& file) const { return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(file); }
-
-    void close()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listener);
-    }
-
-private:
-    void run()
-    {
-        int client = -1;
-        int server = -1;
-        int answers = 0;
-        char buffer[65536];
-        while (!m_stop) {
-            pollfd fds[2] = {{client < 0 ? m_listener : client, POLLIN, 0}, {server, POLLIN, 0}};
-            if (::poll(fds, server < 0 ? 1 : 2, 50) <= 0)
-                continue;
-            if (client < 0) {
-                client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                sockaddr_in address{};
-                address.sin_family = AF_INET;
-                address.sin_port = htons(3050);
-                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-                    break;
-                continue;
-            }
-            if (fds[0].revents && pass(client, server, buffer, sizeof buffer) <= 0)
-                break;
-            if (fds[1].revents) {
-                const ssize_t size = ::read(server, buffer, sizeof buffer);
-                if (size <= 0)
-                    break;
-                if (answers++ == 0 && ::write(client, buffer, size) != size)
-                    break;
-            }
-        }
-        while (!m_stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        for (const int fd : {client, server})
-            if (fd >= 0)
-                ::close(fd);
-    }
-
-    static ssize_t pass(int from, int to, char* buffer, std::size_t capacity)
-    {
-        const ssize_t size = ::read(from, buffer, capacity);
-        return size > 0 && ::write(to, buffer, size) == size ? size : -1;
-    }
-
-    int m_listener;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-} // namespace
 
 class TestConnect : public QObject
 {
@@ -155,6 +63,7 @@ private slots:
     void staleTraceFilesRemoved();
     void serverStoppedMidAttachGivesUp();
     void loadingLeftBehindOnClose();
+    void searchLeftBehindPastLimit();
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
@@ -679,6 +588,44 @@ void TestConnect::loadingLeftBehindOnClose()
     QVERIFY(ClientThreads::running() > runningBefore);
     // The attempt through the proxy gives up, the fallback fails, and the thread ends.
     QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore + 1, (serverTimeoutSeconds + 5) * 1000);
+    proxy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 10000);
+}
+
+// A server that stops answering in the middle of a search, the classification loaded through it:
+// the search gives up at its limit and says that the server did not answer, the next search
+// connects again, and the call left behind ends once the connection does.
+void TestConnect::searchLeftBehindPastLimit()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    const int runningBefore = ClientThreads::running();
+    StallingProxy proxy(StallingProxy::UntilStalled);
+    const QString name = proxy.databaseName(m_scratch->path());
+    ClassifierSession session({name}, m_scratch->dir(), nullptr, std::chrono::seconds(1));
+    QSignalSpy loaded(&session, &ClassifierSession::loaded);
+    session.load();
+    QVERIFY(loaded.wait(20000));
+    const ClassifierLoadJob::Result load = session.takeLoaded();
+    QVERIFY(!load.error);
+    QCOMPARE(session.state(), ClassifierSession::State::Open);
+
+    proxy.stall();
+    QSignalSpy searched(&session, &ClassifierSession::searched);
+    session.search(QStringLiteral("холера"));
+    QCOMPARE(session.state(), ClassifierSession::State::Searching);
+    QVERIFY(searched.wait(20000));
+    const ClassifierSession::Searched outcome = session.takeSearched();
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const ServerNotAnswering& e) {
+        QCOMPARE(e.server(), name.section(u':', 0, 0));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Сервер баз данных не отвечает (%1): за 1 с ответа нет").arg(e.server())),
+                 qPrintable(e.message()));
+    } catch (...) {
+        QFAIL("the search ended otherwise than with the server not answering");
+    }
+    QCOMPARE(session.state(), ClassifierSession::State::Closed);
+    QCOMPARE(ClientThreads::running(), runningBefore + 1);
     proxy.close();
     QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 10000);
 }

@@ -9,6 +9,7 @@
 #include "WrapText.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
+#include "WindowWaits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,7 @@ void TestHover::init()
     m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
 }
 
 void TestHover::cleanup()
@@ -117,7 +118,9 @@ void TestHover::moveWithinRowDoesNotRestart()
     const int remaining = balloonDelay()->remainingTime();
     moveOverTree(rowPoint(0, 90));
     QVERIFY(balloonDelay()->remainingTime() <= remaining);
-    QCOMPARE(m_window->balloonPosition(), tree()->viewport()->mapToGlobal(first));
+    // The balloon, once it appears, points where the mouse entered the entry.
+    QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 10000);
+    QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), tree()->viewport()->mapToGlobal(first));
 }
 
 void TestHover::enteringGridCancelsPending()
@@ -232,7 +235,6 @@ void TestHover::jumpOntoEntryUnderBalloonFollows()
         QCursor::setPos(jump + QPoint(step, 0));
     QTRY_COMPARE_WITH_TIMEOUT(balloon()->shownTitle(), title, 10000);
     QTRY_VERIFY(balloon()->isVisible());
-    QCOMPARE(m_window->balloonPosition(), jump);
     QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), jump);
 }
 
@@ -286,7 +288,19 @@ void TestHover::fontCarriedToNextRun()
     QVERIFY(tree()->font().bold());
     QCOMPARE(tree()->font().pointSize(), 12);
     QCOMPARE(grid()->font(), tree()->font());
-    QCOMPARE(m_window->fontDialogFont(), tree()->font());
+    // The font dialog opens with the tree's font.
+    QFont offered;
+    QTimer::singleShot(100, [&offered] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        offered = dialog->currentFont();
+        dialog->reject();
+    });
+    chooseFont();
+    QCOMPARE(offered.family(), tree()->font().family());
+    QCOMPARE(offered.pointSize(), tree()->font().pointSize());
+    QCOMPARE(offered.bold(), tree()->font().bold());
 }
 
 QTEST_MAIN(TestHover)

@@ -117,7 +117,7 @@ void TestItemPaint::init()
     add(11, 1, QStringLiteral("A00.0 Классическая холера"));
     add(12, 2, QStringLiteral("A01.0 Брюшной тиф"));
     m_treeModel = new ClassifierTreeModel(m_window.get());
-    m_treeModel->setRows(rows);
+    m_treeModel->setIndex(std::make_shared<const ClassifierIndex>(rows));
     m_tree = new ClassifierTreeView(m_window.get());
     m_tree->setClassifierModel(m_treeModel);
 

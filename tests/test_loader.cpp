@@ -196,7 +196,8 @@ void TestLoader::withdrawnMarkedInTree()
 {
     ClassifierTreeModel model;
     model.setWithdrawnForeground(QStringLiteral("grey"));
-    model.setRows(loadFrom(createDatabase(m_dir, QStringLiteral("tree.gdb"), {"SORT_ORDER", "WITHDRAWN"})));
+    model.setIndex(std::make_shared<const ClassifierIndex>(
+        loadFrom(createDatabase(m_dir, QStringLiteral("tree.gdb"), {"SORT_ORDER", "WITHDRAWN"}))));
     const QModelIndex second = model.index(1, 0);
     model.fetchMore(second);
     const QModelIndex withdrawn = model.index(0, 0, second);
@@ -259,7 +260,7 @@ void TestLoader::marksAndDates()
     QCOMPARE(rows->changed.empty(), !extra.contains("CHANGE_DATE"));
 
     ClassifierTreeModel tree;
-    tree.setRows(rows);
+    tree.setIndex(std::make_shared<const ClassifierIndex>(rows));
     tree.fetchMore(tree.index(0, 0));
     tree.fetchMore(tree.index(1, 0));
     const QModelIndex z1 = tree.index(0, 0, tree.index(0, 0));

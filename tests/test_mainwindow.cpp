@@ -11,6 +11,7 @@
 #include "PlainMessage.h"
 #include "MainWindowObjectNames.h"
 #include "AboutDialog.h"
+#include "WindowWaits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,7 +96,7 @@ std::unique_ptr<MainWindow> TestMainWindow::openWindow(const QStringList& args, 
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("window not active");
-    if (!QTest::qWaitFor([&window] { return !window->isLoadingClassification(); }, 20000))
+    if (!WindowWaits::classificationArrived(window.get()))
         qWarning("classification still loading");
     return window;
 }
@@ -283,6 +284,7 @@ void TestMainWindow::fallbackNoteStaysInStatusLine()
     QTest::keyClicks(edit, QStringLiteral("first"));
     QVERIFY2(says(), qPrintable(status->toolTip()));
     part<QToolButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
     QVERIFY2(status->toolTip().contains(QStringLiteral("«first»")), qPrintable(status->toolTip()));
     QVERIFY2(says(), qPrintable(status->toolTip()));
@@ -333,7 +335,7 @@ void TestMainWindow::failureReportedOnceSplashIsGone()
     splash->show();
     m_window->setSplash(splash);
     m_window->show();
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
     QVERIFY(m_reports.isEmpty()); // the splash would cover the box
     QVERIFY(splash->isVisible());
     bool splashGoneAtReport = false;

@@ -1,6 +1,7 @@
 #include "PlainMessage.h"
 #include "MessageDialog.h"
 #include "InterfaceStrings.h"
+#include "DialogButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,13 +47,6 @@ struct Shown
     QString memoText;
     QString caption;
 };
-
-QList<QPushButton*> buttonRow(MessageDialog* dialog)
-{
-    QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
-    return buttons;
-}
 
 Shown look(MessageDialog* dialog)
 {
@@ -195,7 +189,7 @@ private slots:
     void clickOnFirstButton();
 
     void plainMessage();
-    void plainMessageEchoed();
+    void plainMessageReplaced();
 
 private:
     QTemporaryDir m_dir;
@@ -413,7 +407,7 @@ void TestMessageDialog::lowBitsKeepTheRow()
 
     Shown first;
     execute(
-        sharedMessageDialog(), "Одна строка", firstFlags, [](MessageDialog* d) { d->clickFirstButton(); }, &first);
+        sharedMessageDialog(), "Одна строка", firstFlags, [](MessageDialog* d) { pressFirstButton(d); }, &first);
     const QList<QPushButton*> before = buttonRow(sharedMessageDialog());
 
     // A taller text: the kept buttons stay where they were all the same.
@@ -475,7 +469,7 @@ void TestMessageDialog::layout()
 
     Shown shown;
     execute(
-        sharedMessageDialog(), text, flags, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
+        sharedMessageDialog(), text, flags, [](MessageDialog* d) { pressFirstButton(d); }, &shown);
     // In the 13-pixel design font: one or two rows 50 (144 outside), three 59, four 72; the check box
     // (21 high) adds its height outside and 16 above the buttons.
     const int memo = memoHeightFor(rows);
@@ -517,7 +511,7 @@ void TestMessageDialog::wrappedLinesCount()
             auto* m = d->findChild<QPlainTextEdit*>("Memo1");
             for (QTextBlock block = m->document()->begin(); block.isValid(); block = block.next())
                 shownRows += block.layout()->lineCount();
-            d->clickFirstButton();
+            pressFirstButton(d);
         },
         &shown);
     const int wordRows = int(QFontMetrics(memo->font()).horizontalAdvance(words) / 377) + 1;
@@ -538,7 +532,7 @@ void TestMessageDialog::centredOnScreenWithoutOwner()
     for (int flags : {64, 0x3000}) {
         Shown shown;
         execute(
-            &dialog, "Текст", flags, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
+            &dialog, "Текст", flags, [](MessageDialog* d) { pressFirstButton(d); }, &shown);
         QCOMPARE(shown.caption, exeName);
         // The centring counts the height before the check box is added below.
         QCOMPARE(shown.frame.topLeft(),
@@ -558,7 +552,7 @@ void TestMessageDialog::centredOnActiveWindow()
 
     Shown shown;
     execute(
-        &dialog, "Текст", 0x24, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
+        &dialog, "Текст", 0x24, [](MessageDialog* d) { pressFirstButton(d); }, &shown);
     QCOMPARE(shown.caption, QStringLiteral("Окно-владелец"));
     const QRect frame = owner.frameGeometry();
     const QPoint centre(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2);
@@ -568,7 +562,7 @@ void TestMessageDialog::centredOnActiveWindow()
     owner.hide();
     QTRY_VERIFY(QApplication::activeWindow() == nullptr);
     execute(
-        &dialog, "Текст", 64, [](MessageDialog* d) { d->clickFirstButton(); }, &shown);
+        &dialog, "Текст", 64, [](MessageDialog* d) { pressFirstButton(d); }, &shown);
     QCOMPARE(shown.caption, QStringLiteral("Окно-владелец"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(shown.frame.topLeft(),
@@ -606,7 +600,7 @@ void TestMessageDialog::firstShowingMatchesLater()
                 // As the platform tells it: QWidget's own figure may lag behind.
                 shown.frame = window->frameGeometry();
                 inner.append(window->geometry());
-                d->clickFirstButton();
+                pressFirstButton(d);
             });
             showings.append(shown);
         }
@@ -666,7 +660,7 @@ void TestMessageDialog::copyBlock()
     QGuiApplication::clipboard()->setText("before");
     execute(sharedMessageDialog(), text, flags, [&](MessageDialog* d) {
         pressKey(d, Qt::Key_C);
-        d->clickFirstButton();
+        pressFirstButton(d);
     });
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
@@ -679,7 +673,7 @@ void TestMessageDialog::caretNeverShown()
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
         QTest::keyClick(memo, Qt::Key_End);
         afterClick = memo->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        d->clickFirstButton();
+        pressFirstButton(d);
     });
     QVERIFY(!afterClick.isNull());
     // An empty read-only memo: any dark pixel would be the caret.
@@ -713,7 +707,7 @@ void TestMessageDialog::callWhileShowing()
         nested = showMessageDialog("Второй вызов", flags);
         stayed = d->isVisible();
         onScreen = look(d);
-        d->clickFirstButton();
+        pressFirstButton(d);
     });
     QCOMPARE(nested, result);
     QVERIFY(stayed);
@@ -726,7 +720,7 @@ void TestMessageDialog::callWhileShowing()
 
 void TestMessageDialog::callFromAnotherThread()
 {
-    execute(sharedMessageDialog(), "До вызова", 0x24, [](MessageDialog* d) { d->clickFirstButton(); });
+    execute(sharedMessageDialog(), "До вызова", 0x24, [](MessageDialog* d) { pressFirstButton(d); });
     const Shown before = look(sharedMessageDialog());
 
     QString error;
@@ -752,10 +746,10 @@ void TestMessageDialog::callFromAnotherThread()
 void TestMessageDialog::clickOnFirstButton()
 {
     MessageDialog fresh;
-    fresh.clickFirstButton(); // an empty row: nothing to press, nothing breaks
+    pressFirstButton(&fresh); // an empty row: nothing to press, nothing breaks
     QCOMPARE(buttonRow(&fresh).size(), 0);
 
-    const int result = execute(sharedMessageDialog(), "Текст", 0x123, [](MessageDialog* d) { d->clickFirstButton(); });
+    const int result = execute(sharedMessageDialog(), "Текст", 0x123, [](MessageDialog* d) { pressFirstButton(d); });
     QCOMPARE(result, 6);
 }
 
@@ -786,9 +780,11 @@ void TestMessageDialog::plainMessage()
     QCOMPARE(captions.size(), 1);
 }
 
-void TestMessageDialog::plainMessageEchoed()
+// Replaced (as the tests of the windows do), the message reaches the replacement and no box comes up.
+void TestMessageDialog::plainMessageReplaced()
 {
-    qputenv("MKB10_TEST_ECHO_MESSAGES", "1");
+    QString said;
+    PlainMessage::setSink([&said](const QString&, const QString& text) { said = text; });
     bool boxShown = false;
     QTimer::singleShot(0, [&boxShown] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -797,8 +793,9 @@ void TestMessageDialog::plainMessageEchoed()
         }
     });
     showPlainMessage("Error! File /opt/x/lang.itf not found!");
-    qunsetenv("MKB10_TEST_ECHO_MESSAGES");
+    PlainMessage::setSink({});
     QVERIFY(!boxShown);
+    QCOMPARE(said, QStringLiteral("Error! File /opt/x/lang.itf not found!"));
 }
 
 QTEST_MAIN(TestMessageDialog)

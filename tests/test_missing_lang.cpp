@@ -1,3 +1,8 @@
+#include "Application.h"
+#include "ConnectionSettings.h"
+#include "PlainMessage.h"
+#include "StartupSequence.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -5,8 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The program run from a directory of its own that lacks a language file: it must say which file is
-// missing and end with exit code 0 before it builds anything else.
+#include <cstdio>
+
+// The program's start run from a directory of its own that lacks a language file: it must say which
+// file is missing and end with exit code 0 before it builds anything else. The start runs in a copy
+// of this test, placed in that directory and started as the program is (main below): its message
+// box is replaced with a line on standard error, which this test reads.
+// Set in the environment of the copy that plays the program.
+constexpr const char* asProgram = "TEST_MISSING_LANG_AS_PROGRAM";
+
 class TestMissingLang : public QObject
 {
     Q_OBJECT
@@ -21,9 +33,7 @@ private:
 
 void TestMissingLang::initTestCase()
 {
-    const QString buildDir = qEnvironmentVariable("MKB10_BUILD_DIR");
-    QVERIFY2(!buildDir.isEmpty(), "MKB10_BUILD_DIR is not set");
-    m_program = QDir(buildDir).filePath("ZemrionMkb10");
+    m_program = QCoreApplication::applicationFilePath();
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
 }
 
@@ -72,7 +82,7 @@ void TestMissingLang::stopsWithMessage()
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MKB10_TEST_ECHO_MESSAGES", "1");
+    environment.insert(QString::fromLatin1(asProgram), "1");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QDir::tempPath());
@@ -87,5 +97,20 @@ void TestMissingLang::stopsWithMessage()
     QVERIFY2(lines.contains(expected), qPrintable(lines.join('\n')));
 }
 
-QTEST_GUILESS_MAIN(TestMissingLang)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(asProgram)) {
+        // As the program's main does, with what the user would be told written out instead.
+        ConnectionSettings::chooseLockDirectory();
+        Application app(argc, argv);
+        PlainMessage::setSink([](const QString&, const QString& text) {
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+            std::fflush(stderr);
+        });
+        return runProgram(app);
+    }
+    QCoreApplication app(argc, argv);
+    TestMissingLang test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_missing_lang.moc"

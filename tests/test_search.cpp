@@ -1,4 +1,6 @@
+#include "ClassifierSession.h"
 #include "ClassifierTreeModel.h"
+#include "ClientThreads.h"
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
@@ -9,6 +11,9 @@
 #include "SearchResultsModel.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
+#include "StallingProxy.h"
+#include "TestEnvironment.h"
+#include "WindowWaits.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -57,6 +62,8 @@ private slots:
     void enterKey();
     void enterIgnoredAfterFailedSetUp();
     void searchBeforeRowsArrive();
+    void waitingForAnswerSaid();
+    void serverStopsAnsweringSearch();
     void doubleClickBeforeAnySearch();
     void doubleClickAfterEmptySearch();
     void doubleClickOpensResultInTree();
@@ -96,7 +103,7 @@ void TestSearch::init()
     m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
     m_messages.clear();
     m_reports.clear();
 }
@@ -108,8 +115,7 @@ void TestSearch::cleanup()
 
 void TestSearch::search(const QString& text)
 {
-    searchEdit()->setText(text);
-    QTest::mouseClick(searchButton(), Qt::LeftButton);
+    QVERIFY(WindowWaits::search(m_window.get(), text));
 }
 
 QList<qint32> TestSearch::resultIds() const
@@ -195,6 +201,7 @@ void TestSearch::enterKey()
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QCOMPARE(results()->isOpen(), searches);
     QCOMPARE(resultIds().size(), searches ? 3 : 0);
 }
@@ -205,7 +212,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QTemporaryDir empty;
     m_window = std::make_unique<MainWindow>(QStringList(), empty.path());
     m_window->show();
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
     QCOMPARE(m_reports.size(), 1); // the failed connection
     searchEdit()->setText(QStringLiteral("холера"));
     searchEdit()->setFocus();
@@ -216,7 +223,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     // reported.
     QTest::mouseClick(searchButton(), Qt::LeftButton);
     QTRY_COMPARE(m_reports.size(), 2);
-    QVERIFY(!m_window->isLoadingClassification());
+    QVERIFY(!WindowWaits::loading(m_window.get()));
     QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
     QCOMPARE(results()->rowCount(), 0);
 
@@ -231,6 +238,7 @@ void TestSearch::enterIgnoredAfterFailedSetUp()
     QVERIFY(tree->model()->rowCount() > 0);
     // And Enter searches again, as after a start that connected.
     QTest::keyClick(searchEdit(), Qt::Key_Return);
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QVERIFY(results()->rowCount() > 0);
 }
 
@@ -239,14 +247,69 @@ void TestSearch::searchBeforeRowsArrive()
     m_window.reset();
     m_window = std::make_unique<MainWindow>(QStringList(), m_scratch->dir());
     m_window->show();
-    QVERIFY(m_window->isLoadingClassification()); // nothing has run the event loop yet
+    QVERIFY(WindowWaits::loading(m_window.get())); // nothing has run the event loop yet
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Загрузка классификатора…"));
     search(QStringLiteral("холера"));
     QVERIFY(!results()->isOpen());
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QCOMPARE(resultIds(), (QList<qint32>{2, 3, 4}));
     QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
     QVERIFY(m_reports.isEmpty());
+}
+
+// The search runs off the interface thread: until its answer comes the status line says so, the
+// pointer is busy and the button greyed; then the list fills and all is as before.
+void TestSearch::waitingForAnswerSaid()
+{
+    searchEdit()->setText(QStringLiteral("холера"));
+    searchButton()->click(); // no event is processed: the answer cannot have come yet
+    QVERIFY(!searchButton()->isEnabled());
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Идёт поиск…"));
+    QCOMPARE(m_window->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(!results()->isOpen());
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
+    QCOMPARE(resultIds(), (QList<qint32>{2, 3, 4}));
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(m_reports.isEmpty());
+}
+
+// A server that stops answering once the classification has loaded through it: Enter returns at
+// once and the window says it waits; past the limit it says that the server did not answer, and
+// the next search connects again. The call left behind ends once the connection does.
+void TestSearch::serverStopsAnsweringSearch()
+{
+    MKB10_REQUIRE_SERVER_OR_SKIP();
+    m_window.reset();
+    const int runningBefore = ClientThreads::running();
+    StallingProxy proxy(StallingProxy::UntilStalled);
+    m_window = std::make_unique<MainWindow>(QStringList{proxy.databaseName(m_scratch->path())}, m_scratch->dir());
+    m_window->show();
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+
+    proxy.stall();
+    searchEdit()->setText(QStringLiteral("холера"));
+    searchEdit()->setFocus();
+    QTRY_VERIFY(searchEdit()->hasFocus());
+    QTest::keyClick(searchEdit(), Qt::Key_Return);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Идёт поиск…"));
+    QVERIFY(!searchButton()->isEnabled());
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(searchTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, int(limit.count()) + 30000);
+    QVERIFY2(m_reports.first().contains(QStringLiteral("Сервер баз данных не отвечает")), qPrintable(m_reports.first()));
+    QVERIFY(searchButton()->isEnabled());
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QVERIFY(!results()->isOpen());
+    QVERIFY(m_messages.isEmpty()); // no "Ничего не найдено"
+
+    // The button connects again; the window closed meanwhile leaves that attempt behind too.
+    QTest::mouseClick(searchButton(), Qt::LeftButton);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Загрузка классификатора…"));
+    m_window.reset();
+    proxy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(ClientThreads::running(), runningBefore, 20000);
 }
 
 void TestSearch::doubleClickBeforeAnySearch()

@@ -1,3 +1,4 @@
+#include "DialogButtons.h"
 #include "MessageDialog.h"
 #include "RawPixels.h"
 #include "SplashWindow.h"
@@ -104,7 +105,7 @@ void TestSplash::messageDialogBuiltWhenFirstShown()
         if (dialogs.size() != 1)
             return;
         shownText = dialogs.first()->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
-        dialogs.first()->clickFirstButton();
+        pressFirstButton(dialogs.first());
     });
     showMessageDialog(QStringLiteral("Первое сообщение"), 0);
     QCOMPARE(shownText, QStringLiteral("Первое сообщение"));

@@ -13,6 +13,7 @@
 #include "SettingsStore.h"
 #include "Suggester.h"
 #include "SuggestionModel.h"
+#include "WindowWaits.h"
 #include "WorkSettings.h"
 
 #include <QAbstractButton>
@@ -116,7 +117,7 @@ void TestSuggestions::openWindow()
     m_window = std::make_unique<MainWindow>(QStringList(), m_db->dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingClassification(); }, 20000));
+    QVERIFY(WindowWaits::classificationArrived(m_window.get()));
     searchBox()->setFocus();
     QTRY_VERIFY(searchBox()->hasFocus());
 }
@@ -204,6 +205,7 @@ void TestSuggestions::escapeClosesThenClears()
     type(QStringLiteral("холера"));
     QTRY_VERIFY(!firstSuggestion().isEmpty());
     QTest::keyClick(searchBox(), Qt::Key_Return);
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QVERIFY(!suggestions()->isVisible());
     QCOMPARE(resultsModel()->query(), QStringLiteral("холера"));
     QVERIFY(resultsModel()->rowCount() > 0);
@@ -252,8 +254,7 @@ void TestSuggestions::copiesConfirmed()
 // query's, dimmed, and the status line says so.
 void TestSuggestions::previousQueryMarked()
 {
-    searchBox()->setText(QStringLiteral("брюшной тиф"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("брюшной тиф")));
     QVERIFY(resultsModel()->rowCount() > 0);
     QVERIFY(!resultsModel()->isStale());
     QVERIFY2(status().contains(QStringLiteral("«брюшной тиф»")), qPrintable(status()));
@@ -276,7 +277,7 @@ void TestSuggestions::previousQueryMarked()
 // Requests come faster than answers: only the newest text is ever answered.
 void TestSuggestions::olderAnswersNeverShown()
 {
-    const auto engine = std::make_shared<const SearchEngine>(std::make_shared<const ClassifierIndex>(m_window->classifierRows()));
+    const auto engine = std::make_shared<const SearchEngine>(std::make_shared<const ClassifierIndex>(tree()->classifierModel()->rows()));
     Suggester suggester;
     suggester.setEngine(engine);
     QStringList answered;
@@ -310,8 +311,7 @@ void TestSuggestions::missingTermsIndexSaid()
     QFile::rename(terms + QStringLiteral(".away"), terms);
     QVERIFY2(status().startsWith(QStringLiteral("МКБ-10, редакция неизвестна. Указатель терминов не загружен")),
              qPrintable(status()));
-    searchBox()->setText(QStringLiteral("холера"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("холера")));
     QVERIFY2(status().startsWith(QStringLiteral("«холера»")), qPrintable(status()));
 }
 
@@ -359,11 +359,11 @@ void TestSuggestions::keysNeverReachAnotherTextsList()
 void TestSuggestions::downWithoutSuggestionsSearchesFirst()
 {
     part<QAction>(MainWindowObjectNames::suggestAction)->trigger();
-    searchBox()->setText(QStringLiteral("брюшной тиф"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("брюшной тиф")));
     searchBox()->selectAll();
     type(QStringLiteral("холера"));
     QTest::keyClick(searchBox(), Qt::Key_Down);
+    QVERIFY(WindowWaits::searchAnswered(m_window.get()));
     QCOMPARE(resultsModel()->query(), QStringLiteral("холера"));
     QVERIFY(results()->hasFocus());
     QVERIFY2(resultsModel()->text(results()->currentIndex().row()).contains(QStringLiteral("Холера")),
@@ -373,8 +373,7 @@ void TestSuggestions::downWithoutSuggestionsSearchesFirst()
 // A copy from a list made for an earlier text (reached with the mouse) says whose list it was.
 void TestSuggestions::copyFromEarlierListSaid()
 {
-    searchBox()->setText(QStringLiteral("брюшной тиф"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("брюшной тиф")));
     searchBox()->selectAll();
     type(QStringLiteral("холера"));
     QTest::keyClick(searchBox(), Qt::Key_Escape);
@@ -416,8 +415,7 @@ void TestSuggestions::noFrameWithoutLines()
 // the entries it finds.
 void TestSuggestions::entriesBeforeRecentSearches()
 {
-    searchBox()->setText(QStringLiteral("холера"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("холера")));
     searchBox()->clear();
     type(QStringLiteral("хол"));
     QTRY_VERIFY(!firstSuggestion().isEmpty() &&
@@ -469,12 +467,10 @@ void TestSuggestions::listLeavesResultsInSight()
 // be trusted (a code typed).
 void TestSuggestions::unsureFirstLineSaid()
 {
-    searchBox()->setText(QStringLiteral("холера зюзяблик"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("холера зюзяблик")));
     QVERIFY2(status().contains(QStringLiteral("первая строка — не наверняка: не все слова поняты: зюзяблик")),
              qPrintable(status()));
-    searchBox()->setText(QStringLiteral("A00.9"));
-    part<QAbstractButton>(MainWindowObjectNames::searchButton)->click();
+    QVERIFY(WindowWaits::search(m_window.get(), QStringLiteral("A00.9")));
     QVERIFY(resultsModel()->rowCount() > 0);
     QVERIFY2(!status().contains(QStringLiteral("не наверняка")), qPrintable(status()));
 }

@@ -65,7 +65,7 @@ void TestTree::init()
 {
     m_view.reset();
     m_model = std::make_unique<ClassifierTreeModel>();
-    m_model->setRows(m_rows);
+    m_model->setIndex(std::make_shared<const ClassifierIndex>(m_rows));
     m_view = std::make_unique<ClassifierTreeView>();
     m_view->setClassifierModel(m_model.get());
     m_view->resize(400, 300);
@@ -86,7 +86,7 @@ void TestTree::passesModelTester()
     // The tester fetches every node it walks (and would do so inside a reset), so it gets a model
     // of its own rather than watching the lazy one the other tests check.
     ClassifierTreeModel model;
-    model.setRows(m_rows);
+    model.setIndex(std::make_shared<const ClassifierIndex>(m_rows));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     ClassifierTreeView view;
     view.setClassifierModel(&model);
@@ -217,7 +217,7 @@ void TestTree::revealDeepChain()
         rows->parentIds.push_back(id - 1);
         rows->texts.push_back(QStringLiteral("level %1").arg(id));
     }
-    m_model->setRows(rows);
+    m_model->setIndex(std::make_shared<const ClassifierIndex>(rows));
     QElapsedTimer timer;
     timer.start();
     const QModelIndex found = m_view->revealRecord(depth);
@@ -272,7 +272,7 @@ void TestTree::revealShowsParentAbove()
     add(2000, 40, QStringLiteral("category under 40"));
     for (int n = 1; n <= 40; ++n)
         add(2000 + n, 2000, QStringLiteral("entry %1").arg(n, 2, 10, QLatin1Char('0')));
-    m_model->setRows(rows);
+    m_model->setIndex(std::make_shared<const ClassifierIndex>(rows));
     m_view->resize(300, 10 * m_view->sizeHintForRow(0) + 2 * m_view->frameWidth() + 5);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -317,7 +317,7 @@ void TestTree::partnerCodesAreLinks()
     rows->parentIds = {0};
     rows->texts = {text};
     rows->marks = {1};
-    m_model->setRows(rows);
+    m_model->setIndex(std::make_shared<const ClassifierIndex>(rows));
     m_view->resize(width, 300);
     QApplication::processEvents();
     const QRect row = m_view->visualRect(m_model->index(0, 0));
