@@ -215,7 +215,9 @@ void TestLoader::withdrawnMarkedInResults()
     results.setWithdrawnForeground(QStringLiteral("grey"));
     const SearchEngine engine(std::make_shared<const ClassifierIndex>(rows));
     SearchOutcome outcome;
-    outcome.hits = {SearchHit{3}, SearchHit{1}};
+    outcome.hits.resize(2);
+    outcome.hits[0].row = 3;
+    outcome.hits[1].row = 1;
     results.open(outcome, engine);
     QCOMPARE(results.rowCount(), 2);
     QCOMPARE(results.index(0, 0).data().toString(), QStringLiteral("A1 withdrawn (исключён)"));
@@ -272,7 +274,9 @@ void TestLoader::marksAndDates()
     SearchResultsModel results;
     const SearchEngine engine(std::make_shared<const ClassifierIndex>(rows));
     SearchOutcome outcome;
-    outcome.hits = {SearchHit{engine.rowOfId(3)}, SearchHit{engine.rowOfId(4)}};
+    outcome.hits.resize(2);
+    outcome.hits[0].row = engine.rowOfId(3);
+    outcome.hits[1].row = engine.rowOfId(4);
     outcome.hits.front().highlights = {{0, 2}, {3, 2}}; // "Z1", "in"
     results.open(outcome, engine);
     QCOMPARE((QStringList{results.index(0, 0).data().toString(), results.index(1, 0).data().toString()}), shown);
