@@ -247,7 +247,8 @@ void AboutDialog::setClassifier(const QString& edition, const QString& database,
     if (!fallback.isEmpty() && !database.isEmpty()) {
         // What matters first is that this is not the server's classification.
         const QString shown = QStringLiteral("Запасной классификатор этого компьютера: сервер недоступен");
-        m_databaseLine->setText(m_databaseLine->fontMetrics().elidedText(shown, Qt::ElideRight, m_databaseLine->width()));
+        m_databaseLine->setText(
+            m_databaseLine->fontMetrics().elidedText(shown, Qt::ElideRight, m_databaseLine->width()));
         m_databaseLine->setToolTip(QStringLiteral("%1; открыт %2").arg(fallback, database));
         return;
     }

@@ -79,7 +79,8 @@ extern "C" __attribute__((visibility("default"))) void* dlopen(const char* path,
     if (path && filterEnabled && isOtherIcuVersion(path)) {
         // An absolute name that does not exist: one failed open instead of a path search, and
         // dlerror() says what the caller expects from a missing library.
-        const std::string missing = std::string("/nonexistent/") + (std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path);
+        const std::string missing =
+            std::string("/nonexistent/") + (std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path);
         return realDlopen()(missing.c_str(), flags);
     }
     return realDlopen()(path, flags);

@@ -80,13 +80,15 @@ std::unique_ptr<ProgramWindows> openProgramWindows(const QStringList& arguments,
     windows->mainWindow = std::make_unique<MainWindow>(arguments, executableDir);
     // The database client sets its own handlers while it attaches, on the loading thread: ours go
     // back on top once the classification is in (or has failed to load).
-    QObject::connect(windows->mainWindow.get(), &MainWindow::classificationLoaded, [] { TerminationSignals::install(); });
+    QObject::connect(windows->mainWindow.get(), &MainWindow::classificationLoaded,
+                     [] { TerminationSignals::install(); });
     windows->mainWindow->setSplash(windows->splash);
     // Built the first time it is opened.
     windows->mainWindow->setAboutBox([about = &windows->aboutBox, window = windows->mainWindow.get()] {
         if (!*about)
             *about = std::make_unique<AboutDialog>();
-        (*about)->setClassifier(window->classifierEdition(), window->classifierDatabase(), window->classifierFallback());
+        (*about)->setClassifier(window->classifierEdition(), window->classifierDatabase(),
+                                window->classifierFallback());
         (*about)->showModal();
     });
     windows->mainWindow->show();

@@ -57,12 +57,13 @@ TerminationSignals::TerminationSignals(int readEnd)
 bool TerminationSignals::install()
 {
     if (!receiver) {
-        if (signalPipe[0] < 0 &&
-            ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+        if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
             return false;
         receiver = new TerminationSignals(signalPipe[0]);
     }
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onTerminationSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -76,7 +77,9 @@ bool TerminationSignals::install()
 bool TerminationSignals::isInstalled()
 {
     for (const int signalNumber : handledSignals) {
-        struct sigaction current{};
+        struct sigaction current
+        {
+        };
         if (::sigaction(signalNumber, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
             current.sa_handler != onTerminationSignal)
             return false;

@@ -1,7 +1,7 @@
-#include "StartupSequence.h"
 #include "Application.h"
 #include "ClientThreads.h"
 #include "ConnectionSettings.h"
+#include "StartupSequence.h"
 
 int main(int argc, char* argv[])
 {

@@ -36,7 +36,8 @@ OfficialLayout::OfficialLayout()
     importClassification(officialCsvPath(), m_temporary.path() + QStringLiteral("/DB/MKB10.GDB"));
     // The program's terms index beside the database, as the package lays them out.
     QDir(m_temporary.path()).mkpath(QStringLiteral("data"));
-    QFile::copy(QStringLiteral(MKB10_BUILD_DIR "/data/terms.tsv"), m_temporary.path() + QStringLiteral("/data/terms.tsv"));
+    QFile::copy(QStringLiteral(MKB10_BUILD_DIR "/data/terms.tsv"),
+                m_temporary.path() + QStringLiteral("/data/terms.tsv"));
     m_dir = m_temporary.path();
 }
 
@@ -52,10 +53,12 @@ std::size_t residentBytes()
 const QStringList& searchFragments()
 {
     static const QStringList fragments = {
-        "холера", "ТУБЕРКУЛ", "грипп", "диабет", "инсулин", "пневмони", "перелом", "ожог", "беременн", "роды",
-        "новообразован", "злокачеств", "доброкачеств", "J45", "A00", "C88", "I10", "Z00", "S72", "T81",
-        "астма", "бронхит", "гастрит", "язва", "гепатит", "цирроз", "нефрит", "цистит", "артрит", "артроз",
-        "остеохондроз", "мигрень", "эпилепси", "инсульт", "инфаркт", "стенокард", "аритми", "гипертенз", "анеми", "лейкоз",
-        "меланом", "дерматит", "экзем", "псориаз", "конъюнктивит", "катаракт", "глауком", "отит", "ёлочн", "неуточн"};
+        "холера",   "ТУБЕРКУЛ", "грипп",         "диабет",     "инсулин",      "пневмони",  "перелом",      "ожог",
+        "беременн", "роды",     "новообразован", "злокачеств", "доброкачеств", "J45",       "A00",          "C88",
+        "I10",      "Z00",      "S72",           "T81",        "астма",        "бронхит",   "гастрит",      "язва",
+        "гепатит",  "цирроз",   "нефрит",        "цистит",     "артрит",       "артроз",    "остеохондроз", "мигрень",
+        "эпилепси", "инсульт",  "инфаркт",       "стенокард",  "аритми",       "гипертенз", "анеми",        "лейкоз",
+        "меланом",  "дерматит", "экзем",         "псориаз",    "конъюнктивит", "катаракт",  "глауком",      "отит",
+        "ёлочн",    "неуточн"};
     return fragments;
 }

@@ -6,11 +6,11 @@
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
+#include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 #include "PlainMessage.h"
 #include "SearchResultsModel.h"
 #include "SearchText.h"
-#include "MainWindow.h"
-#include "MainWindowObjectNames.h"
 #include "WindowReady.h"
 
 #include <QApplication>
@@ -92,8 +92,8 @@ void BM_OpenEveryNode(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["nodes"] = nodes;
-    state.counters["per_node_us"] =
-        benchmark::Counter(double(nodes) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_node_us"] = benchmark::Counter(double(nodes) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OpenEveryNode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

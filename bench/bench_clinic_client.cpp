@@ -95,7 +95,9 @@ Traffic serverTraffic()
     for (const QString& name : fds) {
         bool ok = false;
         const int fd = name.toInt(&ok);
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (!ok || ::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
             continue;
         sockaddr_storage peer{};
@@ -177,7 +179,8 @@ int main(int argc, char** argv)
         for (const char* query : queries) {
             const auto begin = std::chrono::steady_clock::now();
             const SearchService::Result result = service.run(database, QString::fromUtf8(query));
-            searchMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            searchMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
             if (result.tooShort)
                 std::fprintf(stderr, "bench_clinic_client: \"%s\" was not searched\n", query);
             found += result.outcome.hits.empty() ? 0 : 1;
@@ -187,9 +190,10 @@ int main(int argc, char** argv)
         std::printf("clinic-client database=%s connected_ms=%.1f loaded_ms=%.1f ready_ms=%.1f entries=%d searches=%zu "
                     "found=%d search_median_ms=%.2f search_slowest_ms=%.2f load_bytes_in=%llu load_requests=%llu "
                     "search_bytes_in=%llu search_requests=%llu bytes_out=%llu cpu_ms=%.0f\n",
-                    qPrintable(database.databaseName()), connectedMs, loadedMs, readyMs, rows->size(), searchMs.size(), found,
-                    searchMs[searchMs.size() / 2], searchMs.back(),
-                    static_cast<unsigned long long>(afterLoad.received), static_cast<unsigned long long>(afterLoad.requests),
+                    qPrintable(database.databaseName()), connectedMs, loadedMs, readyMs, rows->size(), searchMs.size(),
+                    found, searchMs[searchMs.size() / 2], searchMs.back(),
+                    static_cast<unsigned long long>(afterLoad.received),
+                    static_cast<unsigned long long>(afterLoad.requests),
                     static_cast<unsigned long long>(afterSearches.received - afterLoad.received),
                     static_cast<unsigned long long>(afterSearches.requests - afterLoad.requests),
                     static_cast<unsigned long long>(afterSearches.sent), cpuMs());

@@ -107,9 +107,9 @@ int main(int argc, char** argv)
         for (const Mention& m : mentionsOf(QDir(folder).filePath(name))) {
             ++mentions;
             const SearchQuery query = engine->analyse(m.text);
-            const std::vector<qint64> literal =
-                SearchText::isSpecificEnough(query.cleaned) ? SearchService::idsOf(ClassifierSearch::run(db, query.cleaned))
-                                                            : std::vector<qint64>();
+            const std::vector<qint64> literal = SearchText::isSpecificEnough(query.cleaned)
+                                                    ? SearchService::idsOf(ClassifierSearch::run(db, query.cleaned))
+                                                    : std::vector<qint64>();
             const SearchOutcome outcome = engine->search(query, literal);
             if (outcome.hits.empty()) {
                 ++nothing;

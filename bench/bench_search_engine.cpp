@@ -3,10 +3,10 @@
 // engine takes to build.
 #include "BenchData.h"
 #include "ClassifierIndex.h"
+#include "ClassifierLoader.h"
 #include "ClassifierSearch.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
-#include "ClassifierLoader.h"
 #include "SearchEngine.h"
 #include "SearchService.h"
 #include "SearchSetup.h"
@@ -112,7 +112,8 @@ void BM_EngineQuery(benchmark::State& state)
     state.SetLabel(fixture()->queries[qsizetype(i)].toStdString());
     std::size_t hits = 0;
     for (auto _ : state)
-        hits = engine().search(engine().analyse(fixture()->queries[qsizetype(i)]), fixture()->literalIds[i]).hits.size();
+        hits =
+            engine().search(engine().analyse(fixture()->queries[qsizetype(i)]), fixture()->literalIds[i]).hits.size();
     state.counters["hits"] = double(hits);
 }
 
@@ -133,8 +134,10 @@ void BM_EngineMedian(benchmark::State& state)
         times.clear();
         for (qsizetype i = 0; i < fixture()->queries.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(engine().search(engine().analyse(fixture()->queries[i]), fixture()->literalIds[std::size_t(i)]));
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            benchmark::DoNotOptimize(
+                engine().search(engine().analyse(fixture()->queries[i]), fixture()->literalIds[std::size_t(i)]));
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     std::sort(times.begin(), times.end());

@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <memory>
 
-
 namespace {
 
 struct Usage

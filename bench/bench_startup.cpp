@@ -1,8 +1,8 @@
 // Whole-process figures: start-up to the splash painted, to the main window painted and to the tree's
 // top level painted (against a bare Qt window with an empty tree view, started alternately by this
-// program in the same run; and the instructions the main thread runs to each, counted by callgrind), the loading thread's attach and fetch (with and without the ICU probe filter),
-// resident memory, expanding the largest class, peak memory with the whole tree opened, and
-// memory growth over many searches.
+// program in the same run; and the instructions the main thread runs to each, counted by callgrind), the loading
+// thread's attach and fetch (with and without the ICU probe filter), resident memory, expanding the largest class, peak
+// memory with the whole tree opened, and memory growth over many searches.
 //   bench_startup [classification.csv]  run everything and print the figures (default: the
 //                                       published classification; for another file, such as one
 //                                       from bench/make-scaled-csv.py, the search figures are left out)
@@ -14,9 +14,9 @@
 #include "ConnectionSettings.h"
 #include "IcuProbeFilter.h"
 #include "Importer.h"
-#include "PlainMessage.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
+#include "PlainMessage.h"
 #include "StartupSequence.h"
 #include "TerminationSignals.h"
 #include "WindowReady.h"
@@ -46,7 +46,10 @@ namespace {
 class QuitOnPaint : public QObject
 {
 public:
-    QuitOnPaint(QWidget* widget, std::function<bool()> ready) : m_ready(std::move(ready)) { widget->installEventFilter(this); }
+    QuitOnPaint(QWidget* widget, std::function<bool()> ready) : m_ready(std::move(ready))
+    {
+        widget->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && m_ready())
@@ -281,8 +284,8 @@ double mainThreadInstructions(const QStringList& args)
 {
     QTemporaryDir out;
     const QString prefix = out.filePath(QStringLiteral("callgrind"));
-    childOutput(args, {QStringLiteral("valgrind"), QStringLiteral("--tool=callgrind"), QStringLiteral("--separate-threads=yes"),
-                       QStringLiteral("--callgrind-out-file=") + prefix});
+    childOutput(args, {QStringLiteral("valgrind"), QStringLiteral("--tool=callgrind"),
+                       QStringLiteral("--separate-threads=yes"), QStringLiteral("--callgrind-out-file=") + prefix});
     QFile main(prefix + QStringLiteral("-01"));
     if (!main.open(QIODevice::ReadOnly))
         return -1;
@@ -340,7 +343,8 @@ int runAll(const QString& csvArgument)
     }
     std::printf("tree's top level painted %.1f ms; attach %.1f ms (%.1f ms without the ICU probe filter); "
                 "fetch and decode %.1f ms; resident memory %.1f MB\n",
-                median(filled, 0), median(filled, 1), median(unfiltered, 1), median(filled, 2), median(filled, 3) / 1024);
+                median(filled, 0), median(filled, 1), median(unfiltered, 1), median(filled, 2),
+                median(filled, 3) / 1024);
     const std::vector<QByteArray> expand{childOutput({QStringLiteral("expand-class"), dir})};
     std::printf("expanding the largest class whole: %.0f nodes in %.1f ms (%.2f us a node), resident memory %.1f MB\n",
                 median(expand, 0), median(expand, 1), 1000 * median(expand, 1) / std::max(1.0, median(expand, 0)),

@@ -83,7 +83,9 @@ int main(int argc, char** argv)
             const SearchOutcome outcome =
                 enter ? engine->search(engine->analyse(text), {}) : engine->suggest(engine->analyseTyping(text), 10);
             std::printf("%s: %s%s\n", argv[i], qPrintable(SearchWording::description(outcome)),
-                        outcome.sure ? "" : qPrintable(QStringLiteral(" [не наверняка: ") + SearchWording::doubt(outcome) + u']'));
+                        outcome.sure
+                            ? ""
+                            : qPrintable(QStringLiteral(" [не наверняка: ") + SearchWording::doubt(outcome) + u']'));
             for (const SearchHit& hit : outcome.hits)
                 std::printf("  %.2f %s%s\n", hit.relevance, qPrintable(engine->shownText(hit.row)),
                             hit.term.isEmpty() ? "" : qPrintable(QStringLiteral("  [") + hit.term + u']'));
@@ -106,7 +108,8 @@ int main(int argc, char** argv)
             const QString text = phrase.text.left(typed);
             const auto start = std::chrono::steady_clock::now();
             const SearchOutcome outcome = engine->suggest(engine->analyseTyping(text), 10);
-            keystrokeMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            keystrokeMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             slowest.emplace_back(keystrokeMs.back(), text);
             if (!reached && !outcome.hits.empty() && codeOf(*engine, outcome.hits.front()) == phrase.code)
                 reached = int(typed);
@@ -137,11 +140,13 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < slowest.size() && i < 5; ++i)
         std::printf("slow: %.2f ms \"%s\"\n", slowest[i].first, qPrintable(slowest[i].second));
     std::printf("phrases: %lld, keystrokes timed: %zu\n", static_cast<long long>(all.size()), keystrokeMs.size());
-    std::printf("suggestions per keystroke: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n", median(keystrokeMs),
-                keystrokeMs.empty() ? 0 : keystrokeMs[keystrokeMs.size() * 95 / 100], keystrokeMs.empty() ? 0 : keystrokeMs.back());
+    std::printf("suggestions per keystroke: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+                median(keystrokeMs), keystrokeMs.empty() ? 0 : keystrokeMs[keystrokeMs.size() * 95 / 100],
+                keystrokeMs.empty() ? 0 : keystrokeMs.back());
     std::printf("typed until the expected code is the first suggestion: reached for %d, median %.0f keystrokes\n",
                 suggestedFirst, median(suggestedKeys));
-    std::printf("typed whole with Enter: expected code in the first 10 for %zu (first line %d), median %.0f keystrokes\n",
-                wholeKeys.size(), wholeFirst, median(wholeKeys));
+    std::printf(
+        "typed whole with Enter: expected code in the first 10 for %zu (first line %d), median %.0f keystrokes\n",
+        wholeKeys.size(), wholeFirst, median(wholeKeys));
     return 0;
 }

@@ -101,7 +101,8 @@ int main(int argc, char** argv)
             if (typed < 1)
                 continue; // suggestions start at the second character
             // Until the list is painted with the answer, or a second has passed without one.
-            while (clock.nsecsElapsed() - pressed < 1'000'000'000 && !(answeredAt >= 0 && paints.lastPaint > answeredAt))
+            while (clock.nsecsElapsed() - pressed < 1'000'000'000 &&
+                   !(answeredAt >= 0 && paints.lastPaint > answeredAt))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (answeredAt >= 0 && paints.lastPaint > answeredAt)
                 ms.push_back(double(paints.lastPaint - pressed) / 1e6);
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     if (ms.empty())
         return 1;
     std::printf("keystrokes to a painted list: %zu (no entries suggested: %d)\n", ms.size(), unanswered);
-    std::printf("keystroke to painted list: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n", ms[ms.size() / 2],
-                ms[ms.size() * 95 / 100], ms.back());
+    std::printf("keystroke to painted list: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+                ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
     return 0;
 }

@@ -82,8 +82,8 @@ void ChangesDialog::fill()
         return;
     }
     const QColor withdrawnColour = palette().color(QPalette::Disabled, QPalette::Text);
-    const std::vector<ClassificationChanges::Change> changes = m_rows ? ClassificationChanges::since(*m_rows, since())
-                                                                      : std::vector<ClassificationChanges::Change>();
+    const std::vector<ClassificationChanges::Change> changes =
+        m_rows ? ClassificationChanges::since(*m_rows, since()) : std::vector<ClassificationChanges::Change>();
     for (const ClassificationChanges::Change& change : changes) {
         QString text = change.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") +
                        DualCoding::markedCode(change.code, change.mark) + u' ' + change.name;
@@ -94,7 +94,8 @@ void ChangesDialog::fill()
         if (change.withdrawn)
             item->setForeground(withdrawnColour);
     }
-    m_count->setText(changes.empty() ? QStringLiteral("изменений нет") : QStringLiteral("записей: %1").arg(changes.size()));
+    m_count->setText(changes.empty() ? QStringLiteral("изменений нет")
+                                     : QStringLiteral("записей: %1").arg(changes.size()));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }

@@ -89,7 +89,8 @@ bool ClassifierTreeView::viewportEvent(QEvent* event)
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint pos = mouse->position().toPoint();
-        const int partner = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier ? partnerAt(pos) : -1;
+        const int partner =
+            mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier ? partnerAt(pos) : -1;
         if (partner >= 0) {
             emit partnerClicked(m_model->recordId(indexAt(pos)), partner);
             return true;

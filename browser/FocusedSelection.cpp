@@ -72,9 +72,9 @@ void apply(QStyleOptionViewItem* option)
     const QColor base = colours.color(QPalette::Active, QPalette::Base);
     const QColor text = colours.color(QPalette::Active, QPalette::Text);
     const auto mix = [](int from, int to) { return from + (to - from) / 5; };
-    option->palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                             QColor(mix(base.red(), text.red()), mix(base.green(), text.green()),
-                                    mix(base.blue(), text.blue())));
+    option->palette.setColor(
+        QPalette::Inactive, QPalette::Highlight,
+        QColor(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue())));
     option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                              option->palette.color(QPalette::Active, QPalette::Text));
 }

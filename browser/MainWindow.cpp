@@ -7,19 +7,19 @@
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "Edition.h"
+#include "ElidedLabel.h"
 #include "ErrorReporter.h"
-#include "WindowSettings.h"
 #include "PlacementAutosave.h"
-#include "WindowPlacementScreen.h"
-#include "SettingsStore.h"
 #include "SearchResultsModel.h"
 #include "SearchResultsView.h"
 #include "SearchSuggestions.h"
+#include "SettingsStore.h"
 #include "StartAfterPaint.h"
 #include "SuggestionPopup.h"
 #include "TextHelpers.h"
+#include "WindowPlacementScreen.h"
+#include "WindowSettings.h"
 #include "WorkSettings.h"
-#include "ElidedLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,12 +277,14 @@ void MainWindow::connectCommands()
     connect(m_resultsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::updateCopyAvailability);
     connect(m_resultsModel, &QAbstractItemModel::modelReset, this, &MainWindow::updateCopyAvailability);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::updateCopyAvailability);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::updateCopyAvailability);
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_productsAction, &QAction::triggered, this, &MainWindow::openProductsPage);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(m_changesAction, &QAction::triggered, this, [this] { ErrorReporter::guarded([this] { showChanges(); }); });
-    connect(m_partnerAction, &QAction::triggered, this, [this] { ErrorReporter::guarded([this] { revealPartner(); }); });
+    connect(m_partnerAction, &QAction::triggered, this,
+            [this] { ErrorReporter::guarded([this] { revealPartner(); }); });
     connect(m_splashTimer, &QTimer::timeout, this, &MainWindow::closeSplash);
     connect(m_balloonDelay, &QTimer::timeout, this, &MainWindow::showBalloon);
     connect(m_fontAction, &QAction::triggered, this, &MainWindow::chooseTreeFont);
@@ -424,7 +426,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         // A copy with nothing to take (the box's commands are greyed then) says so.
         if (!m_searchEdit->hasSelectedText() &&
-            (key->matches(QKeySequence::Copy) || key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C))) {
+            (key->matches(QKeySequence::Copy) ||
+             key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C))) {
             confirmCopy({}, {});
             return true;
         }

@@ -194,9 +194,9 @@ private:
 
     ClassifierTreeModel* m_treeModel = nullptr;
     SearchResultsModel* m_resultsModel = nullptr;
-    std::exception_ptr m_loadFailure; // kept until the splash is gone
-    QDate m_editionDate; // the loaded edition's date; null when unknown
-    QString m_fallbackNote; // said in the status line while the window runs from the fallback
+    std::exception_ptr m_loadFailure;      // kept until the splash is gone
+    QDate m_editionDate;                   // the loaded edition's date; null when unknown
+    QString m_fallbackNote;                // said in the status line while the window runs from the fallback
     ElidedLabel* m_searchStatus = nullptr; // under the grid: how many entries were found and how
 
     // The database, the search over it and how far its loading has got.
@@ -211,7 +211,7 @@ private:
     QPersistentModelIndex m_hoveredIndex;
     QPoint m_balloonPos;
     bool m_searchPending = false; // asked for while loading: runs when the rows arrive
-    QString m_searchedText; // the box's text the running search is for
+    QString m_searchedText;       // the box's text the running search is for
     bool m_resultsWanted = false; // Down in the box: the first result takes the focus once answered
-    bool m_filtering = false; // the event filter only looks at events while every part exists
+    bool m_filtering = false;     // the event filter only looks at events while every part exists
 };

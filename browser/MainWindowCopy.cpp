@@ -1,14 +1,14 @@
 // The main window's copy commands: what they take, the code alone, and the recent copies.
 #include "MainWindow.h"
 
+#include "ClassifierSession.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "EntryText.h"
 #include "SearchResultsModel.h"
-#include "ClassifierSession.h"
+#include "SearchResultsView.h"
 #include "TextHelpers.h"
 #include "WorkSettings.h"
-#include "SearchResultsView.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -42,14 +42,17 @@ MainWindow::CopySource MainWindow::copySource() const
     if (resultsFocused() && current.isValid()) {
         // A list made for another text than the box's (reached with the mouse) is said to be so.
         const QString query = m_resultsModel->query();
-        return {CopySource::Entry, m_resultsModel->recordId(current.row()), trimBlanks(m_resultsModel->text(current.row())),
-                current.data(EntryText::HasSubdivisionsRole).toBool(),
+        return {CopySource::Entry, m_resultsModel->recordId(current.row()),
+                trimBlanks(m_resultsModel->text(current.row())), current.data(EntryText::HasSubdivisionsRole).toBool(),
                 query != trimBlanks(m_searchEdit->text()) ? query : QString()};
     }
     const QModelIndex selected = m_tree->selectedNode();
     if (selected.isValid())
-        source = {CopySource::Entry, m_treeModel->recordId(selected), m_treeModel->text(selected),
-                  selected.data(EntryText::HasSubdivisionsRole).toBool(), {}};
+        source = {CopySource::Entry,
+                  m_treeModel->recordId(selected),
+                  m_treeModel->text(selected),
+                  selected.data(EntryText::HasSubdivisionsRole).toBool(),
+                  {}};
     return source;
 }
 
@@ -91,11 +94,12 @@ void MainWindow::confirmCopy(const CopySource& source, const QString& copied)
 {
     QString message;
     if (source.kind == CopySource::Nothing) {
-        message = QStringLiteral("Нечего копировать: выберите запись в дереве или в списке (стрелка вниз из поля поиска)");
+        message =
+            QStringLiteral("Нечего копировать: выберите запись в дереве или в списке (стрелка вниз из поля поиска)");
     } else {
-        message = source.earlierQuery.isEmpty()
-                      ? QStringLiteral("Скопировано: %1").arg(copied)
-                      : QStringLiteral("Скопировано из списка для прежнего запроса «%1»: %2").arg(source.earlierQuery, copied);
+        message = source.earlierQuery.isEmpty() ? QStringLiteral("Скопировано: %1").arg(copied)
+                                                : QStringLiteral("Скопировано из списка для прежнего запроса «%1»: %2")
+                                                      .arg(source.earlierQuery, copied);
         if (source.kind == CopySource::Entry && source.hasSubdivisions)
             message += QStringLiteral(" — ") + EntryText::subdivisionsHint.toString();
     }
@@ -128,7 +132,11 @@ void MainWindow::rebuildRecentMenu()
         connect(action, &QAction::triggered, this, [this, entry] {
             const QModelIndex node = m_tree->revealRecord(entry.id);
             putOnClipboard(entry.id, entry.text);
-            confirmCopy({CopySource::Entry, entry.id, entry.text, node.isValid() && node.data(EntryText::HasSubdivisionsRole).toBool(), {}},
+            confirmCopy({CopySource::Entry,
+                         entry.id,
+                         entry.text,
+                         node.isValid() && node.data(EntryText::HasSubdivisionsRole).toBool(),
+                         {}},
                         entry.text);
         });
     }

@@ -7,8 +7,8 @@
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "EntryText.h"
-#include "WrapText.h"
 #include "SearchResultsView.h"
+#include "WrapText.h"
 
 #include <QFontDialog>
 #include <QHeaderView>

@@ -6,9 +6,9 @@
 #include "SearchService.h"
 #include "TextHelpers.h"
 
+#include "SearchResultsView.h"
 #include <QAbstractItemView>
 #include <QLineEdit>
-#include "SearchResultsView.h"
 
 void MainWindow::focusSearchBox()
 {

@@ -45,8 +45,7 @@ void MainWindow::revealPartnerOf(qint64 id, int partner)
     if (!m_tree->revealRecord(index->id(target)).isValid())
         return;
     m_tree->setFocus(Qt::OtherFocusReason);
-    showStatus(QStringLiteral("Парный код: ") +
-               EntryText::withMark(index->text(target), index->rows().mark(target)));
+    showStatus(QStringLiteral("Парный код: ") + EntryText::withMark(index->text(target), index->rows().mark(target)));
 }
 
 void MainWindow::showChanges()
@@ -59,7 +58,8 @@ void MainWindow::showChanges()
     std::optional<Edition> edition;
     if (m_editionDate.isValid())
         edition = Edition{{}, {}, m_editionDate};
-    ChangesDialog dialog(rows, ClassificationChanges::defaultStart(edition, *rows),
-                         [this](qint64 id) { m_tree->revealRecord(id); }, this);
+    ChangesDialog dialog(
+        rows, ClassificationChanges::defaultStart(edition, *rows), [this](qint64 id) { m_tree->revealRecord(id); },
+        this);
     dialog.exec();
 }

@@ -7,13 +7,13 @@
 #include "ElidedLabel.h"
 #include "EntryText.h"
 #include "PlainMessage.h"
+#include "SearchResultsModel.h"
+#include "SearchResultsView.h"
 #include "SearchService.h"
 #include "SearchSuggestions.h"
-#include "SearchResultsModel.h"
 #include "SearchText.h"
 #include "SearchWording.h"
 #include "TextHelpers.h"
-#include "SearchResultsView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,7 +38,8 @@ void MainWindow::search()
     m_transientStatus.clear();
     const QString boxText = m_searchEdit->text();
     if (!SearchService::accepts(boxText)) {
-        PlainMessage::show(QApplication::activeWindow(), QString(), QStringLiteral("Пожалуйста, конкретизируйте поиск"));
+        PlainMessage::show(QApplication::activeWindow(), QString(),
+                           QStringLiteral("Пожалуйста, конкретизируйте поиск"));
         return;
     }
     rememberSearch(trimBlanks(boxText));
@@ -145,13 +146,14 @@ void MainWindow::updateListState()
     m_resultsModel->setStale(stale);
     QString status = m_listDescription;
     if (stale)
-        status = QStringLiteral("Список — для прежнего запроса «%1»; Enter ищет то, что в поле поиска").arg(m_resultsModel->query());
+        status = QStringLiteral("Список — для прежнего запроса «%1»; Enter ищет то, что в поле поиска")
+                     .arg(m_resultsModel->query());
     if (!m_transientStatus.isEmpty())
         status = m_transientStatus;
     if (!m_resultsModel->isOpen() && m_transientStatus.isEmpty())
         status.clear();
     if (!m_fallbackNote.isEmpty())
-        status = status.isEmpty() ? m_fallbackNote
+        status = status.isEmpty()        ? m_fallbackNote
                  : status.endsWith(u'.') ? status + u' ' + m_fallbackNote
                                          : status + QStringLiteral(". ") + m_fallbackNote;
     m_searchStatus->setFullText(status);

@@ -4,14 +4,14 @@
 
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
+#include "SearchResultsView.h"
 #include "SearchSuggestions.h"
 #include "WorkSettings.h"
-#include "SearchResultsView.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QSplitter>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace {
@@ -52,8 +52,8 @@ void MainWindow::fitResultsColumn()
     const int panelWidth = m_resultsPanel->width();
     m_searchEdit->setGeometry(11, 11, std::max(designBoxWidth + panelWidth - designPanelWidth, designBoxWidth / 2), 21);
     m_searchButton->move(m_searchEdit->geometry().right() + 5, 11);
-    m_resultsView->horizontalHeader()->resizeSection(0, std::max(designColumnWidth + m_resultsPanel->width() - designPanelWidth,
-                                                                 designColumnWidth / 2));
+    m_resultsView->horizontalHeader()->resizeSection(
+        0, std::max(designColumnWidth + m_resultsPanel->width() - designPanelWidth, designColumnWidth / 2));
 }
 
 void MainWindow::saveWork()
@@ -63,7 +63,8 @@ void MainWindow::saveWork()
     m_workSettings->setCopyCodeOnly(m_copyCodeOnlyAction->isChecked());
     if (m_treeModel->isOpen()) {
         const QModelIndex selected = m_tree->selectedNode();
-        m_workSettings->setLastEntry(selected.isValid() ? std::optional<qint64>(m_treeModel->recordId(selected)) : std::nullopt);
+        m_workSettings->setLastEntry(selected.isValid() ? std::optional<qint64>(m_treeModel->recordId(selected))
+                                                        : std::nullopt);
     }
     m_workSettings->flush();
 }

@@ -42,9 +42,9 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     line.setLineWidth(1e6); // one line, cut at the cell's edge like the plain grid
     layout.endLayout();
 
-    const QColor pen = opt.palette.color(FocusedSelection::colourGroup(opt), (opt.state & QStyle::State_Selected)
-                                                                                  ? QPalette::HighlightedText
-                                                                                  : QPalette::Text);
+    const QColor pen =
+        opt.palette.color(FocusedSelection::colourGroup(opt),
+                          (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
     const QPointF origin(textRect.left() + 2, textRect.top() + (textRect.height() - line.height()) / 2);
     QRectF clip = textRect;
     const bool marked = SubdivisionMark::applies(index);

@@ -101,7 +101,8 @@ void SearchSuggestions::requestFor(const QString& text)
     showIfAny();
 }
 
-void SearchSuggestions::answered(const QString& text, const SearchOutcome& outcome, std::shared_ptr<const SearchEngine> engine)
+void SearchSuggestions::answered(const QString& text, const SearchOutcome& outcome,
+                                 std::shared_ptr<const SearchEngine> engine)
 {
     if (text != m_box->text() || !engine)
         return;
@@ -158,7 +159,8 @@ void SearchSuggestions::place()
         m_popup->placeBeside(rect, box.bottom() + 1, minimumWidth);
         return;
     }
-    m_popup->placeAbove(QRect(rect.left(), m_box->mapTo(area, QPoint(0, 0)).y(), rect.width(), rect.height()), minimumWidth);
+    m_popup->placeAbove(QRect(rect.left(), m_box->mapTo(area, QPoint(0, 0)).y(), rect.width(), rect.height()),
+                        minimumWidth);
 }
 
 void SearchSuggestions::moveCurrent(int step)

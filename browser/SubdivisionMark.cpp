@@ -90,7 +90,8 @@ std::vector<QRectF> ClassifierTreeDelegate::links(const QStyleOptionViewItem& op
     return out;
 }
 
-void ClassifierTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ClassifierTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -112,10 +113,12 @@ void ClassifierTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const std::vector<QRectF> codes = links(option, index);
     if (codes.empty())
         return;
-    const qreal baseline = textLine(opt).center().y() + opt.fontMetrics.height() / 2.0 - opt.fontMetrics.descent() + 1.5;
+    const qreal baseline =
+        textLine(opt).center().y() + opt.fontMetrics.height() / 2.0 - opt.fontMetrics.descent() + 1.5;
     painter->save();
-    painter->setPen(opt.palette.color(FocusedSelection::colourGroup(opt),
-                                      (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Link));
+    painter->setPen(opt.palette.color(FocusedSelection::colourGroup(opt), (opt.state & QStyle::State_Selected)
+                                                                              ? QPalette::HighlightedText
+                                                                              : QPalette::Link));
     for (const QRectF& code : codes)
         if (!code.isEmpty())
             painter->drawLine(QPointF(code.left(), baseline), QPointF(code.right(), baseline));

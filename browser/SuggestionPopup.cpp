@@ -71,9 +71,10 @@ void SuggestionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QColor greyColour = selected ? opt.palette.color(QPalette::Normal, QPalette::HighlightedText)
                                        : opt.palette.color(QPalette::Disabled, QPalette::Text);
     // A line kept while the newer text's answer is awaited is dimmed, as the results list is.
-    const QColor textColour = index.data(SuggestionModel::StaleRole).toBool()
-                                  ? greyColour
-                                  : opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor textColour =
+        index.data(SuggestionModel::StaleRole).toBool()
+            ? greyColour
+            : opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
     QFont font = opt.font;
     if (recent) {

@@ -45,7 +45,8 @@ QDate defaultStart(const std::optional<Edition>& edition, const ClassifierRows& 
 
 QString line(const Change& change)
 {
-    QString text = change.date.toString(Qt::ISODate) + u' ' + DualCoding::markedCode(change.code, change.mark) + u' ' + change.name;
+    QString text = change.date.toString(Qt::ISODate) + u' ' + DualCoding::markedCode(change.code, change.mark) + u' ' +
+                   change.name;
     return change.withdrawn ? text + ClassifierRows::withdrawnMark() : text;
 }
 

@@ -33,7 +33,8 @@ constexpr QLatin1StringView treeName("JvDBTreeView1");
 
 [[noreturn]] void binaryText()
 {
-    throw BindingError(QStringLiteral("%1: ItemField must be of string, date or integer type").arg(treeName).toStdString());
+    throw BindingError(
+        QStringLiteral("%1: ItemField must be of string, date or integer type").arg(treeName).toStdString());
 }
 
 struct RequiredColumn
@@ -65,8 +66,9 @@ struct OptionalColumns
 
 QString treeSql(const QSet<QString>& columns, const OptionalColumns& optional)
 {
-    QString sql = QStringLiteral("select %1, %2, %3").arg(QLatin1String(Schema::recordId), QLatin1String(Schema::parentId),
-                                                          QLatin1String(Schema::text));
+    QString sql =
+        QStringLiteral("select %1, %2, %3")
+            .arg(QLatin1String(Schema::recordId), QLatin1String(Schema::parentId), QLatin1String(Schema::text));
     // Absent ones are selected as NULL, so that every row has the same columns.
     const auto add = [&sql](bool present, const char* column) {
         sql += present ? QStringLiteral(", %1").arg(QLatin1String(column)) : QStringLiteral(", NULL");
@@ -77,8 +79,9 @@ QString treeSql(const QSet<QString>& columns, const OptionalColumns& optional)
     const bool sorted = columns.contains(QLatin1String(Schema::sortOrder));
     // Rows written without an order (by hand, or by a tool that knows nothing of it) fall back to
     // the text, as in a database without the column.
-    const QString order = sorted ? QStringLiteral("%1, %2").arg(QLatin1String(Schema::sortOrder), QLatin1String(Schema::text))
-                                 : QLatin1String(Schema::text);
+    const QString order =
+        sorted ? QStringLiteral("%1, %2").arg(QLatin1String(Schema::sortOrder), QLatin1String(Schema::text))
+               : QLatin1String(Schema::text);
     return sql + QStringLiteral(" from %1 order by %2").arg(QLatin1String(Schema::table), order);
 }
 
@@ -201,9 +204,8 @@ void ClassifierLoadJob::run(Work& work)
     ConnectionSettings::ensureLockDirectory();
     auto database = std::make_unique<Database>(ConnectionSettings::classifierParams());
     try {
-        result.databaseName =
-            ClassifierConnection::connect(*database, work.arguments, work.executableDir, &result.connectionNotes,
-                                          &result.fallback);
+        result.databaseName = ClassifierConnection::connect(*database, work.arguments, work.executableDir,
+                                                            &result.connectionNotes, &result.fallback);
         result.attachMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         result.rows = ClassifierLoader::load(*database);

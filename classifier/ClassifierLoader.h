@@ -18,8 +18,8 @@ class SearchEngine;
 namespace ClassifierLoader {
 
 // Every entry with only the columns the program uses (id, parent id, text and, when the table has
-// them, the withdrawn flag, the dual-coding mark and the change date), in classification order: by SORT_ORDER when the table has that column,
-// by text otherwise. Throws BindingError when the table lacks a column the tree needs, DbError
+// them, the withdrawn flag, the dual-coding mark and the change date), in classification order: by SORT_ORDER when the
+// table has that column, by text otherwise. Throws BindingError when the table lacks a column the tree needs, DbError
 // when the engine fails.
 std::shared_ptr<const ClassifierRows> load(Database& database);
 
@@ -27,16 +27,17 @@ std::shared_ptr<const ClassifierRows> load(Database& database);
 
 // Connects and loads the classification on a thread of its own, so that the windows need not
 // wait for the engine; then indexes the rows and prepares the search over them there too, with
-// the terms index beside the executable, so that the first search is as quick as the next. The database object is created and used on that thread only and handed
-// over whole, with the rows, once the thread is done with them: it has one owner at a time.
+// the terms index beside the executable, so that the first search is as quick as the next. The database object is
+// created and used on that thread only and handed over whole, with the rows, once the thread is done with them: it has
+// one owner at a time.
 class ClassifierLoadJob : public QObject
 {
     Q_OBJECT
 public:
     struct Result
     {
-        std::unique_ptr<Database> database; // connected unless connecting failed
-        std::shared_ptr<const ClassifierRows> rows; // null when loading failed
+        std::unique_ptr<Database> database;           // connected unless connecting failed
+        std::shared_ptr<const ClassifierRows> rows;   // null when loading failed
         std::shared_ptr<const ClassifierIndex> index; // over rows
         std::shared_ptr<const SearchEngine> engine;   // over index, with the terms index
         // What the user should know though the classification loaded: how it was opened when not
@@ -50,9 +51,9 @@ public:
         QStringList searchWarnings;
         QString searchShortfall;
         std::exception_ptr error; // what failed: DbError, BindingError
-        double attachMs = 0; // connecting, the engine's loading included
-        double fetchMs = 0;  // the query, fetched and decoded
-        double engineMs = 0; // the index of records and the search engine built
+        double attachMs = 0;      // connecting, the engine's loading included
+        double fetchMs = 0;       // the query, fetched and decoded
+        double engineMs = 0;      // the index of records and the search engine built
     };
 
     // arguments and executableDir name the database as ClassifierConnection::connect takes them.

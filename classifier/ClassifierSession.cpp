@@ -105,7 +105,8 @@ void ClassifierSession::search(const QString& boxText)
         {
             std::lock_guard lock(work->mutex);
             if (ClassifierSession* owner = work->owner) {
-                QMetaObject::invokeMethod(owner, [owner, work] { owner->searchEnded(work); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    owner, [owner, work] { owner->searchEnded(work); }, Qt::QueuedConnection);
                 return;
             }
         }

@@ -19,7 +19,7 @@ struct ClassifierTreeModel::Node
 namespace {
 
 // The rows leading from the top level down to a node.
-template<typename Node> std::vector<int> pathOf(const Node* node)
+template <typename Node> std::vector<int> pathOf(const Node* node)
 {
     std::vector<int> path;
     for (; node->parent; node = node->parent)
@@ -28,7 +28,7 @@ template<typename Node> std::vector<int> pathOf(const Node* node)
 }
 
 // Frees a tree without recursing per level: a chain of nodes may be many thousands deep.
-template<typename Node> void freeIteratively(std::vector<Node>&& nodes)
+template <typename Node> void freeIteratively(std::vector<Node>&& nodes)
 {
     std::vector<std::vector<Node>> pending;
     pending.push_back(std::move(nodes));
@@ -152,7 +152,8 @@ QVariant ClassifierTreeModel::data(const QModelIndex& index, int role) const
         return withdrawn ? shown + ClassifierRows::withdrawnMark() : shown;
     }
     case EntryText::DetailsRole:
-        return EntryText::details(m_index->text(node->dataRow), rows.mark(node->dataRow), rows.changeDate(node->dataRow));
+        return EntryText::details(m_index->text(node->dataRow), rows.mark(node->dataRow),
+                                  rows.changeDate(node->dataRow));
     case Qt::ForegroundRole:
         return withdrawn ? m_withdrawnForeground : QVariant();
     case EntryText::HasSubdivisionsRole:

@@ -34,9 +34,12 @@ QString withMark(const QString& text, DualCoding::Mark mark)
 QString markMeaning(DualCoding::Mark mark)
 {
     switch (mark) {
-    case DualCoding::Mark::Etiology: return QStringLiteral("основной код — причина");
-    case DualCoding::Mark::Manifestation: return QStringLiteral("дополнительный код — проявление; как основной не используется");
-    default: return {};
+    case DualCoding::Mark::Etiology:
+        return QStringLiteral("основной код — причина");
+    case DualCoding::Mark::Manifestation:
+        return QStringLiteral("дополнительный код — проявление; как основной не используется");
+    default:
+        return {};
     }
 }
 
@@ -51,7 +54,8 @@ QStringList details(QStringView text, DualCoding::Mark mark, const QDate& change
             if (!paired.contains(DualCoding::markedCode(code, partner.mark)))
                 paired << DualCoding::markedCode(code, partner.mark);
     if (!paired.isEmpty())
-        lines << (paired.size() == 1 ? QStringLiteral("парный код: ") : QStringLiteral("парные коды: ")) + paired.join(QStringLiteral(", "));
+        lines << (paired.size() == 1 ? QStringLiteral("парный код: ") : QStringLiteral("парные коды: ")) +
+                     paired.join(QStringLiteral(", "));
     if (changed.isValid())
         lines << QStringLiteral("изменено ") + changed.toString(QStringLiteral("dd.MM.yyyy"));
     return lines;

@@ -30,10 +30,17 @@ void SearchResultsModel::open(const ResultSet& rows)
         entries.reserve(std::size_t(rows.rowCount()));
         for (int row = 0; row < rows.rowCount(); ++row) {
             const bool withdrawn = withdrawnColumn >= 0 && rows.value(row, withdrawnColumn).toLongLong() != 0;
-            const DualCoding::Mark mark = markColumn >= 0 ? DualCoding::markOf(rows.value(row, markColumn).toLongLong())
-                                                          : DualCoding::Mark::None;
-            entries.push_back({rows.value(row, idColumn).toLongLong(), rows.value(row, textColumn).toString(),
-                               SearchStage::Literal, withdrawn, {}, {}, false, mark, {}});
+            const DualCoding::Mark mark =
+                markColumn >= 0 ? DualCoding::markOf(rows.value(row, markColumn).toLongLong()) : DualCoding::Mark::None;
+            entries.push_back({rows.value(row, idColumn).toLongLong(),
+                               rows.value(row, textColumn).toString(),
+                               SearchStage::Literal,
+                               withdrawn,
+                               {},
+                               {},
+                               false,
+                               mark,
+                               {}});
         }
     }
     reset(std::move(entries));
@@ -53,8 +60,9 @@ void SearchResultsModel::open(const SearchOutcome& outcome, const SearchEngine& 
         QList<HighlightRange> highlights;
         for (const HighlightRange& range : hit.highlights)
             highlights.append({range.start + lead, range.length});
-        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights, SearchWording::hitNote(hit),
-                           engine.hasChildren(hit.row), rows.mark(hit.row), rows.changeDate(hit.row)});
+        entries.push_back({rows.ids[row], stored, hit.stage, rows.isWithdrawn(hit.row), highlights,
+                           SearchWording::hitNote(hit), engine.hasChildren(hit.row), rows.mark(hit.row),
+                           rows.changeDate(hit.row)});
     }
     reset(std::move(entries));
 }

@@ -11,9 +11,9 @@
 
 // The search's result as the grid shows it: one column, "Результаты поиска", holding the entries'
 // texts as stored, a dual-coding mark after the code; EntryText::HasSubdivisionsRole tells the
-// entries that are no final code, EntryText::DetailsRole what the hint adds. A withdrawn entry shows " (исключён)" after its text, in the colour set with
-// setWithdrawnForeground(); each row carries how it was found and the ranges of its text that
-// matched, for the grid's delegate to show.
+// entries that are no final code, EntryText::DetailsRole what the hint adds. A withdrawn entry shows " (исключён)"
+// after its text, in the colour set with setWithdrawnForeground(); each row carries how it was found and the ranges of
+// its text that matched, for the grid's delegate to show.
 class SearchResultsModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -25,8 +25,9 @@ SearchService::Result SearchService::run(Database& database, const QString& boxT
     }
     // Two searches for the fragment meet here. The statement is the authority: the server
     // compares the text as the database stores it, so every entry it finds is listed (withdrawn
-    // ones too) and it is all there is without the engine, when the rows could not be loaded. The engine's own pass over the rows in memory only adds what the statement
-    // cannot see: "ё" read as "е", codes, words in any order, typos, the other keyboard layout.
+    // ones too) and it is all there is without the engine, when the rows could not be loaded. The engine's own pass
+    // over the rows in memory only adds what the statement cannot see: "ё" read as "е", codes, words in any order,
+    // typos, the other keyboard layout.
     result.literal = ClassifierSearch::run(database, query.cleaned);
     if (m_engine)
         result.outcome = m_engine->search(query, idsOf(result.literal));

@@ -2,9 +2,7 @@
 
 #include <QMetaObject>
 
-Suggester::Suggester(QObject* parent) : QObject(parent), m_thread([this] { run(); })
-{
-}
+Suggester::Suggester(QObject* parent) : QObject(parent), m_thread([this] { run(); }) {}
 
 Suggester::~Suggester()
 {

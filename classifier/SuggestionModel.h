@@ -18,9 +18,9 @@ class SuggestionModel : public QAbstractListModel
     Q_OBJECT
 public:
     enum Kind { RecentSearch, Entry };
-    static constexpr int KindRole = Qt::UserRole + 20; // Kind
-    static constexpr int TermRole = Qt::UserRole + 21; // the index's term, when one led to it
-    static constexpr int IdRole = Qt::UserRole + 22;   // an entry's VALUES_UID (qint64)
+    static constexpr int KindRole = Qt::UserRole + 20;  // Kind
+    static constexpr int TermRole = Qt::UserRole + 21;  // the index's term, when one led to it
+    static constexpr int IdRole = Qt::UserRole + 22;    // an entry's VALUES_UID (qint64)
     static constexpr int StaleRole = Qt::UserRole + 23; // bool: the line answers an earlier text
     // Recent searches offered at most.
     static constexpr int recentShown = 3;

@@ -130,8 +130,9 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
             heldFailure = e;
         }
     } else if (notes) {
-        notes->append(QStringLiteral("Не удалось подготовить личную копию классификатора (%1); открыта временная копия.")
-                          .arg(own.problem));
+        notes->append(
+            QStringLiteral("Не удалось подготовить личную копию классификатора (%1); открыта временная копия.")
+                .arg(own.problem));
     }
     const LocalDatabaseCopy::Copy mine = LocalDatabaseCopy::privateCopy(name);
     if (mine.path.isEmpty()) {
@@ -143,8 +144,9 @@ void connectTo(Database& database, const QString& name, QStringList* notes)
     keep(mine.folder);
     attach(database, mine.path);
     if (heldFailure && notes)
-        notes->append(QStringLiteral("Личная копия классификатора занята другой программой этого пользователя (например, "
-                                     "окном программы); открыта временная копия."));
+        notes->append(
+            QStringLiteral("Личная копия классификатора занята другой программой этого пользователя (например, "
+                           "окном программы); открыта временная копия."));
 }
 
 QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes,
@@ -184,12 +186,13 @@ QString connect(Database& database, const QStringList& arguments, const QString&
         instead = Fallback{first, firstReason, QString()};
     if (named) {
         if (!site.localFallback)
-            throw DbError(operation, QStringLiteral("Классификатор %1 из настроек %2 недоступен: %3. Запасной классификатор "
-                                                    "этого компьютера не открыт: его редакция может отличаться (открывать "
-                                                    "его разрешает строка Fallback=local в разделе [Database] настроек)."
-                                                    "\n\n")
-                                         .arg(first, site.databaseFrom, instead->reason)
-                                         + failures.join(QStringLiteral("\n\n")),
+            throw DbError(operation,
+                          QStringLiteral("Классификатор %1 из настроек %2 недоступен: %3. Запасной классификатор "
+                                         "этого компьютера не открыт: его редакция может отличаться (открывать "
+                                         "его разрешает строка Fallback=local в разделе [Database] настроек)."
+                                         "\n\n")
+                                  .arg(first, site.databaseFrom, instead->reason) +
+                              failures.join(QStringLiteral("\n\n")),
                           codes);
     }
     const auto answered = [&](const QString& name) {

@@ -28,7 +28,8 @@ QString heldByAnotherProcess(const DbError& error);
 /// Opens one database name (through a server with the site's login). Another user's file (the
 /// installed one) is never opened itself in the embedded engine, which would lock everyone else
 /// out: the user's own copy of it is, or, when that is held by another program of the user's or
-/// cannot be made, a private copy of this process's. What went wrong with the copies, in Russian, is added to notes. Throws DbError.
+/// cannot be made, a private copy of this process's. What went wrong with the copies, in Russian, is added to notes.
+/// Throws DbError.
 void connectTo(Database& database, const QString& name, QStringList* notes = nullptr);
 
 /// The database the site's settings name could not be opened, and the program's own file answers
@@ -54,7 +55,7 @@ QString unavailableReason(const QString& name, const DbError& error);
 /// and the fallback are tried as ever. Returns the name opened (the one asked for, whatever copy
 /// of it is attached). When all fail, the DbError names every attempt with its cause, the first
 /// one's first.
-QString connect(Database& database, const QStringList& arguments, const QString& executableDir, QStringList* notes = nullptr,
-                std::optional<Fallback>* fallback = nullptr);
+QString connect(Database& database, const QStringList& arguments, const QString& executableDir,
+                QStringList* notes = nullptr, std::optional<Fallback>* fallback = nullptr);
 
 } // namespace ClassifierConnection

@@ -25,8 +25,8 @@ ConnectionParams classifierParams()
 {
     ConnectionParams params;
     const QByteArray fromEnvironment = qgetenv(passwordVariable);
-    params.password = fromEnvironment.isNull() ? QString::fromLatin1(defaultPassword)
-                                               : QString::fromUtf8(fromEnvironment);
+    params.password =
+        fromEnvironment.isNull() ? QString::fromLatin1(defaultPassword) : QString::fromUtf8(fromEnvironment);
     return params;
 }
 
@@ -51,8 +51,9 @@ QString withoutPassword(const QString& message)
             continue;
         // Only the password as a whole token: blanking every occurrence of a short password inside
         // words would both mangle the message and show what the password is.
-        const QRegularExpression token(QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(password)),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpression token(
+            QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(password)),
+            QRegularExpression::UseUnicodePropertiesOption);
         text.replace(token, QStringLiteral("********"));
     }
     return text;
@@ -80,7 +81,8 @@ QSet<QString> openFiles()
 int removeStalePrivateCopies(const QString& tempDir)
 {
     const QString prefix = QLatin1String(UserFolder::temporaryPrefix);
-    const QFileInfoList folders = QDir(tempDir).entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList folders =
+        QDir(tempDir).entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     static const QRegularExpression withProcess(QStringLiteral("^%1(\\d+)-\\w{6}$").arg(prefix));
     static const QRegularExpression older(QStringLiteral("^%1\\w{6}$").arg(prefix));
     std::optional<QSet<QString>> open;
@@ -97,7 +99,8 @@ int removeStalePrivateCopies(const QString& tempDir)
             // it attached for as long as it runs).
             if (!open)
                 open = openFiles();
-            stale = std::none_of(open->cbegin(), open->cend(), [&real](const QString& path) { return path.startsWith(real + u'/'); });
+            stale = std::none_of(open->cbegin(), open->cend(),
+                                 [&real](const QString& path) { return path.startsWith(real + u'/'); });
         }
         if (stale && QDir(folder.absoluteFilePath()).removeRecursively())
             ++removed;

@@ -21,8 +21,10 @@ constexpr qsizetype blockSize = 1 << 20;
 
 QStringList copyFolderParts(const QString& databasePath)
 {
-    const QByteArray key = QCryptographicHash::hash(QFileInfo(databasePath).absoluteFilePath().toUtf8(),
-                                                    QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray key =
+        QCryptographicHash::hash(QFileInfo(databasePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return {QStringLiteral("zemrion-mkb10"), QStringLiteral("databases"), QString::fromLatin1(key)};
 }
 
@@ -41,14 +43,16 @@ struct Source
 bool openSource(const QString& path, Source& source, QString* problem)
 {
     source.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (source.fd < 0 || ::fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *problem = QStringLiteral("файл %1 не читается").arg(path);
         return false;
     }
     source.identity = QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
-                      QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' +
-                      QByteArray::number(qint64(st.st_ctim.tv_nsec));
+                      QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_ctim.tv_sec)) +
+                      '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec));
     return true;
 }
 
@@ -99,15 +103,18 @@ QByteArray installedHash(const UserFolder& folder, const Source& source)
 // Copies the installed file into the folder under copyName; its content must hash to expected.
 bool writeCopy(const UserFolder& folder, const Source& source, const QByteArray& expected, QString* problem)
 {
-    return folder.write(copyName, [&](int out) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        const bool copied = readAll(source.fd, [&](const char* data, qsizetype size) {
-            hash.addData(QByteArrayView(data, size));
-            return UserFolder::writeAll(out, data, size);
-        });
-        // Changed while it was read: not the content the hash was taken of.
-        return copied && (expected.isEmpty() || hash.result().toHex() == expected);
-    }, problem);
+    return folder.write(
+        copyName,
+        [&](int out) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            const bool copied = readAll(source.fd, [&](const char* data, qsizetype size) {
+                hash.addData(QByteArrayView(data, size));
+                return UserFolder::writeAll(out, data, size);
+            });
+            // Changed while it was read: not the content the hash was taken of.
+            return copied && (expected.isEmpty() || hash.result().toHex() == expected);
+        },
+        problem);
 }
 
 } // namespace
@@ -131,7 +138,8 @@ Copy userCopy(const QString& databasePath)
     Source source;
     if (!openSource(databasePath, source, &result.problem))
         return result;
-    std::optional<UserFolder> folder = UserFolder::open(UserFolder::cacheRoot(), copyFolderParts(databasePath), &result.problem);
+    std::optional<UserFolder> folder =
+        UserFolder::open(UserFolder::cacheRoot(), copyFolderParts(databasePath), &result.problem);
     if (!folder)
         return result;
     const QByteArray expected = installedHash(*folder, source);

@@ -43,7 +43,8 @@ FileValues readFile(const QString& path, QStringList& problems)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        problems.append(QStringLiteral("Не удалось прочитать настройки соединения %1: %2").arg(path, file.errorString()));
+        problems.append(
+            QStringLiteral("Не удалось прочитать настройки соединения %1: %2").arg(path, file.errorString()));
         return values;
     }
     const QByteArray content = file.read(largestFile + 1);
@@ -82,8 +83,8 @@ QString systemFilePath()
 
 QString userFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/zemrion-mkb10/connection.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/zemrion-mkb10/connection.conf");
 }
 
 Site read()
@@ -103,9 +104,10 @@ Site read()
     if (const std::optional<QString> fallback = user.fallback ? user.fallback : system.fallback) {
         site.localFallback = fallback->compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
         if (!site.localFallback && fallback->compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
-            site.problems.append(QStringLiteral("В настройках соединения %1 непонятно Fallback=%2 (можно local или none): "
-                                                "собственный файл программы вместо указанной базы не открывается")
-                                     .arg(user.fallback ? user.path : system.path, *fallback));
+            site.problems.append(
+                QStringLiteral("В настройках соединения %1 непонятно Fallback=%2 (можно local или none): "
+                               "собственный файл программы вместо указанной базы не открывается")
+                    .arg(user.fallback ? user.path : system.path, *fallback));
     }
 
     // The password belongs with the login: from the file that names it (a file naming a login
@@ -122,9 +124,9 @@ Site read()
 
 bool isServerName(const QString& databaseName)
 {
-    if (databaseName.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive)
-        || databaseName.startsWith(QLatin1String("inet4://"), Qt::CaseInsensitive)
-        || databaseName.startsWith(QLatin1String("inet6://"), Qt::CaseInsensitive))
+    if (databaseName.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive) ||
+        databaseName.startsWith(QLatin1String("inet4://"), Qt::CaseInsensitive) ||
+        databaseName.startsWith(QLatin1String("inet6://"), Qt::CaseInsensitive))
         return true;
     const qsizetype colon = databaseName.indexOf(u':');
     // "/path/with:colon" and "./name:x" are files; "host:…" and "host/port:…" are servers.

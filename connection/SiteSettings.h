@@ -28,9 +28,9 @@ QString userFilePath();
 
 struct Site
 {
-    QString database;     // empty: the program's own default
-    QString databaseFrom; // the file that named it; empty with no database set
-    QString user;                   // empty: the owner's login
+    QString database;                // empty: the program's own default
+    QString databaseFrom;            // the file that named it; empty with no database set
+    QString user;                    // empty: the owner's login
     std::optional<QString> password; // none set, or its variable is not
     bool localFallback = false;      // Fallback=local
 

@@ -55,7 +55,9 @@ int openChild(int parent, const QString& path, const QByteArray& name, QString* 
             return -1;
         }
         const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (fd >= 0 && ::fstat(fd, &st) == 0 && isOwnPrivateFolder(st)) {
             if ((st.st_mode & 0077) != 0 && ::fchmod(fd, privateFolder) != 0) {
                 ::close(fd);
@@ -69,14 +71,16 @@ int openChild(int parent, const QString& path, const QByteArray& name, QString* 
         if (!moveAside(parent, name))
             break;
     }
-    *problem = QStringLiteral("папка %1 небезопасна: она принадлежит другому пользователю или является ссылкой").arg(path);
+    *problem =
+        QStringLiteral("папка %1 небезопасна: она принадлежит другому пользователю или является ссылкой").arg(path);
     return -1;
 }
 
 } // namespace
 
 UserFolder::UserFolder(UserFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_remove(std::exchange(other.m_remove, false))
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)),
+      m_remove(std::exchange(other.m_remove, false))
 {
 }
 
@@ -104,7 +108,9 @@ std::optional<UserFolder> UserFolder::open(const QString& root, const QStringLis
     // The root may be reached through a link (a cache moved elsewhere); what it leads to is checked.
     QDir().mkpath(root);
     int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (fd < 0 || ::fstat(fd, &st) != 0 || !isOwnPrivateFolder(st) || (st.st_mode & 0022) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -125,15 +131,17 @@ std::optional<UserFolder> UserFolder::open(const QString& root, const QStringLis
 
 std::optional<UserFolder> UserFolder::temporary(QString* problem)
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + QLatin1String(temporaryPrefix)
-                                           + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + QLatin1String(temporaryPrefix) +
+                                           QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
         if (problem)
             *problem = QStringLiteral("не удалось создать временную папку: %1").arg(reason(errno));
         return std::nullopt;
     }
     const int fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (fd < 0 || ::fstat(fd, &st) != 0 || !isOwnPrivateFolder(st)) {
         if (fd >= 0)
             ::close(fd);
@@ -149,7 +157,9 @@ std::optional<QByteArray> UserFolder::read(const QString& name) const
     const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
+    struct stat st
+    {
+    };
     QFile file;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || st.st_nlink != 1 ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -166,7 +176,8 @@ bool UserFolder::write(const QString& name, const std::function<bool(int fd)>& f
 {
     const QByteArray target = QFile::encodeName(name);
     const QByteArray temporaryName = '.' + target + '.' + randomSuffix().toLatin1();
-    const int fd = ::openat(m_fd, temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile);
+    const int fd =
+        ::openat(m_fd, temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile);
     if (fd < 0) {
         if (problem)
             *problem = QStringLiteral("не удалось записать %1/%2: %3").arg(m_path, name, reason(errno));
@@ -190,14 +201,16 @@ bool UserFolder::write(const QString& name, const std::function<bool(int fd)>& f
     if (!ok) {
         ::unlinkat(m_fd, temporaryName.constData(), 0);
         if (problem)
-            *problem = QStringLiteral("не удалось записать %1/%2: %3").arg(m_path, name, error ? reason(error) : QStringLiteral("ошибка записи"));
+            *problem = QStringLiteral("не удалось записать %1/%2: %3")
+                           .arg(m_path, name, error ? reason(error) : QStringLiteral("ошибка записи"));
     }
     return ok;
 }
 
 bool UserFolder::write(const QString& name, const QByteArray& content, QString* problem) const
 {
-    return write(name, [&content](int fd) { return writeAll(fd, content.constData(), content.size()); }, problem);
+    return write(
+        name, [&content](int fd) { return writeAll(fd, content.constData(), content.size()); }, problem);
 }
 
 bool UserFolder::writeAll(int fd, const char* data, qsizetype size)

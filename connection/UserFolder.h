@@ -49,7 +49,9 @@ public:
     static bool writeAll(int fd, const char* data, qsizetype size);
 
 private:
-    UserFolder(int fd, QString path, bool removeWhenDone) : m_fd(fd), m_path(std::move(path)), m_remove(removeWhenDone) {}
+    UserFolder(int fd, QString path, bool removeWhenDone) : m_fd(fd), m_path(std::move(path)), m_remove(removeWhenDone)
+    {
+    }
 
     int m_fd = -1;
     QString m_path;

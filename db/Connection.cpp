@@ -59,8 +59,8 @@ bool isLoopback(const QString& server)
         host = host.mid(1).section(u']', 0, 0);
     else if (host.count(u':') == 1)
         host = host.section(u':', 0, 0); // "inet://host:3051/…"
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host.startsWith(QLatin1String("127."))
-           || host == u"::1";
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.startsWith(QLatin1String("127.")) || host == u"::1";
 }
 
 // A name without a host part ("/dir/file.gdb", "file.gdb") is a file for the engine in this
@@ -188,8 +188,8 @@ Connection Connection::create(const QString& fileName, const ConnectionParams& p
     const QByteArray name = fileName.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
-    firebirdClient().isc_create_database(status, short(name.size()), name.constData(), &handle, dpb.size(),
-                                         dpb.data(), 0);
+    firebirdClient().isc_create_database(status, short(name.size()), name.constData(), &handle, dpb.size(), dpb.data(),
+                                         0);
     Fb::check(status, "create database");
     return Connection(handle, params.sqlDialect);
 }

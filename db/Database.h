@@ -37,7 +37,8 @@ public:
     ResultSet query(const QString& sql, const QVariantList& params = {});
 
     /// The same, handing each row to onRow as it is fetched (see FetchedRow).
-    void forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const FetchedRow&)>& onRow);
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const FetchedRow&)>& onRow);
 
     /// Commits the shared transaction and detaches.
     void close();

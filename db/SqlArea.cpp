@@ -131,8 +131,9 @@ void SqlArea::setInput(int i, const QVariant& value)
     default:
         bytes = Win1251::encode(value.toString());
         if (m_textCapacity[i] >= 0 && bytes.size() > m_textCapacity[i])
-            throw ValueTooLong(QStringLiteral("execute"),
-                               QStringLiteral("Parameter %1 is longer than %2 characters").arg(i + 1).arg(m_textCapacity[i]));
+            throw ValueTooLong(
+                QStringLiteral("execute"),
+                QStringLiteral("Parameter %1 is longer than %2 characters").arg(i + 1).arg(m_textCapacity[i]));
         v.sqltype = SQL_TEXT | 1;
         v.sqlsubtype = 0;
         break;

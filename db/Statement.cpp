@@ -2,8 +2,8 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "FetchedRow.h"
 #include "FbStatus.h"
+#include "FetchedRow.h"
 #include "FirebirdClient.h"
 #include "Transaction.h"
 #include "Win1251.h"
@@ -21,8 +21,7 @@ XSQLDA* sqlda(SqlArea& area)
 
 } // namespace
 
-Statement::Statement(Connection& connection, Transaction& transaction, const QString& sql)
-    : m_transaction(transaction)
+Statement::Statement(Connection& connection, Transaction& transaction, const QString& sql) : m_transaction(transaction)
 {
     ISC_STATUS_ARRAY status;
     firebirdClient().isc_dsql_allocate_statement(status, connection.handle(), &m_handle);

@@ -74,7 +74,8 @@ void act(Choice choice)
     restartChosen = restartChosen || choice == Choice::Restart;
     // Queued, so that it also ends a message loop that has not started yet (an error while the
     // main window is being built).
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ void startReplacement();
 QString reportFile();
 
 // Runs f; an exception it throws is reported instead of propagating.
-template<typename F> void guarded(F&& f)
+template <typename F> void guarded(F&& f)
 {
     try {
         f();

@@ -28,8 +28,7 @@ bool makeAddress(const QString& name, Address& out)
     // The prefix is part of the name every released copy of the program uses. The user's id makes the channel the
     // user's own: copies of other users, and copies of releases that named one channel for the whole machine, are
     // not seen.
-    const QByteArray path =
-        (QStringLiteral("\\\\.\\PIPE\\") + name + u'-' + QString::number(::geteuid())).toUtf8();
+    const QByteArray path = (QStringLiteral("\\\\.\\PIPE\\") + name + u'-' + QString::number(::geteuid())).toUtf8();
     if (path.size() > qsizetype(sizeof(out.addr.sun_path)) - 1) {
         errno = ENAMETOOLONG;
         return false;

@@ -29,7 +29,8 @@ private:
     int m_fd = -1;
 };
 
-// The server end for `name` (of the effective user: the id is appended to the name), or -1 with errno set: EADDRINUSE while another server holds the name.
+// The server end for `name` (of the effective user: the id is appended to the name), or -1 with errno set: EADDRINUSE
+// while another server holds the name.
 int listenOn(const QString& name, int backlog);
 
 // A connection to the server of `name`, or an invalid Fd. When the server's queue of waiting clients is full this

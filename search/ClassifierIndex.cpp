@@ -8,7 +8,7 @@
 namespace {
 
 // The rows ordered by a key, ties in row order; rows the key leaves out are dropped.
-template<typename Key> std::vector<int> sortedRows(int count, Key key)
+template <typename Key> std::vector<int> sortedRows(int count, Key key)
 {
     std::vector<int> order(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 0);
@@ -16,7 +16,7 @@ template<typename Key> std::vector<int> sortedRows(int count, Key key)
     return order;
 }
 
-template<typename Key> std::span<const int> equalRange(const std::vector<int>& order, qint64 value, Key key)
+template <typename Key> std::span<const int> equalRange(const std::vector<int>& order, qint64 value, Key key)
 {
     const auto first = std::partition_point(order.begin(), order.end(), [&](int row) { return key(row) < value; });
     const auto last = std::partition_point(first, order.end(), [&](int row) { return key(row) <= value; });

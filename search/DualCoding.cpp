@@ -36,8 +36,8 @@ QString normalCode(QStringView text)
 // One item of a bracket: a code or range, its mark, and what may follow the mark.
 bool readItem(QStringView item, Partner& partner)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "^(\\S+?)(?:\\.?-)?([+*\\x{2020}])(?:\\s+с\\s+общим\\s+четв[её]ртым\\s+знаком\\s+\\.(\\d))?$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\S+?)(?:\\.?-)?([+*\\x{2020}])(?:\\s+с\\s+общим\\s+четв[её]ртым\\s+знаком\\s+\\.(\\d))?$"));
     const QString written = item.trimmed().toString();
     const auto match = shape.match(written);
     if (!match.hasMatch())
@@ -76,9 +76,12 @@ QStringList span(const QString& first, const QString& last)
 QString sign(Mark mark)
 {
     switch (mark) {
-    case Mark::Etiology: return QStringLiteral("†");
-    case Mark::Manifestation: return QStringLiteral("*");
-    default: return {};
+    case Mark::Etiology:
+        return QStringLiteral("†");
+    case Mark::Manifestation:
+        return QStringLiteral("*");
+    default:
+        return {};
     }
 }
 

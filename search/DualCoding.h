@@ -30,9 +30,9 @@ QString markedCode(const QString& code, Mark mark);
 // One code or range of codes that a name points to.
 struct Partner
 {
-    QString first; // "G01", "A39.8", "E10", "C00"; a category written "G30.-" or "E03-" is "G30", "E03"
-    QString last;  // the range's end ("E14", "D48", "M07.3"); equal to first for one code
-    QChar fourth;  // the fourth character common to a range of categories ('3'); null when none
+    QString first;          // "G01", "A39.8", "E10", "C00"; a category written "G30.-" or "E03-" is "G30", "E03"
+    QString last;           // the range's end ("E14", "D48", "M07.3"); equal to first for one code
+    QChar fourth;           // the fourth character common to a range of categories ('3'); null when none
     Mark mark = Mark::None; // of the partner, as the name writes it ("+" and "†" both read as †)
     QString written;        // as the name has it: "E10-E14+ с общим четвертым знаком .3"
     qsizetype at = 0;       // where written starts in the text read

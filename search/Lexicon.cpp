@@ -129,8 +129,7 @@ public:
     }
 
 private:
-    template <bool fold>
-    qsizetype decodeTo(QByteArrayView bytes, char16_t* out)
+    template <bool fold> qsizetype decodeTo(QByteArrayView bytes, char16_t* out)
     {
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype size = bytes.size();
@@ -188,8 +187,7 @@ const char* findByte(QByteArrayView bytes, char c)
 }
 
 // Calls line(number, bytes) for each line of data, without its line break.
-template <typename Line>
-void forEachLine(QByteArrayView data, Line line, int firstNumber = 1)
+template <typename Line> void forEachLine(QByteArrayView data, Line line, int firstNumber = 1)
 {
     qsizetype start = 0;
     int number = firstNumber;
@@ -203,8 +201,7 @@ void forEachLine(QByteArrayView data, Line line, int firstNumber = 1)
     }
 }
 
-template <typename Char>
-bool isBlank(Char c)
+template <typename Char> bool isBlank(Char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -776,8 +773,8 @@ void Lexicon::Loader::readMedical(const QString& path)
         // A word, or a word and a word of the dictionary that it declines like.
         const QList<QStringView> fields = fieldsOf(text);
         const bool words = fields.size() <= 2 && std::all_of(fields.cbegin(), fields.cend(), [](QStringView field) {
-            return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.isLetter(); });
-        });
+                               return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.isLetter(); });
+                           });
         if (!words) {
             malformed.add(line);
             return;
@@ -793,9 +790,8 @@ void Lexicon::Loader::readMedical(const QString& path)
     flushStems();
     malformed.report(path, m_lexicon.m_warnings);
     if (!unknownExamples.isEmpty())
-        m_lexicon.m_warnings.append(
-            QStringLiteral("%1: examples the dictionary does not know: %2")
-                .arg(QFileInfo(path).fileName(), unknownExamples.join(QStringLiteral(", "))));
+        m_lexicon.m_warnings.append(QStringLiteral("%1: examples the dictionary does not know: %2")
+                                        .arg(QFileInfo(path).fileName(), unknownExamples.join(QStringLiteral(", "))));
 }
 
 bool Lexicon::Loader::addLike(const QString& lemma, const QString& example)
@@ -899,8 +895,7 @@ bool Lexicon::conditionHolds(const Affix& affix, QStringView stem, bool atEnd) c
     return true;
 }
 
-template <typename Found>
-bool Lexicon::forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& found) const
+template <typename Found> bool Lexicon::forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& found) const
 {
     QVarLengthArray<QChar, 96> candidate;
     std::uint32_t node = 0;
@@ -927,8 +922,7 @@ bool Lexicon::forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& f
     return false;
 }
 
-template <typename Found>
-bool Lexicon::forEachHunspellStem(QStringView word, Found&& found) const
+template <typename Found> bool Lexicon::forEachHunspellStem(QStringView word, Found&& found) const
 {
     if (word.isEmpty() || m_stems.empty())
         return false;

@@ -12,8 +12,8 @@
 // The real Russian words, to tell a correctly spelled word from a typo: the stems of a Hunspell
 // dictionary with their affix rules, and a medical word list of our own. A medical word listed with
 // an example, a word of the dictionary that it declines like, takes the example's affix rules; the
-// forms of the others are found through the Snowball stemmer. Words are asked for folded (SearchFolding). Loaded once, then
-// only read: the const functions may be called from several threads at once.
+// forms of the others are found through the Snowball stemmer. Words are asked for folded (SearchFolding). Loaded once,
+// then only read: the const functions may be called from several threads at once.
 class Lexicon
 {
 public:
@@ -27,8 +27,7 @@ public:
 
     // A file that cannot be read leaves its source empty; it and any skipped lines are told in
     // warnings(). An empty path leaves the source out without a warning.
-    static Lexicon load(const QString& hunspellDicPath, const QString& hunspellAffPath,
-                        const QString& medicalListPath);
+    static Lexicon load(const QString& hunspellDicPath, const QString& hunspellAffPath, const QString& medicalListPath);
     // Where Debian puts the Hunspell dictionaries (ru_RU.dic, ru_RU.aff).
     static QString defaultHunspellDir();
 
@@ -90,10 +89,8 @@ private:
     bool conditionHolds(const Affix& affix, QStringView stem, bool atEnd) const;
     // Calls found(stem index) for each dictionary stem the word is formed from, until it
     // returns true; returns whether one did.
-    template <typename Found>
-    bool forEachHunspellStem(QStringView word, Found&& found) const;
-    template <typename Found>
-    bool forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& found) const;
+    template <typename Found> bool forEachHunspellStem(QStringView word, Found&& found) const;
+    template <typename Found> bool forEachSuffixStem(QStringView word, char16_t prefixFlag, Found&& found) const;
 
     // Hunspell: folded stems in one text, found through an open-addressing table.
     std::u16string m_text;

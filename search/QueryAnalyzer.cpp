@@ -129,7 +129,8 @@ void findCompletedTerms(QueryVariant& v, const SearchCorpus& corpus, const std::
         // The terms whose first word the run's first word may be.
         const QueryWord& opening = v.words[std::size_t(content[std::size_t(first)])];
         QList<int> candidates = corpus.termsWithFirstKey(keys[std::size_t(first)]);
-        if (textOf(opening, corpus.vocabulary()).size() >= (opening.completing ? minimumCompletedLength : minimumBeginningLength))
+        if (textOf(opening, corpus.vocabulary()).size() >=
+            (opening.completing ? minimumCompletedLength : minimumBeginningLength))
             for (int t : corpus.termsWithFirstWordStarting(textOf(opening, corpus.vocabulary())))
                 candidates.append(t);
         std::sort(candidates.begin(), candidates.end());
@@ -153,7 +154,8 @@ void findCompletedTerms(QueryVariant& v, const SearchCorpus& corpus, const std::
                 int how = 0;
                 qsizetype at = next;
                 for (; at < termKeys.size(); ++at) {
-                    how = beginsTermWord(w, keys[std::size_t(first + i)], termKeys[at], termWords[at], corpus.vocabulary());
+                    how = beginsTermWord(w, keys[std::size_t(first + i)], termKeys[at], termWords[at],
+                                         corpus.vocabulary());
                     // The first word typed is the term's first; a later one may pass words of it by.
                     if (how > 0 || i == 0)
                         break;
@@ -259,8 +261,8 @@ bool isNegationOf(QStringView a, QStringView b)
 bool isKnown(const QueryWord& w, const SearchCorpus& corpus)
 {
     const SearchVocabulary& vocabulary = corpus.vocabulary();
-    return w.vocabularyId >= 0 || w.stemId >= 0 || vocabulary.hasWordStartingWith(w.text) || corpus.isRealWord(w.text) ||
-           (w.typed != w.text && corpus.isRealWord(w.typed));
+    return w.vocabularyId >= 0 || w.stemId >= 0 || vocabulary.hasWordStartingWith(w.text) ||
+           corpus.isRealWord(w.text) || (w.typed != w.text && corpus.isRealWord(w.typed));
 }
 
 // A compound the search does not know whose last part is a word it knows, after a joining "о"
@@ -302,7 +304,8 @@ QString latinTwin(const QString& word, const SearchVocabulary& vocabulary)
 {
     static constexpr QStringView cyrillic = u"авсекмнортху";
     static constexpr QStringView latin = u"abcekmhoptxy";
-    if (word.size() < 2 || !word[0].isLetter() || !std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+    if (word.size() < 2 || !word[0].isLetter() ||
+        !std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
         return {};
     QString out = word;
     for (QChar& c : out) {
@@ -370,8 +373,10 @@ QString cyrillicLookAlikes(const QString& folded)
     QString out = folded;
     SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
         const QStringView word = QStringView(folded).mid(at, length);
-        const bool cyrillic = std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
-        const bool latin = std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Latin; });
+        const bool cyrillic =
+            std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        const bool latin =
+            std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Latin; });
         if (!cyrillic || !latin)
             return;
         for (qsizetype i = at; i < at + length; ++i)
@@ -412,9 +417,11 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         }
         // Two halves of one word joined by a hyphen ("желчно-каменная"; not "рефлюкс- гастрит"): the
         // word whole, when the search knows it in some form.
-        if (!v.words.empty() && SearchWordClasses::isHyphenOnly(QStringView(v.folded).mid(previousEnd, at - previousEnd))) {
+        if (!v.words.empty() &&
+            SearchWordClasses::isHyphenOnly(QStringView(v.folded).mid(previousEnd, at - previousEnd))) {
             const QString joined = v.words.back().typed + v.folded.mid(at, length);
-            if (allLetters(joined) && (vocabulary.idOf(joined) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(joined)) >= 0))
+            if (allLetters(joined) &&
+                (vocabulary.idOf(joined) >= 0 || vocabulary.stemIdOf(vocabulary.stemOf(joined)) >= 0))
                 return joinPrevious(joined, joined);
         }
         previousAt = at;
@@ -474,8 +481,8 @@ QueryVariant variant(const QString& cleaned, bool retyped, const SearchCorpus& c
         w.stemId = vocabulary.stemIdOf(w.stem);
         w.vocabularyId = vocabulary.idOf(w.text);
         // A misspelt word is corrected whole, not read by its part ("стенокардея").
-        if (w.stemId < 0 && w.vocabularyId < 0 && w.marks.number < 0 && w.text.size() >= minimumCorrected && allLetters(w.text) &&
-            vocabulary.nearest(w.text, TypoDistance::allowedFor(int(w.text.size()))) < 0) {
+        if (w.stemId < 0 && w.vocabularyId < 0 && w.marks.number < 0 && w.text.size() >= minimumCorrected &&
+            allLetters(w.text) && vocabulary.nearest(w.text, TypoDistance::allowedFor(int(w.text.size()))) < 0) {
             if (const int tail = compoundTail(w.text, vocabulary); tail >= 0) {
                 w.text = vocabulary.word(tail).text;
                 w.byPart = true;
@@ -556,7 +563,8 @@ SearchQuery analyse(const QString& boxText, const SearchCorpus& corpus, bool typ
         bool anyKnown = false;
         SearchFolding::forEachWord(q.folded, [&](qsizetype at, qsizetype length) {
             const QStringView word = QStringView(q.folded).mid(at, length);
-            anyKnown = anyKnown || (allLetters(word) && word.size() >= 3 && corpus.vocabulary().hasWordStartingWith(word));
+            anyKnown =
+                anyKnown || (allLetters(word) && word.size() >= 3 && corpus.vocabulary().hasWordStartingWith(word));
         });
         if (!anyKnown)
             q.variants.push_back(retyped(SearchText::clean(KeyboardLayout::latinToRussian(q.typed)), corpus));

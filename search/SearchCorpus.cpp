@@ -18,7 +18,6 @@ bool looksLikeCode(QStringView word)
     return word.size() >= 3 && word.size() <= 255 && word[0].isLetter() && word[1].isDigit();
 }
 
-
 } // namespace
 
 SearchCorpus::SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms,
@@ -90,8 +89,9 @@ void SearchCorpus::indexTermsByFirstWord()
             m_termsByFirstWord.push_back(t);
             m_termsByFirstKey[m_termKeys[std::size_t(t)].front()].append(t);
         }
-    std::sort(m_termsByFirstWord.begin(), m_termsByFirstWord.end(),
-              [this](int a, int b) { return m_termWords[std::size_t(a)].front() < m_termWords[std::size_t(b)].front(); });
+    std::sort(m_termsByFirstWord.begin(), m_termsByFirstWord.end(), [this](int a, int b) {
+        return m_termWords[std::size_t(a)].front() < m_termWords[std::size_t(b)].front();
+    });
 }
 
 std::span<const int> SearchCorpus::rowsWithWord(int vocabularyId) const
@@ -104,9 +104,9 @@ std::span<const int> SearchCorpus::rowsWithWord(int vocabularyId) const
 
 std::span<const int> SearchCorpus::termsWithFirstWordStarting(QStringView text) const
 {
-    const auto first = std::lower_bound(m_termsByFirstWord.begin(), m_termsByFirstWord.end(), text, [this](int t, QStringView x) {
-        return QStringView(m_termWords[std::size_t(t)].front()) < x;
-    });
+    const auto first =
+        std::lower_bound(m_termsByFirstWord.begin(), m_termsByFirstWord.end(), text,
+                         [this](int t, QStringView x) { return QStringView(m_termWords[std::size_t(t)].front()) < x; });
     auto last = first;
     while (last != m_termsByFirstWord.end() && m_termWords[std::size_t(*last)].front().startsWith(text))
         ++last;
@@ -182,14 +182,17 @@ void SearchCorpus::prepareRow(int row, QHash<QString, int>& lastRowOfWord)
     });
     // What the title says of its numbers, and the words it asserts or denies.
     const std::vector<WordMarks::Marks> marks = WordMarks::mark(spans);
-    const std::span<Word> rowWords(m_words.data() + m_firstWord.back(), m_words.size() - std::size_t(m_firstWord.back()));
+    const std::span<Word> rowWords(m_words.data() + m_firstWord.back(),
+                                   m_words.size() - std::size_t(m_firstWord.back()));
     const std::size_t codeWords = rowWords.size() - spans.size();
     for (std::size_t i = 0; i < spans.size(); ++i)
         rowWords[codeWords + i].polarity = marks[i].polarity;
     // A title that covers the unspecified case names no narrower one: "хроническая или
     // неуточненная", "неуточненная как острая или хроническая".
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const auto unspecified = [&](std::size_t k) { return k < spans.size() && SearchWordClasses::isUnspecifiedWord(spans[k].text); };
+        const auto unspecified = [&](std::size_t k) {
+            return k < spans.size() && SearchWordClasses::isUnspecifiedWord(spans[k].text);
+        };
         if (i + 2 < spans.size() && spans[i + 1].text == u"или" && unspecified(i + 2))
             rowWords[codeWords + i].significant = false;
         if (unspecified(i) && i + 1 < spans.size() && spans[i + 1].text == u"как")
@@ -218,7 +221,8 @@ void SearchCorpus::inheritConstraints()
         if (parent < 0 || parent == row || depth(parent) >= depth(row))
             continue;
         for (const WordMarks::Constraint& c : all[std::size_t(parent)])
-            if (std::none_of(own.begin(), own.end(), [&c](const WordMarks::Constraint& o) { return o.attribute == c.attribute; }))
+            if (std::none_of(own.begin(), own.end(),
+                             [&c](const WordMarks::Constraint& o) { return o.attribute == c.attribute; }))
                 own.push_back(c);
     }
     m_constraints.clear();
@@ -246,7 +250,8 @@ QString SearchCorpus::deniedBase(const QString& word) const
     const QStringView base = SearchWordClasses::negationBase(word);
     if (base.isEmpty() || m_vocabulary.idOf(word) >= 0)
         return {};
-    const bool known = m_vocabulary.idOf(base) >= 0 || m_vocabulary.stemIdOf(m_vocabulary.stemOf(base)) >= 0 || isRealWord(base);
+    const bool known =
+        m_vocabulary.idOf(base) >= 0 || m_vocabulary.stemIdOf(m_vocabulary.stemOf(base)) >= 0 || isRealWord(base);
     return known ? base.toString() : QString();
 }
 
@@ -282,8 +287,8 @@ bool SearchCorpus::isPerinatal(int row) const
 
 bool SearchCorpus::speaksOfNewborns(QStringView folded)
 {
-    static constexpr QStringView beginnings[] = {u"новорожд", u"неонат", u"перинат", u"плод", u"внутриутроб",
-                                                 u"недонош", u"младен"};
+    static constexpr QStringView beginnings[] = {u"новорожд",    u"неонат",  u"перинат", u"плод",
+                                                 u"внутриутроб", u"недонош", u"младен"};
     bool speaks = false;
     SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
         const QStringView word = folded.mid(at, length);
@@ -302,10 +307,10 @@ bool SearchCorpus::isMalignant(int row) const
 
 bool SearchCorpus::speaksOfMalignancy(const SearchQuery& query) const
 {
-    static constexpr QStringView beginnings[] = {u"рак",     u"злокач",  u"новообраз", u"опухол",   u"карцином", u"сарком",
-                                                 u"лимфом",  u"меланом", u"бластом",   u"онко",     u"метастаз", u"лейкоз",
-                                                 u"лейкем",  u"миелом",  u"глиом",     u"мезотелиом", u"ходжкин", u"cancer",
-                                                 u"tumor",   u"situ"};
+    static constexpr QStringView beginnings[] = {u"рак",        u"злокач",  u"новообраз", u"опухол",  u"карцином",
+                                                 u"сарком",     u"лимфом",  u"меланом",   u"бластом", u"онко",
+                                                 u"метастаз",   u"лейкоз",  u"лейкем",    u"миелом",  u"глиом",
+                                                 u"мезотелиом", u"ходжкин", u"cancer",    u"tumor",   u"situ"};
     // "Cr", "ca", also with a Cyrillic "с" (a hyphen splits "c-r" into two words).
     static constexpr QStringView words[] = {u"cr", u"ca", u"сr"};
     bool speaks = false;
@@ -380,9 +385,11 @@ void SearchCorpus::prepareTerms()
         qsizetype previousEnd = 0;
         SearchFolding::forEachWord(folded, [&](qsizetype at, qsizetype length) {
             const QStringView gap = QStringView(folded).mid(previousEnd, at - previousEnd);
-            spans.push_back(WordMarks::wordOf(QStringView(folded).mid(at, length), std::any_of(gap.begin(), gap.end(), WordMarks::isBreak)));
+            spans.push_back(WordMarks::wordOf(QStringView(folded).mid(at, length),
+                                              std::any_of(gap.begin(), gap.end(), WordMarks::isBreak)));
             // As in a query: one cut short is no preposition.
-            stop.push_back(SearchWordClasses::isStopWord(spans.back().text) && !SearchWordClasses::isCutShort(folded, at, length));
+            stop.push_back(SearchWordClasses::isStopWord(spans.back().text) &&
+                           !SearchWordClasses::isCutShort(folded, at, length));
             previousEnd = at + length;
         });
         if (!stop.empty())
@@ -429,8 +436,8 @@ QString SearchCorpus::termKey(const QString& word, const QString& stem) const
     // more comes off, every form has one key. The words a key brings together are compared as
     // typed afterwards.
     QString key = stem;
-    for (QString again = m_vocabulary.stemOf(key); again.size() < key.size() && again.size() >= SearchVocabulary::minimumStem;
-         again = m_vocabulary.stemOf(key))
+    for (QString again = m_vocabulary.stemOf(key);
+         again.size() < key.size() && again.size() >= SearchVocabulary::minimumStem; again = m_vocabulary.stemOf(key))
         key = again;
     return m_vocabulary.canonicalStem(key);
 }

@@ -25,14 +25,14 @@ class SearchCorpus
 public:
     struct Word
     {
-        int start;        // in folded()
+        int start; // in folded()
         int length;
         int vocabularyId;
         bool significant; // part of the entry's name proper: not its code, not in brackets, not
                           // a stop word or a word such as "неуточненный"
         bool inName;      // not its code, not a stop word
-        qint8 polarity;   // -1 denied ("без кровотечения", "нетоксического"), +1 asserted ("с эзофагитом")
-        int baseId;       // for a "не"-word, its base in the vocabulary ("токсического"); -1 otherwise
+        qint8 polarity; // -1 denied ("без кровотечения", "нетоксического"), +1 asserted ("с эзофагитом")
+        int baseId;     // for a "не"-word, its base in the vocabulary ("токсического"); -1 otherwise
     };
     struct TermCode
     {
@@ -42,7 +42,8 @@ public:
 
     // lexicon: the real words of the language, for telling a typo from a word the classification
     // lacks; may be null.
-    SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms, std::shared_ptr<const Lexicon> lexicon = {});
+    SearchCorpus(std::shared_ptr<const ClassifierIndex> index, TermsIndex terms,
+                 std::shared_ptr<const Lexicon> lexicon = {});
     SearchCorpus(const SearchCorpus&) = delete;
     SearchCorpus& operator=(const SearchCorpus&) = delete;
 
@@ -104,7 +105,10 @@ public:
     QList<int> termsWithKey(const QString& key) const { return m_termsByKey.value(key); }
     // The terms whose words' keys are these in some order ("гастрит хронический" for
     // "хронический гастрит"): keys sorted, joined by blanks.
-    QList<int> termsWithKeysInAnyOrder(const QString& sortedKeys) const { return m_termsBySortedKeys.value(sortedKeys); }
+    QList<int> termsWithKeysInAnyOrder(const QString& sortedKeys) const
+    {
+        return m_termsBySortedKeys.value(sortedKeys);
+    }
     // The words of the term's key as written (folded).
     const QStringList& termWords(int term) const { return m_termWords[std::size_t(term)]; }
     // The keys of those words, one each (their joined form is the term's key).

@@ -118,8 +118,10 @@ class SearchEngine::Run
 public:
     Run(const SearchCorpus& corpus, const SearchQuery& query)
         : m_corpus(corpus), m_query(query), m_candidateOf(std::size_t(corpus.rowCount()), -1),
-          m_newbornsAsked(SearchCorpus::speaksOfNewborns(query.folded)), m_tumourAsked(corpus.speaksOfMalignancy(query)),
-          m_oneWordBegun(oneWordBegun(query)) {}
+          m_newbornsAsked(SearchCorpus::speaksOfNewborns(query.folded)),
+          m_tumourAsked(corpus.speaksOfMalignancy(query)), m_oneWordBegun(oneWordBegun(query))
+    {
+    }
 
     void addLiteral(const std::vector<qint64>& ids);
     void addFragment(const QString& folded, SearchStage stage);
@@ -176,9 +178,9 @@ private:
     const SearchCorpus& m_corpus;
     const SearchQuery& m_query;
     std::vector<int> m_candidateOf; // row -> index in m_candidates, -1 when none
-    bool m_newbornsAsked = false;    // the query speaks of a newborn or a fetus
-    bool m_tumourAsked = false;      // the query speaks of a malignant tumour
-    bool m_oneWordBegun = false;     // a text being typed that is one word begun so far ("пнев")
+    bool m_newbornsAsked = false;   // the query speaks of a newborn or a fetus
+    bool m_tumourAsked = false;     // the query speaks of a malignant tumour
+    bool m_oneWordBegun = false;    // a text being typed that is one word begun so far ("пнев")
 
     static bool oneWordBegun(const SearchQuery& query)
     {
@@ -195,7 +197,7 @@ private:
     std::deque<WordMatcher> m_matchers;
     std::vector<std::pair<const WordMatcher*, WordMatcher::RowMatch>> m_partial;
     QStringList m_corrections; // of the corrected reading, when it was kept
-    bool m_complete = false; // some entry matched every word
+    bool m_complete = false;   // some entry matched every word
 };
 
 SearchEngine::Run::Candidate& SearchEngine::Run::candidate(int row, SearchStage stage)
@@ -265,7 +267,8 @@ void SearchEngine::Run::addCodes()
                 // the block A00-A09, not the class A00-B99.
                 const QStringView code = m_corpus.foldedRow(r).left(m_corpus.codeLength(r));
                 const qsizetype dash = code.indexOf(u'-');
-                if (code.size() >= key.size() && code.startsWith(key) && (dash < 0 || code.mid(dash + 1).startsWith(key))) {
+                if (code.size() >= key.size() && code.startsWith(key) &&
+                    (dash < 0 || code.mid(dash + 1).startsWith(key))) {
                     const bool found = isCandidate(r);
                     Candidate& c = candidate(r, SearchStage::Code);
                     c.codeReading = found ? std::min(c.codeReading, reading) : reading;
@@ -339,7 +342,8 @@ void SearchEngine::Run::addWords(const WordMatcher& matcher, const std::vector<W
             attach(m_candidates[std::size_t(m_candidateOf[std::size_t(m.row)])], matcher, m);
         } else if (m.complete || m.indexLevel > 0) {
             attach(candidate(m.row, stageOf(m, matcher)), matcher, m);
-        } else if (m.matchedWeight > 0 && std::any_of(m.matches.begin(), m.matches.end(), [](SearchRanking::WordMatch w) {
+        } else if (m.matchedWeight > 0 &&
+                   std::any_of(m.matches.begin(), m.matches.end(), [](SearchRanking::WordMatch w) {
                        return w >= SearchRanking::WordMatch::CorrectedTypo;
                    })) {
             m_partial.emplace_back(&matcher, m);
@@ -348,7 +352,8 @@ void SearchEngine::Run::addWords(const WordMatcher& matcher, const std::vector<W
     }
 }
 
-double SearchEngine::Run::bestRelevance(const WordMatcher& matcher, const std::vector<WordMatcher::RowMatch>& matches) const
+double SearchEngine::Run::bestRelevance(const WordMatcher& matcher,
+                                        const std::vector<WordMatcher::RowMatch>& matches) const
 {
     double best = -std::numeric_limits<double>::infinity();
     Candidate trial;
@@ -424,7 +429,8 @@ bool SearchEngine::Run::mayBeOtherLayout() const
     bool plausible = false;
     SearchFolding::forEachWord(m_query.folded, [&](qsizetype at, qsizetype length) {
         const QStringView word = QStringView(m_query.folded).mid(at, length);
-        plausible = plausible || (KeyboardLayout::hasCyrillicLetter(word) && QueryAnalyzer::isPlausibleRussian(word, m_corpus));
+        plausible =
+            plausible || (KeyboardLayout::hasCyrillicLetter(word) && QueryAnalyzer::isPlausibleRussian(word, m_corpus));
     });
     return !plausible;
 }
@@ -516,7 +522,8 @@ bool SearchEngine::Run::isCategory(int row) const
 
 bool SearchEngine::Run::lies(int row, int ancestor) const
 {
-    for (int r = m_corpus.parentRow(row), level = 0; r >= 0 && level <= SearchRanking::finalCodeLevels; r = m_corpus.parentRow(r), ++level)
+    for (int r = m_corpus.parentRow(row), level = 0; r >= 0 && level <= SearchRanking::finalCodeLevels;
+         r = m_corpus.parentRow(r), ++level)
         if (r == ancestor)
             return true;
     return false;
@@ -552,7 +559,8 @@ int SearchEngine::Run::finalCodeUnder(int category, const std::vector<int>& inde
             if (index < 0 || m_corpus.rows().isWithdrawn(child))
                 continue;
             const Candidate& d = m_candidates[std::size_t(index)];
-            if (!d.matcher || d.match.contradiction || d.match.matchedWeight + SearchRanking::sameWeight < matched || d.relevance <= best)
+            if (!d.matcher || d.match.contradiction || d.match.matchedWeight + SearchRanking::sameWeight < matched ||
+                d.relevance <= best)
                 continue;
             chosen = child;
             best = d.relevance;
@@ -631,14 +639,16 @@ void SearchEngine::Run::etiologyFirst(std::vector<int>& order)
         return;
     const int firstIndex = order.front();
     const Candidate& first = m_candidates[std::size_t(firstIndex)];
-    if (first.code != SearchRanking::CodeMatch::None || m_corpus.rows().mark(first.row) != DualCoding::Mark::Manifestation)
+    if (first.code != SearchRanking::CodeMatch::None ||
+        m_corpus.rows().mark(first.row) != DualCoding::Mark::Manifestation)
         return;
     const ClassifierIndex& index = m_corpus.index();
     int chosen = -1;
     for (const DualCoding::Partner& partner : DualCoding::partners(m_corpus.rows().texts[std::size_t(first.row)])) {
         if (partner.mark != DualCoding::Mark::Etiology)
             continue;
-        for (int row : DualCoding::partnerRows(partner, [&index](const QString& code) { return index.rowOfCode(code); })) {
+        for (int row :
+             DualCoding::partnerRows(partner, [&index](const QString& code) { return index.rowOfCode(code); })) {
             if (m_corpus.isBlock(row))
                 continue;
             if (isCategory(row)) {
@@ -647,7 +657,8 @@ void SearchEngine::Run::etiologyFirst(std::vector<int>& order)
                     row = finalRow;
             }
             const int candidate = listedFor(row, firstIndex);
-            if (chosen < 0 || m_candidates[std::size_t(candidate)].relevance > m_candidates[std::size_t(chosen)].relevance)
+            if (chosen < 0 ||
+                m_candidates[std::size_t(candidate)].relevance > m_candidates[std::size_t(chosen)].relevance)
                 chosen = candidate;
         }
     }
@@ -748,7 +759,8 @@ SearchDoubt SearchEngine::Run::doubtOf(const std::vector<const Candidate*>& list
     if (!first.match.complete)
         return SearchDoubt::PartOfWords;
     const std::vector<QueryWord>& words = first.matcher->variant().words;
-    const bool corrected = std::any_of(words.begin(), words.end(), [](const QueryWord& w) { return w.correction >= 0 && !w.inflection; });
+    const bool corrected =
+        std::any_of(words.begin(), words.end(), [](const QueryWord& w) { return w.correction >= 0 && !w.inflection; });
     if (corrected || first.matcher->variant().retyped)
         return SearchDoubt::Corrected;
     for (const QueryWord& w : words)
@@ -762,7 +774,9 @@ SearchDoubt SearchEngine::Run::doubtOf(const std::vector<const Candidate*>& list
     // merely occur in a title may be meant otherwise.
     if (!first.match.indexWholeQuery && first.match.nameEqualsQuery == 0)
         return SearchDoubt::NotIndexTermOrTitle;
-    const auto category = [this](int row) { return m_corpus.foldedRow(row).left(std::min(3, m_corpus.codeLength(row))); };
+    const auto category = [this](int row) {
+        return m_corpus.foldedRow(row).left(std::min(3, m_corpus.codeLength(row)));
+    };
     const QStringView firstCategory = category(first.row);
     // The index gives the term codes of other categories too: coders record it either way.
     if (first.match.indexWholeQuery && first.match.term >= 0) {
@@ -783,7 +797,8 @@ SearchDoubt SearchEngine::Run::doubtOf(const std::vector<const Candidate*>& list
     for (std::size_t i = 1; i < listed.size(); ++i) {
         const Candidate& other = *listed[i];
         // A block is no other reading: it cannot be recorded, and holds the first line if anything.
-        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) && other.relevance >= best - SearchRanking::closeReadings) {
+        if (category(other.row) != firstCategory && !m_corpus.isBlock(other.row) &&
+            other.relevance >= best - SearchRanking::closeReadings) {
             values = {m_corpus.shownText(other.row).section(u' ', 0, 0)};
             return SearchDoubt::CloseReadings;
         }
@@ -841,11 +856,35 @@ SearchOutcome SearchEngine::search(const SearchQuery& query, const std::vector<q
     return run.outcome();
 }
 
-const ClassifierIndex& SearchEngine::index() const { return m_corpus->index(); }
-const ClassifierRows& SearchEngine::rows() const { return m_corpus->rows(); }
-const TermsIndex& SearchEngine::terms() const { return m_corpus->terms(); }
-int SearchEngine::shownStart(int row) const { return m_corpus->shownStart(row); }
-int SearchEngine::rowOfId(qint64 id) const { return m_corpus->rowOfId(id); }
-QString SearchEngine::shownText(int row) const { return m_corpus->shownText(row); }
-int SearchEngine::depth(int row) const { return m_corpus->depth(row); }
-bool SearchEngine::hasChildren(int row) const { return !m_corpus->childRows(row).empty(); }
+const ClassifierIndex& SearchEngine::index() const
+{
+    return m_corpus->index();
+}
+const ClassifierRows& SearchEngine::rows() const
+{
+    return m_corpus->rows();
+}
+const TermsIndex& SearchEngine::terms() const
+{
+    return m_corpus->terms();
+}
+int SearchEngine::shownStart(int row) const
+{
+    return m_corpus->shownStart(row);
+}
+int SearchEngine::rowOfId(qint64 id) const
+{
+    return m_corpus->rowOfId(id);
+}
+QString SearchEngine::shownText(int row) const
+{
+    return m_corpus->shownText(row);
+}
+int SearchEngine::depth(int row) const
+{
+    return m_corpus->depth(row);
+}
+bool SearchEngine::hasChildren(int row) const
+{
+    return !m_corpus->childRows(row).empty();
+}

@@ -23,8 +23,7 @@ inline QString fold(QStringView text)
 }
 
 // Calls found(start, length) for each word of text: each run of letters and digits.
-template <typename Found>
-void forEachWord(QStringView text, Found found)
+template <typename Found> void forEachWord(QStringView text, Found found)
 {
     for (qsizetype i = 0; i < text.size();) {
         if (!text[i].isLetterOrNumber()) {

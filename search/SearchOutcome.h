@@ -28,10 +28,10 @@ struct HighlightRange
 
 // Why an entry stands where it does in the list.
 enum class SearchPlacement {
-    Relevance, // its relevance
-    FinalCode, // the final code a coder records for a category listed, right above that category
+    Relevance,  // its relevance
+    FinalCode,  // the final code a coder records for a category listed, right above that category
     AboveBlock, // the first entry that can be recorded, above a block that cannot
-    Etiology,  // the etiology (†) a manifestation's (*) name points to, above the manifestation
+    Etiology,   // the etiology (†) a manifestation's (*) name points to, above the manifestation
 };
 
 struct SearchHit

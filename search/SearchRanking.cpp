@@ -10,26 +10,26 @@ namespace SearchRanking {
 namespace {
 
 // The weights, strongest first. A change of order is a change of one line here.
-constexpr double exactCodeWeight = 1000;   // the code typed is the entry's code
-constexpr double underCodeWeight = 500;    // the entry lies under the code typed
-constexpr double codeReadingPenalty = 1;   // ... read a less likely way
-constexpr double matchedWeightWeight = 10; // the whole query matched, word by word
-constexpr double nameEqualsWeight = 8;     // the entry is named just what was typed
+constexpr double exactCodeWeight = 1000;     // the code typed is the entry's code
+constexpr double underCodeWeight = 500;      // the entry lies under the code typed
+constexpr double codeReadingPenalty = 1;     // ... read a less likely way
+constexpr double matchedWeightWeight = 10;   // the whole query matched, word by word
+constexpr double nameEqualsWeight = 8;       // the entry is named just what was typed
 constexpr double nameAlmostEqualsWeight = 3; // ... but for "неуточненный" and the like
-constexpr double indexWeight = 4;        // the terms index names the entry
-constexpr double indexLevelPenalty = 1.0;  // ... a level further down from the one it names
+constexpr double indexWeight = 4;            // the terms index names the entry
+constexpr double indexLevelPenalty = 1.0;    // ... a level further down from the one it names
 constexpr double indexCodeRankPenalty = 1.0; // ... as a further choice of the term: the index's default first
-constexpr double indexPartShare = 0.25;    // ... for an entry that lacks other words of the query
-constexpr double indexUntypedPenalty = 1.0; // ... for each word of the term not yet typed
+constexpr double indexPartShare = 0.25;      // ... for an entry that lacks other words of the query
+constexpr double indexUntypedPenalty = 1.0;  // ... for each word of the term not yet typed
 constexpr int indexUntypedCounted = 3;
 // The query is an index term as a whole: the code the index gives first, which a coder chooses,
 // above an entry whose own words happen to say the query too ("гипертоническая болезнь": I10,
 // not I11.9's "[гипертоническая] болезнь").
 constexpr double indexWholeQueryWeight = 6;
-constexpr double inOrderWeight = 0.5;      // the words in the order typed
-constexpr double extraWordPenalty = 0.3;   // each word of the name the query lacks
+constexpr double inOrderWeight = 0.5;    // the words in the order typed
+constexpr double extraWordPenalty = 0.3; // each word of the name the query lacks
 constexpr int extraWordsCounted = 8;
-constexpr double depthPenalty = 0.05;      // the more general entry first
+constexpr double depthPenalty = 0.05; // the more general entry first
 constexpr int indexCodeRanksCounted = 3;
 // Below every entry without a contradiction, whatever else it has.
 constexpr double contradictionPenalty = 100;
@@ -78,8 +78,7 @@ namespace {
 
 // Calls add(feature, value, score) for every part of an entry's relevance. relevance() and
 // explain() both read the weights through here, so an explanation always adds up.
-template <typename Add>
-void addContributions(const Features& f, Add&& add)
+template <typename Add> void addContributions(const Features& f, Add&& add)
 {
     if (f.code != CodeMatch::None) {
         add("code", f.code == CodeMatch::Exact ? 2 : 1, f.code == CodeMatch::Exact ? exactCodeWeight : underCodeWeight);
@@ -87,13 +86,17 @@ void addContributions(const Features& f, Add&& add)
     }
     add("matchedWeight", f.matchedWeight, matchedWeightWeight * f.matchedWeight);
     add("nameEqualsQuery", f.nameEqualsQuery,
-        f.nameEqualsQuery == 2 ? nameEqualsWeight : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight : 0);
+        f.nameEqualsQuery == 2   ? nameEqualsWeight
+        : f.nameEqualsQuery == 1 ? nameAlmostEqualsWeight
+                                 : 0);
     if (f.indexLevel > 0) {
         const double share = f.complete ? 1.0 : indexPartShare;
         add("index", 1, indexWeight * share);
         add("indexLevel", f.indexLevel, -indexLevelPenalty * (f.indexLevel - 1) * share);
-        add("indexCodeRank", f.indexCodeRank, -indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted) * share);
-        add("indexUntyped", f.indexUntyped, -indexUntypedPenalty * std::min(f.indexUntyped, indexUntypedCounted) * share);
+        add("indexCodeRank", f.indexCodeRank,
+            -indexCodeRankPenalty * std::min(f.indexCodeRank, indexCodeRanksCounted) * share);
+        add("indexUntyped", f.indexUntyped,
+            -indexUntypedPenalty * std::min(f.indexUntyped, indexUntypedCounted) * share);
     }
     if (f.indexWholeQuery && f.indexLevel == 1 && f.indexCodeRank == 0 && f.complete)
         add("indexWholeQuery", 1, indexWholeQueryWeight);

@@ -30,13 +30,13 @@ enum class CodeMatch : unsigned char { None, Under, Exact };
 // How one query word matched an entry, from the weakest to the strongest.
 enum class WordMatch : unsigned char {
     None,
-    InsideWord,   // the word occurs inside a longer word ("цистит" in "холецистит")
+    InsideWord,    // the word occurs inside a longer word ("цистит" in "холецистит")
     CorrectedTypo, // a misspelt word, corrected to a word of the classification
-    TermsIndex,   // the terms index names the entry (or an entry above it) for the word
-    DerivedForm,  // a word sharing a long beginning ("алкогольная" and "алкоголя")
-    Stem,         // the same Snowball stem ("переломы" and "перелом")
-    WordStart,    // the word begins a word of the entry ("плеч" of "плечевой"), or a shorthand
-    WholeWord,    // the same word
+    TermsIndex,    // the terms index names the entry (or an entry above it) for the word
+    DerivedForm,   // a word sharing a long beginning ("алкогольная" and "алкоголя")
+    Stem,          // the same Snowball stem ("переломы" and "перелом")
+    WordStart,     // the word begins a word of the entry ("плеч" of "плечевой"), or a shorthand
+    WholeWord,     // the same word
 };
 
 // The share of a query word's weight that a match of this kind earns.

@@ -32,12 +32,14 @@ Prepared prepare(std::shared_ptr<const ClassifierIndex> index, const QString& ex
                             .arg(QDir::toNativeSeparators(termsPath), termsFile.errorString(), without);
     out.warnings << terms.warnings();
     const QString hunspell = Lexicon::defaultHunspellDir();
-    auto lexicon = std::make_shared<Lexicon>(Lexicon::load(hunspell + QStringLiteral("/ru_RU.dic"), hunspell + QStringLiteral("/ru_RU.aff"),
+    auto lexicon = std::make_shared<Lexicon>(Lexicon::load(hunspell + QStringLiteral("/ru_RU.dic"),
+                                                           hunspell + QStringLiteral("/ru_RU.aff"),
                                                            medicalWordsPath(executableDir)));
     const bool termsLacking = !termsFile.exists() || !termsFile.isOpen() || terms.isEmpty();
     if (termsLacking)
-        out.shortfall = QStringLiteral("Указатель терминов не загружен (%1): сокращения и формулировки врачей не находятся.")
-                            .arg(QDir::toNativeSeparators(termsPath));
+        out.shortfall =
+            QStringLiteral("Указатель терминов не загружен (%1): сокращения и формулировки врачей не находятся.")
+                .arg(QDir::toNativeSeparators(termsPath));
     out.warnings << lexicon->warnings();
     out.engine = std::make_shared<const SearchEngine>(std::move(index), std::move(terms), std::move(lexicon));
     return out;

@@ -64,7 +64,8 @@ void SearchVocabulary::finish()
     m_sorted.resize(m_words.size());
     for (std::size_t i = 0; i < m_sorted.size(); ++i)
         m_sorted[i] = int(i);
-    std::sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return m_words[std::size_t(a)].text < m_words[std::size_t(b)].text; });
+    std::sort(m_sorted.begin(), m_sorted.end(),
+              [this](int a, int b) { return m_words[std::size_t(a)].text < m_words[std::size_t(b)].text; });
     m_byLength.clear();
     for (std::size_t id = 0; id < m_words.size(); ++id) {
         const std::size_t length = std::size_t(m_words[id].text.size());
@@ -126,7 +127,8 @@ QString SearchVocabulary::canonicalStem(const QString& stem) const
 std::span<const int> SearchVocabulary::wordsWithNumber(int number) const
 {
     const auto it = m_numbers.constFind(number);
-    return it == m_numbers.cend() ? std::span<const int>() : std::span<const int>(it->constData(), std::size_t(it->size()));
+    return it == m_numbers.cend() ? std::span<const int>()
+                                  : std::span<const int>(it->constData(), std::size_t(it->size()));
 }
 
 int SearchVocabulary::stemIdOf(const QString& stem) const
@@ -186,9 +188,11 @@ std::vector<int> SearchVocabulary::wordsContaining(QStringView fragment) const
     if (fragment.isEmpty() || fragment.contains(u'\n'))
         return out;
     for (qsizetype at = m_joined.indexOf(fragment); at >= 0;) {
-        const int id = int(std::upper_bound(m_joinedStart.begin(), m_joinedStart.end(), int(at)) - m_joinedStart.begin()) - 1;
+        const int id =
+            int(std::upper_bound(m_joinedStart.begin(), m_joinedStart.end(), int(at)) - m_joinedStart.begin()) - 1;
         out.push_back(id);
-        const qsizetype next = id + 1 < int(m_joinedStart.size()) ? m_joinedStart[std::size_t(id) + 1] : m_joined.size();
+        const qsizetype next =
+            id + 1 < int(m_joinedStart.size()) ? m_joinedStart[std::size_t(id) + 1] : m_joined.size();
         at = m_joined.indexOf(fragment, next);
     }
     return out;

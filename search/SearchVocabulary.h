@@ -20,8 +20,8 @@ public:
     struct Word
     {
         QString text;
-        int stem = -1; // index into stems(); -1 when the stem is too short to compare
-        int rows = 0;  // entries whose text holds the word
+        int stem = -1;   // index into stems(); -1 when the stem is too short to compare
+        int rows = 0;    // entries whose text holds the word
         int number = -1; // WordMarks::numberOf(text)
         WordMarks::Attribute attribute = WordMarks::Attribute::None; // WordMarks::attributeOf(text)
     };
@@ -78,7 +78,7 @@ private:
     // ids by the length of their text, for the nearest-word search
     std::vector<std::vector<int>> m_byLength;
     QHash<QString, QList<int>> m_twinStems; // by stem: the stems of the same word, fleeting vowel aside
-    QHash<int, QList<int>> m_numbers;        // by number: the words that say it
-    QString m_joined;                 // every word followed by '\n', in id order
-    std::vector<int> m_joinedStart;   // id -> start in m_joined
+    QHash<int, QList<int>> m_numbers;       // by number: the words that say it
+    QString m_joined;                       // every word followed by '\n', in id order
+    std::vector<int> m_joinedStart;         // id -> start in m_joined
 };

@@ -6,14 +6,12 @@ namespace SearchWordClasses {
 
 namespace {
 
-template <std::size_t N>
-bool isOneOf(QStringView word, const QStringView (&words)[N])
+template <std::size_t N> bool isOneOf(QStringView word, const QStringView (&words)[N])
 {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
 
-template <std::size_t N>
-bool startsWithOneOf(QStringView word, const QStringView (&prefixes)[N])
+template <std::size_t N> bool startsWithOneOf(QStringView word, const QStringView (&prefixes)[N])
 {
     return std::any_of(std::begin(prefixes), std::end(prefixes), [word](QStringView p) { return word.startsWith(p); });
 }
@@ -25,9 +23,8 @@ bool isNumber(QStringView word)
 
 bool isRomanNumeral(QStringView word)
 {
-    return word.size() <= 4 && std::all_of(word.begin(), word.end(), [](QChar c) {
-               return c == u'i' || c == u'v' || c == u'x';
-           });
+    return word.size() <= 4 &&
+           std::all_of(word.begin(), word.end(), [](QChar c) { return c == u'i' || c == u'v' || c == u'x'; });
 }
 
 } // namespace
@@ -35,7 +32,8 @@ bool isRomanNumeral(QStringView word)
 bool isCutShort(QStringView text, qsizetype at, qsizetype length)
 {
     const auto cut = [](QChar c) { return c == u'.' || c == u'/'; };
-    const bool letters = std::all_of(text.begin() + at, text.begin() + at + length, [](QChar c) { return c.isLetter(); });
+    const bool letters =
+        std::all_of(text.begin() + at, text.begin() + at + length, [](QChar c) { return c.isLetter(); });
     return letters && ((at + length < text.size() && cut(text[at + length])) || (at > 0 && cut(text[at - 1])));
 }
 
@@ -62,8 +60,7 @@ bool sameWordInflected(QStringView a, QStringView b)
 
 QStringView letterPairShorthand(QStringView joined)
 {
-    static constexpr std::pair<QStringView, QStringView> pairs[] = {
-        {u"с-м", u"синдром"}, {u"в/ч", u"внутричерепная"}};
+    static constexpr std::pair<QStringView, QStringView> pairs[] = {{u"с-м", u"синдром"}, {u"в/ч", u"внутричерепная"}};
     for (const auto& [written, meant] : pairs)
         if (joined == written)
             return meant;
@@ -78,9 +75,9 @@ bool isHyphenOnly(QStringView gap)
 
 bool isStopWord(QStringView word)
 {
-    static constexpr QStringView words[] = {u"в",  u"во", u"с",  u"со", u"и",  u"или", u"на", u"по", u"при",
-                                            u"без", u"для", u"от", u"до", u"из", u"к",   u"у",  u"о",  u"об",
-                                            u"не", u"а",  u"но", u"за", u"под", u"над", u"как"};
+    static constexpr QStringView words[] = {u"в",   u"во",  u"с",  u"со", u"и",   u"или", u"на", u"по", u"при",
+                                            u"без", u"для", u"от", u"до", u"из",  u"к",   u"у",  u"о",  u"об",
+                                            u"не",  u"а",   u"но", u"за", u"под", u"над", u"как"};
     return isOneOf(word, words);
 }
 
@@ -88,18 +85,18 @@ bool isQualifier(QStringView word)
 {
     // Whole words only where a longer word means something else ("легкого" is also the lung's).
     static constexpr QStringView words[] = {
-        u"ст",      u"ср",       u"тяж",      u"степ",     u"стад",     u"легкой",   u"легкая",  u"легкий",
-        u"легк",    u"средней",  u"среднетяжелое", u"среднетяжелая", u"тяжелой", u"тяжелая", u"тяжелый",
-        u"тяжелое", u"месте",    u"типу",     u"левого",   u"левой",    u"левая",    u"левый",   u"левое",
-        u"левую",   u"левом",    u"правого",  u"правой",   u"правая",   u"правый",   u"правое",  u"правую",
-        u"правом",  u"слева",    u"справа",   u"период",   u"периоде",  u"течение",  u"течения", u"течением",
-        u"впервые", u"выявленный", u"выявленная", u"выявленное", u"фаза", u"фазе", u"фазы", u"форма",
-        u"формы",   u"форме",    u"анамнезе", u"анамнез", u"сроке",  u"срок",     u"недель",  u"нед",
-        u"неделе",  u"недели"};
-    static constexpr QStringView prefixes[] = {u"степен", u"стади", u"тяжест", u"обостр", u"ремисс",
-                                               u"двусторон", u"двухсторон", u"левосторон", u"правосторон", u"типичн",
-                                               u"выраженн", u"умеренн", u"незначительн", u"компенс",
-                                               u"субкомпенс", u"декомпенс"};
+        u"ст",         u"ср",      u"тяж",     u"степ",          u"стад",          u"легкой",     u"легкая",
+        u"легкий",     u"легк",    u"средней", u"среднетяжелое", u"среднетяжелая", u"тяжелой",    u"тяжелая",
+        u"тяжелый",    u"тяжелое", u"месте",   u"типу",          u"левого",        u"левой",      u"левая",
+        u"левый",      u"левое",   u"левую",   u"левом",         u"правого",       u"правой",     u"правая",
+        u"правый",     u"правое",  u"правую",  u"правом",        u"слева",         u"справа",     u"период",
+        u"периоде",    u"течение", u"течения", u"течением",      u"впервые",       u"выявленный", u"выявленная",
+        u"выявленное", u"фаза",    u"фазе",    u"фазы",          u"форма",         u"формы",      u"форме",
+        u"анамнезе",   u"анамнез", u"сроке",   u"срок",          u"недель",        u"нед",        u"неделе",
+        u"недели"};
+    static constexpr QStringView prefixes[] = {
+        u"степен",      u"стади",  u"тяжест",   u"обостр",  u"ремисс",       u"двусторон", u"двухсторон", u"левосторон",
+        u"правосторон", u"типичн", u"выраженн", u"умеренн", u"незначительн", u"компенс",   u"субкомпенс", u"декомпенс"};
     return isNumber(word) || isRomanNumeral(word) || isOneOf(word, words) || startsWithOneOf(word, prefixes);
 }
 

@@ -46,12 +46,17 @@ TermsIndex TermsIndex::fromText(QStringView text, const QString& sourceName)
             codes << code;
         }
         if (!valid || codes.isEmpty()) {
-            out.m_warnings << QStringLiteral("%1:%2: expected \"term<TAB>code[, code...]\", line skipped").arg(source).arg(lineNumber);
+            out.m_warnings << QStringLiteral("%1:%2: expected \"term<TAB>code[, code...]\", line skipped")
+                                  .arg(source)
+                                  .arg(lineNumber);
             continue;
         }
         const QString key = SearchFolding::fold(term);
         if (seen.contains(key)) {
-            out.m_warnings << QStringLiteral("%1:%2: the term \"%3\" is already listed, line skipped").arg(source).arg(lineNumber).arg(term);
+            out.m_warnings << QStringLiteral("%1:%2: the term \"%3\" is already listed, line skipped")
+                                  .arg(source)
+                                  .arg(lineNumber)
+                                  .arg(term);
             continue;
         }
         seen.insert(key);

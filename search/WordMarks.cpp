@@ -11,8 +11,7 @@ namespace {
 
 constexpr int largestBit = 63;
 
-template <std::size_t N>
-bool isOneOf(QStringView word, const QStringView (&words)[N])
+template <std::size_t N> bool isOneOf(QStringView word, const QStringView (&words)[N])
 {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
@@ -33,8 +32,8 @@ int digitsValue(QStringView word)
 
 int romanValue(QStringView word)
 {
-    static constexpr QStringView numerals[] = {u"i",   u"ii", u"iii", u"iv",  u"v",  u"vi",
-                                               u"vii", u"viii", u"ix", u"x", u"xi", u"xii"};
+    static constexpr QStringView numerals[] = {u"i",   u"ii",   u"iii", u"iv", u"v",  u"vi",
+                                               u"vii", u"viii", u"ix",  u"x",  u"xi", u"xii"};
     for (std::size_t i = 0; i < std::size(numerals); ++i)
         if (word == numerals[i])
             return int(i) + 1;
@@ -53,14 +52,13 @@ QStringView withoutSubStage(QStringView word)
 
 int ordinalValue(QStringView word)
 {
-    static constexpr QStringView roots[] = {u"перв",  u"втор",  u"трет",   u"четверт",      u"пят",
-                                            u"шест",  u"седьм", u"восьм",  u"девят",        u"десят",
-                                            u"одиннадцат", u"двенадцат"};
-    static constexpr QStringView endings[] = {u"ый", u"ой", u"ий", u"ая", u"яя", u"ое", u"ее", u"ого",
-                                              u"его", u"ому", u"ему", u"ым", u"им", u"ом", u"ем", u"ую",
-                                              u"юю", u"ые", u"ие", u"ых", u"их", u"ыми", u"ими"};
-    static constexpr QStringView thirdEndings[] = {u"ий", u"ья", u"ье", u"ьего", u"ьей", u"ьему", u"ьим",
-                                                   u"ьем", u"ью", u"ьи", u"ьих", u"ьими"};
+    static constexpr QStringView roots[] = {u"перв",  u"втор",  u"трет",  u"четверт", u"пят",        u"шест",
+                                            u"седьм", u"восьм", u"девят", u"десят",   u"одиннадцат", u"двенадцат"};
+    static constexpr QStringView endings[] = {u"ый",  u"ой",  u"ий",  u"ая", u"яя", u"ое",  u"ее", u"ого",
+                                              u"его", u"ому", u"ему", u"ым", u"им", u"ом",  u"ем", u"ую",
+                                              u"юю",  u"ые",  u"ие",  u"ых", u"их", u"ыми", u"ими"};
+    static constexpr QStringView thirdEndings[] = {u"ий",  u"ья",  u"ье", u"ьего", u"ьей", u"ьему",
+                                                   u"ьим", u"ьем", u"ью", u"ьи",   u"ьих", u"ьими"};
     for (std::size_t i = 0; i < std::size(roots); ++i) {
         if (!word.startsWith(roots[i]))
             continue;
@@ -73,12 +71,16 @@ int ordinalValue(QStringView word)
 
 int cardinalValue(QStringView word)
 {
-    static constexpr QStringView forms[][5] = {
-        {u"один", u"одна", u"одно", u"одного", u"одной"}, {u"два", u"две", u"двух", u"двум", u"двумя"},
-        {u"три", u"трех", u"трем", u"тремя", {}},        {u"четыре", u"четырех", u"четырем", {}, {}},
-        {u"пять", u"пяти", {}, {}, {}},                  {u"шесть", u"шести", {}, {}, {}},
-        {u"семь", u"семи", {}, {}, {}},                  {u"восемь", u"восьми", {}, {}, {}},
-        {u"девять", u"девяти", {}, {}, {}},              {u"десять", u"десяти", {}, {}, {}}};
+    static constexpr QStringView forms[][5] = {{u"один", u"одна", u"одно", u"одного", u"одной"},
+                                               {u"два", u"две", u"двух", u"двум", u"двумя"},
+                                               {u"три", u"трех", u"трем", u"тремя", {}},
+                                               {u"четыре", u"четырех", u"четырем", {}, {}},
+                                               {u"пять", u"пяти", {}, {}, {}},
+                                               {u"шесть", u"шести", {}, {}, {}},
+                                               {u"семь", u"семи", {}, {}, {}},
+                                               {u"восемь", u"восьми", {}, {}, {}},
+                                               {u"девять", u"девяти", {}, {}, {}},
+                                               {u"десять", u"десяти", {}, {}, {}}};
     for (std::size_t i = 0; i < std::size(forms); ++i)
         for (QStringView form : forms[i])
             if (!form.isEmpty() && word == form)
@@ -86,12 +88,27 @@ int cardinalValue(QStringView word)
     return -1;
 }
 
-bool isNumeral(const Marks& m) { return m.number >= 0; }
+bool isNumeral(const Marks& m)
+{
+    return m.number >= 0;
+}
 
-quint64 bit(int n) { return n >= 0 && n <= largestBit ? quint64(1) << n : 0; }
-quint64 allBits() { return ~quint64(0) & ~quint64(1); } // every number but 0
-quint64 bitsBelow(int n) { return n <= 0 ? 0 : n > largestBit ? allBits() : (bit(n) - 1) & allBits(); }
-quint64 bitsFrom(int n) { return n <= 1 ? allBits() : n > largestBit ? 0 : ~(bit(n) - 1); }
+quint64 bit(int n)
+{
+    return n >= 0 && n <= largestBit ? quint64(1) << n : 0;
+}
+quint64 allBits()
+{
+    return ~quint64(0) & ~quint64(1);
+} // every number but 0
+quint64 bitsBelow(int n)
+{
+    return n <= 0 ? 0 : n > largestBit ? allBits() : (bit(n) - 1) & allBits();
+}
+quint64 bitsFrom(int n)
+{
+    return n <= 1 ? allBits() : n > largestBit ? 0 : ~(bit(n) - 1);
+}
 
 void add(std::vector<Constraint>& out, Attribute a, quint64 allowed)
 {
@@ -140,14 +157,14 @@ Attribute attributeOf(QStringView word)
     static constexpr QStringView degrees[] = {u"степень", u"степени", u"степенью", u"степ"};
     static constexpr QStringView stages[] = {u"стадия", u"стадии", u"стадию", u"стадией", u"стад"};
     static constexpr QStringView classes[] = {u"класс", u"класса", u"классу", u"классом", u"фк"};
-    static constexpr QStringView fingers[] = {u"палец",  u"пальца",  u"пальцу",   u"пальцем", u"пальце",
+    static constexpr QStringView fingers[] = {u"палец",  u"пальца",  u"пальцу",  u"пальцем",  u"пальце",
                                               u"пальцы", u"пальцев", u"пальцам", u"пальцами", u"пальцах"};
-    static constexpr QStringView vertebrae[] = {u"позвонок", u"позвонка", u"позвонку", u"позвонком", u"позвонке",
+    static constexpr QStringView vertebrae[] = {u"позвонок", u"позвонка",  u"позвонку",  u"позвонком", u"позвонке",
                                                 u"позвонки", u"позвонков", u"позвонкам", u"позвонках"};
-    static constexpr QStringView ribs[] = {u"ребро", u"ребра", u"ребру", u"ребром", u"ребре",
+    static constexpr QStringView ribs[] = {u"ребро", u"ребра",  u"ребру",   u"ребром", u"ребре",
                                            u"ребер", u"ребрам", u"ребрами", u"ребрах"};
-    static constexpr QStringView weeks[] = {u"неделя", u"недели", u"неделе", u"неделю", u"недель",
-                                            u"неделям", u"неделях", u"нед"};
+    static constexpr QStringView weeks[] = {u"неделя", u"недели",  u"неделе",  u"неделю",
+                                            u"недель", u"неделям", u"неделях", u"нед"};
     if (isOneOf(word, types))
         return Attribute::Type;
     if (isOneOf(word, degrees))

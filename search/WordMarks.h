@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <span>
 #include <vector>
@@ -15,15 +15,15 @@ namespace WordMarks {
 // What a number counts.
 enum class Attribute : quint8 {
     None,
-    Type,           // "1 типа"
-    Degree,         // "III степени"
-    Stage,          // "стадия 4"
-    DegreeOrStage,  // "2 ст." says either
-    Class,          // "ФК II", "II класса"
-    Finger,         // "5 пальца"
-    Vertebra,       // "первого шейного позвонка", "C5"
-    Rib,            // "7 ребра"
-    Week,           // "35 недель"
+    Type,          // "1 типа"
+    Degree,        // "III степени"
+    Stage,         // "стадия 4"
+    DegreeOrStage, // "2 ст." says either
+    Class,         // "ФК II", "II класса"
+    Finger,        // "5 пальца"
+    Vertebra,      // "первого шейного позвонка", "C5"
+    Rib,           // "7 ребра"
+    Week,          // "35 недель"
 };
 
 // Whether a number bound to a and a title's number bound to b count the same thing (a stage and
@@ -46,8 +46,8 @@ inline bool isBreak(QChar c)
 struct Word
 {
     QStringView text;
-    bool breakBefore = false; // a comma, semicolon or colon stands before it
-    int number = -1;          // numberOf(text)
+    bool breakBefore = false;              // a comma, semicolon or colon stands before it
+    int number = -1;                       // numberOf(text)
     Attribute attribute = Attribute::None; // attributeOf(text)
 };
 
@@ -69,7 +69,10 @@ struct Marks
 std::vector<Marks> mark(std::span<const Word> words);
 
 // Whether a word with this polarity and one with that disagree: one denied, the other not.
-inline bool disagree(int a, int b) { return (a < 0) != (b < 0); }
+inline bool disagree(int a, int b)
+{
+    return (a < 0) != (b < 0);
+}
 
 // The numbers a title allows for one attribute: bit n for number n (0..63); none at all for
 // "неуточненной степени".

@@ -23,7 +23,8 @@ WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant
 {
     const std::vector<QueryWord>& words = variant.words;
     const bool onlyStopWords = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop; });
-    const bool onlyQualifiers = std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop || w.qualifier; });
+    const bool onlyQualifiers =
+        std::all_of(words.begin(), words.end(), [](const QueryWord& w) { return w.stop || w.qualifier; });
     const SearchVocabulary& vocabulary = corpus.vocabulary();
     for (int id = 0; id < vocabulary.size(); ++id)
         if (const int stem = vocabulary.word(id).stem; stem >= 0)
@@ -32,8 +33,13 @@ WordMatcher::WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant
         const QueryWord& q = words[std::size_t(i)];
         if (q.stop && !onlyStopWords)
             continue;
-        Slot slot{i, 0, !q.qualifier || onlyQualifiers, std::vector<WordMatch>(std::size_t(vocabulary.size())), 0,
-                  q.marks.polarity, q.marks.number >= 0};
+        Slot slot{i,
+                  0,
+                  !q.qualifier || onlyQualifiers,
+                  std::vector<WordMatch>(std::size_t(vocabulary.size())),
+                  0,
+                  q.marks.polarity,
+                  q.marks.number >= 0};
         // A text too short for the titles is answered by the terms index alone.
         if (!variant.indexOnly)
             fillMatches(slot.byVocabulary, q);
@@ -82,7 +88,7 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
         // The same stem is the same word only when the two differ in their endings alone.
         for (int id : vocabulary.wordsWithStem(q.stemId))
             raise(id, SearchWordClasses::sameWordInflected(q.text, vocabulary.word(id).text) ? WordMatch::Stem
-                                                                                            : WordMatch::DerivedForm);
+                                                                                             : WordMatch::DerivedForm);
         // One word but for a fleeting vowel: "почек" and "почки", "пальца" and "палец".
         if (q.stem.size() >= SearchVocabulary::minimumStem)
             for (int twin : vocabulary.stemsOfSameWord(q.stem))
@@ -97,8 +103,9 @@ void WordMatcher::fillMatches(std::vector<WordMatch>& byVocabulary, const QueryW
     const bool wordOfItsOwn = !q.completing && !q.shorthand && same >= 0;
     if (q.text.size() >= minimumPrefix || q.shorthand || q.completing)
         for (int id : vocabulary.wordsStartingWith(q.text))
-            raise(id, wordOfItsOwn && !SearchWordClasses::sameWordInflected(q.text, vocabulary.word(id).text) ? WordMatch::DerivedForm
-                                                                                                             : WordMatch::WordStart);
+            raise(id, wordOfItsOwn && !SearchWordClasses::sameWordInflected(q.text, vocabulary.word(id).text)
+                          ? WordMatch::DerivedForm
+                          : WordMatch::WordStart);
     // "I степени" for "первой степени", "третьей" for "3".
     if (q.marks.number >= 0)
         for (int id : vocabulary.wordsWithNumber(q.marks.number))
@@ -126,7 +133,8 @@ void WordMatcher::markIndexedRows()
             const int parent = m_corpus.parentRow(code.row);
             const bool underCategory = parent >= 0 && m_corpus.codeLength(parent) > 0 && !m_corpus.isBlock(parent);
             if (underCategory && !m_indexed.contains(parent))
-                m_indexed.insert(parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.untyped, hit.term, covered, false});
+                m_indexed.insert(
+                    parent, {SearchRanking::indexCategoryAboveLevel, code.rank, hit.untyped, hit.term, covered, false});
             // A named entry that says another number than the query ("ожог" names T30.0, of
             // unspecified degree; "третьей степени" was typed): its siblings that say the number.
             // Likewise when it says no number and a sibling says the query's ("АВ-блокада 2
@@ -145,7 +153,8 @@ void WordMatcher::markIndexedRows()
             if (underCategory)
                 for (int sibling : m_corpus.childRows(parent))
                     if (!m_indexed.contains(sibling))
-                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.untyped, hit.term, covered, false});
+                        m_indexed.insert(sibling, {SearchRanking::indexSiblingLevel, code.rank, hit.untyped, hit.term,
+                                                   covered, false});
             // The named entry and the entries under it, a few levels down.
             std::vector<int> level = named;
             for (int depth = 1; depth <= 1 + SearchRanking::indexLevelsDown && !level.empty(); ++depth) {
@@ -154,7 +163,8 @@ void WordMatcher::markIndexedRows()
                     auto it = m_indexed.find(row);
                     if (it == m_indexed.end()) {
                         m_indexed.insert(row, {depth, code.rank, hit.untyped, hit.term, covered, true});
-                    } else if (std::tie(depth, hit.untyped, code.rank) < std::tie(it->level, it->untyped, it->codeRank)) {
+                    } else if (std::tie(depth, hit.untyped, code.rank) <
+                               std::tie(it->level, it->untyped, it->codeRank)) {
                         *it = {depth, code.rank, hit.untyped, hit.term, covered | it->covered, true};
                     } else {
                         it->covered |= covered;
@@ -263,8 +273,8 @@ bool WordMatcher::matchRow(int row, RowMatch& out) const
         }
         // A misspelt word counts as corrected wherever it matched as more than a fragment.
         const QueryWord& q = m_variant.words[std::size_t(m_slots[s].word)];
-        out.corrected = out.corrected || (m >= WordMatch::CorrectedTypo && m != WordMatch::TermsIndex && q.correction >= 0 &&
-                                          !q.inflection);
+        out.corrected = out.corrected || (m >= WordMatch::CorrectedTypo && m != WordMatch::TermsIndex &&
+                                          q.correction >= 0 && !q.inflection);
     }
     out.matchedWeight = m_totalWeight > 0 ? matched / m_totalWeight : 0;
     out.complete = complete;
@@ -305,9 +315,8 @@ bool WordMatcher::contradictsNumbers(int row) const
     const std::span<const WordMarks::Constraint> title = m_corpus.constraints(row);
     if (title.empty())
         return false;
-    return std::any_of(m_variant.numbers.begin(), m_variant.numbers.end(), [&title](const GivenNumber& n) {
-        return WordMarks::contradicts(title, n.attribute, n.number);
-    });
+    return std::any_of(m_variant.numbers.begin(), m_variant.numbers.end(),
+                       [&title](const GivenNumber& n) { return WordMarks::contradicts(title, n.attribute, n.number); });
 }
 
 std::vector<WordMatcher::RowMatch> WordMatcher::matchAll() const

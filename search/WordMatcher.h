@@ -26,19 +26,19 @@ public:
         std::array<SearchRanking::WordMatch, maximumWords> matches{};
         std::array<short, maximumWords> position{}; // the entry's word that matched
         double matchedWeight = 0;
-        bool complete = false; // every query word that matters matched, not only inside a word
+        bool complete = false;   // every query word that matters matched, not only inside a word
         int nameEqualsQuery = 0; // as SearchRanking::Features
         int extraWords = 0;
         double inOrder = 1;
         int indexLevel = 0; // 0: no index term names the entry; else 1 + levels below the named one
         int indexCodeRank = 0;
-        int indexUntyped = 0; // words of the term not yet typed (a text being typed begins it)
-        int term = -1;      // the index term, when indexLevel > 0
-        bool indexNamed = false; // the term names the entry or one above it, not only a sibling or a child
-        bool indexNeeded = false; // the term covers a word the entry's own text matches less than by stem
+        int indexUntyped = 0;         // words of the term not yet typed (a text being typed begins it)
+        int term = -1;                // the index term, when indexLevel > 0
+        bool indexNamed = false;      // the term names the entry or one above it, not only a sibling or a child
+        bool indexNeeded = false;     // the term covers a word the entry's own text matches less than by stem
         bool indexWholeQuery = false; // the term that names the entry covers every word of the query
-        bool corrected = false; // a corrected word took part
-        bool contradiction = false; // as SearchRanking::Features
+        bool corrected = false;       // a corrected word took part
+        bool contradiction = false;   // as SearchRanking::Features
     };
 
     WordMatcher(const SearchCorpus& corpus, const QueryVariant& variant);
@@ -60,12 +60,12 @@ public:
 private:
     struct Slot
     {
-        int word;        // index into the variant's words
+        int word; // index into the variant's words
         double weight;
-        bool heavy;      // not a qualifier (unless the query has nothing else)
+        bool heavy; // not a qualifier (unless the query has nothing else)
         std::vector<SearchRanking::WordMatch> byVocabulary;
-        int entries = 0; // entries holding a word that matches it at least as a derived form
-        qint8 polarity = 0; // the query word asserted or denied
+        int entries = 0;      // entries holding a word that matches it at least as a derived form
+        qint8 polarity = 0;   // the query word asserted or denied
         bool numeral = false; // the query word is a number
     };
     struct IndexMark
@@ -87,6 +87,6 @@ private:
     const QueryVariant& m_variant;
     std::vector<Slot> m_slots;
     double m_totalWeight = 0;
-    qsizetype m_longestStem = 0; // of the vocabulary's stems
+    qsizetype m_longestStem = 0;     // of the vocabulary's stems
     QHash<int, IndexMark> m_indexed; // by row
 };

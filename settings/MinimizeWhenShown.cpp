@@ -34,7 +34,8 @@ bool MinimizeWhenShown::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (watched == m_form && event->type() == QEvent::Show)
         watchWindow();
-    else if (watched == m_form->windowHandle() && event->type() == QEvent::Expose && m_form->windowHandle()->isExposed())
+    else if (watched == m_form->windowHandle() && event->type() == QEvent::Expose &&
+             m_form->windowHandle()->isExposed())
         minimizeSoon();
     return false;
 }

@@ -17,8 +17,7 @@ public:
     static constexpr int defaultDelayMs = 500;
 
     // Becomes a child of window; fontHolder may be null.
-    PlacementAutosave(QWidget* window, QWidget* fontHolder, std::function<void()> save,
-                      int delayMs = defaultDelayMs);
+    PlacementAutosave(QWidget* window, QWidget* fontHolder, std::function<void()> save, int delayMs = defaultDelayMs);
 
     // Whether a save is waiting for its delay to pass.
     bool isPending() const;

@@ -9,8 +9,7 @@
 namespace RecentList {
 
 // list with item put first (an equal item further down taken out), at most limit long.
-template <typename T>
-QList<T> withFirst(QList<T> list, const T& item, int limit)
+template <typename T> QList<T> withFirst(QList<T> list, const T& item, int limit)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
     list.prepend(item);

@@ -1,8 +1,8 @@
 #include "StoredFont.h"
 
-#include "StoredFontValues.h"
 #include "SettingsStore.h"
 #include "SettingsValues.h"
+#include "StoredFontValues.h"
 
 #include <QGuiApplication>
 #include <QPalette>

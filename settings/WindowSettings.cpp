@@ -1,9 +1,9 @@
 #include "WindowSettings.h"
 
 #include "MinimizeWhenShown.h"
+#include "SettingsStore.h"
 #include "WindowPlacement.h"
 #include "WindowPlacementScreen.h"
-#include "SettingsStore.h"
 
 #include <QSettings>
 #include <QWidget>

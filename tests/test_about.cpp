@@ -1,13 +1,13 @@
-#include "SystemInfo.h"
-#include "SystemQueries.h"
 #include "AboutDialog.h"
 #include "MakerLinks.h"
+#include "SystemInfo.h"
+#include "SystemQueries.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -70,7 +70,8 @@ QString buildDir()
     return qEnvironmentVariable("MKB10_BUILD_DIR");
 }
 
-const MakerLinks ConfiguredLinks{QStringLiteral("www.zemrion.test/mkb10"), QUrl(QStringLiteral("https://www.zemrion.test/mkb10")),
+const MakerLinks ConfiguredLinks{QStringLiteral("www.zemrion.test/mkb10"),
+                                 QUrl(QStringLiteral("https://www.zemrion.test/mkb10")),
                                  QStringLiteral("help@zemrion.test"), QUrl(QStringLiteral("mailto:help@zemrion.test"))};
 
 } // namespace
@@ -121,8 +122,8 @@ void TestAbout::systemLine_data()
     QTest::newRow("unknown name starts with the blank") << QString() << 6001000u << QStringLiteral(" (Build 6001000)");
     QTest::newRow("failed query: build 0") << QStringLiteral("Linux") << 0u << QStringLiteral("Linux (Build 0)");
     QTest::newRow("largest build") << QStringLiteral("X") << 4294967295u << QStringLiteral("X (Build 4294967295)");
-    QTest::newRow("placeholders in the name stay") << QStringLiteral("OS %2 %1") << 5u
-                                                   << QStringLiteral("OS %2 %1 (Build 5)");
+    QTest::newRow("placeholders in the name stay")
+        << QStringLiteral("OS %2 %1") << 5u << QStringLiteral("OS %2 %1 (Build 5)");
 }
 
 void TestAbout::systemLine()
@@ -359,21 +360,27 @@ void TestAbout::makerLinks_data()
     const QUrl helpUrl = QUrl::fromLocalFile(help);
     QUrl supportUrl = helpUrl;
     supportUrl.setFragment(QStringLiteral("support"));
-    const MakerLinks local{QStringLiteral("Справка МКБ-10"), helpUrl, QStringLiteral("Поддержка (справка)"), supportUrl};
+    const MakerLinks local{QStringLiteral("Справка МКБ-10"), helpUrl, QStringLiteral("Поддержка (справка)"),
+                           supportUrl};
 
-    QTest::newRow("nothing configured: the help page") << "" << "" << local;
-    QTest::newRow("both configured") << "https://www.zemrion.test/mkb10" << "help@zemrion.test" << ConfiguredLinks;
+    QTest::newRow("nothing configured: the help page") << ""
+                                                       << "" << local;
+    QTest::newRow("both configured") << "https://www.zemrion.test/mkb10"
+                                     << "help@zemrion.test" << ConfiguredLinks;
     MakerLinks slash = ConfiguredLinks;
     slash.siteUrl = QUrl(QStringLiteral("https://www.zemrion.test/mkb10/"));
-    QTest::newRow("the label drops a final slash") << "https://www.zemrion.test/mkb10/" << "help@zemrion.test" << slash;
+    QTest::newRow("the label drops a final slash") << "https://www.zemrion.test/mkb10/"
+                                                   << "help@zemrion.test" << slash;
     MakerLinks siteOnly = local;
     siteOnly.siteText = QStringLiteral("zemrion.test/index.php?id=mkb10");
     siteOnly.siteUrl = QUrl(QStringLiteral("http://zemrion.test/index.php?id=mkb10"));
-    QTest::newRow("site only, query kept") << "http://zemrion.test/index.php?id=mkb10" << "" << siteOnly;
+    QTest::newRow("site only, query kept") << "http://zemrion.test/index.php?id=mkb10"
+                                           << "" << siteOnly;
     MakerLinks mailOnly = local;
     mailOnly.mailText = QStringLiteral("support@zemrion.test");
     mailOnly.mailUrl = QUrl(QStringLiteral("mailto:support@zemrion.test"));
-    QTest::newRow("e-mail only") << "" << "support@zemrion.test" << mailOnly;
+    QTest::newRow("e-mail only") << ""
+                                 << "support@zemrion.test" << mailOnly;
 }
 
 void TestAbout::makerLinks()
@@ -477,11 +484,14 @@ void TestAbout::linkNeedsClickOverIt()
 void TestAbout::closes_data()
 {
     QTest::addColumn<std::function<void(AboutDialog&)>>("close");
-    QTest::newRow("Esc") << std::function<void(AboutDialog&)>([](AboutDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    QTest::newRow("Esc at the button") << std::function<void(AboutDialog&)>(
-        [](AboutDialog& box) { QTest::keyClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::Key_Escape); });
-    QTest::newRow("OK") << std::function<void(AboutDialog&)>(
-        [](AboutDialog& box) { QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); });
+    QTest::newRow("Esc") << std::function<void(AboutDialog&)>(
+        [](AboutDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    QTest::newRow("Esc at the button") << std::function<void(AboutDialog&)>([](AboutDialog& box) {
+        QTest::keyClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::Key_Escape);
+    });
+    QTest::newRow("OK") << std::function<void(AboutDialog&)>([](AboutDialog& box) {
+        QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
     QTest::newRow("window's close button") << std::function<void(AboutDialog&)>([](AboutDialog& box) { box.close(); });
 }
 
@@ -513,13 +523,13 @@ void TestAbout::classifierLines_data()
     QTest::addColumn<QString>("databaseLine"); // its beginning
     QTest::addColumn<QString>("tooltip");
     const QString edition = QStringLiteral("МКБ-10, редакция 2.27");
-    QTest::newRow("nothing loaded") << QString() << QString() << QString() << QStringLiteral("Классификатор не загружен")
-                                    << QString() << QString();
+    QTest::newRow("nothing loaded") << QString() << QString() << QString()
+                                    << QStringLiteral("Классификатор не загружен") << QString() << QString();
     QTest::newRow("the settings' server") << edition << QStringLiteral("srv:mkb10") << QString() << edition
                                           << QStringLiteral("База: srv") << QStringLiteral("srv:mkb10");
-    QTest::newRow("the own file instead") << edition << QStringLiteral("/opt/DB/MKB10.GDB") << QStringLiteral("сервер srv не отвечает")
-                                          << edition << QStringLiteral("Запасной")
-                                          << QStringLiteral("сервер srv не отвечает; открыт /opt/DB/MKB10.GDB");
+    QTest::newRow("the own file instead")
+        << edition << QStringLiteral("/opt/DB/MKB10.GDB") << QStringLiteral("сервер srv не отвечает") << edition
+        << QStringLiteral("Запасной") << QStringLiteral("сервер srv не отвечает; открыт /opt/DB/MKB10.GDB");
 }
 
 void TestAbout::classifierLines()
@@ -534,7 +544,8 @@ void TestAbout::classifierLines()
     box.setClassifier(edition, database, fallback);
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblEdition"))->text(), editionLine);
     const QLabel* line = box.findChild<QLabel*>(QStringLiteral("lblDatabase"));
-    QVERIFY2(line->text().startsWith(databaseLine) && line->text().isEmpty() == databaseLine.isEmpty(), qPrintable(line->text()));
+    QVERIFY2(line->text().startsWith(databaseLine) && line->text().isEmpty() == databaseLine.isEmpty(),
+             qPrintable(line->text()));
     QCOMPARE(line->toolTip(), tooltip);
 }
 

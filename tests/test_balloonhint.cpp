@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QTest>
 
 namespace {

@@ -15,13 +15,13 @@
 #include "WorkSettings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QAbstractItemView>
 #include <QFile>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,7 +69,7 @@ private:
 
 namespace {
 // Record ids of the demonstration classification.
-constexpr qint64 classOne = 101;  // "A00-B99 ... (класс I)"
+constexpr qint64 classOne = 101;   // "A00-B99 ... (класс I)"
 constexpr qint64 intestinal = 123; // "A00-A09 КИШЕЧНЫЕ ИНФЕКЦИИ"
 constexpr qint64 cholera = 124;    // "A00 Холера"
 constexpr qint64 typhoid = 129;    // "A01.0 Брюшной тиф"
@@ -232,8 +232,9 @@ void TestCoderWork::finalCodeMark()
     option.font = tree()->font();
     QAbstractItemDelegate* delegate = tree()->itemDelegate();
     const QModelIndex cholera = tree()->revealRecord(::cholera);
-    QVERIFY(delegate->sizeHint(option, cholera).width() > QFontMetrics(option.font).horizontalAdvance(cholera.data().toString()) +
-                                                               QFontMetrics(option.font).horizontalAdvance(QStringLiteral("…")));
+    QVERIFY(delegate->sizeHint(option, cholera).width() >
+            QFontMetrics(option.font).horizontalAdvance(cholera.data().toString()) +
+                QFontMetrics(option.font).horizontalAdvance(QStringLiteral("…")));
 
     search(QStringLiteral("холера"));
     const QAbstractItemModel* list = results()->model();

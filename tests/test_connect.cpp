@@ -16,11 +16,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,7 +148,8 @@ void TestConnect::failureCodes_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<DbError::Codes>("codes");
     const QString right = ConnectionSettings::classifierParams().password;
-    QTest::newRow("a missing file") << QStringLiteral("%1/none.gdb") << right << DbError::Codes{isc_io_error, isc_io_open_err};
+    QTest::newRow("a missing file") << QStringLiteral("%1/none.gdb") << right
+                                    << DbError::Codes{isc_io_error, isc_io_open_err};
     QTest::newRow("a missing file through the server")
         << QStringLiteral("localhost:%1/none.gdb") << right << DbError::Codes{isc_io_error, isc_io_open_err};
     QTest::newRow("a password refused") << QStringLiteral("localhost:%1/MKB10.GDB") << QStringLiteral("Wr0ng-secret")
@@ -234,23 +235,26 @@ void TestConnect::siteSettingsOrder_data()
     QTest::newRow("the user's over the system's")
         << QStringLiteral("Database=localhost:%2") << QStringLiteral("Database=localhost:%1") << QString()
         << QStringLiteral("localhost:%2") << QString();
-    QTest::newRow("the command line over both") << QStringLiteral("Database=localhost:%2")
-                                                << QStringLiteral("Database=localhost:%2") << QStringLiteral("%1")
-                                                << QStringLiteral("%1") << QString();
+    QTest::newRow("the command line over both")
+        << QStringLiteral("Database=localhost:%2") << QStringLiteral("Database=localhost:%2") << QStringLiteral("%1")
+        << QStringLiteral("%1") << QString();
     QTest::newRow("the user's login over the system's")
         << QStringLiteral("User=SYSDBA") << QStringLiteral("Database=localhost:%2\n") + refused << QString()
         << QStringLiteral("localhost:%2") << QString();
-    QTest::newRow("a file's login only for a server") << QString() << refused << QString() << QStringLiteral("%1") << QString();
+    QTest::newRow("a file's login only for a server")
+        << QString() << refused << QString() << QStringLiteral("%1") << QString();
     // A workstation whose server refuses it or is away answers from nothing else: its own file
     // may be another edition. Only the settings' Fallback=local lets it, and the answer says so.
     QTest::newRow("the system's login refused: refused")
-        << QString() << QStringLiteral("Database=localhost:%2\n") + refused << QString() << QStringLiteral("!") << QString();
-    QTest::newRow("the settings' server away: refused") << QString() << away << QString() << QStringLiteral("!") << QString();
+        << QString() << QStringLiteral("Database=localhost:%2\n") + refused << QString() << QStringLiteral("!")
+        << QString();
+    QTest::newRow("the settings' server away: refused")
+        << QString() << away << QString() << QStringLiteral("!") << QString();
     QTest::newRow("the settings' server away, Fallback=none: refused")
         << QString() << away + QStringLiteral("Fallback=none") << QString() << QStringLiteral("!") << QString();
     QTest::newRow("the system's login refused, the own file allowed")
-        << QString() << QStringLiteral("Database=localhost:%2\nFallback=local\n") + refused << QString() << QStringLiteral("%1")
-        << QStringLiteral("сервер localhost не принял логин и пароль из настроек");
+        << QString() << QStringLiteral("Database=localhost:%2\nFallback=local\n") + refused << QString()
+        << QStringLiteral("%1") << QStringLiteral("сервер localhost не принял логин и пароль из настроек");
     QTest::newRow("the settings' server away, the user allows the own file")
         << QStringLiteral("Fallback=LOCAL") << away << QString() << QStringLiteral("%1")
         << QStringLiteral("сервер localhost недоступен: не запущен или не виден по сети");
@@ -271,9 +275,12 @@ void TestConnect::siteSettingsOrder()
     const ScratchDatabase other(std::vector<TableRow>{{7, 0, QStringLiteral("B00 Другая"), QStringLiteral("B00")}},
                                 QStringLiteral("other/OTHER.GDB"));
     const auto named = [&](const QString& text) {
-        return QString(text).replace(QStringLiteral("%1"), m_scratch->path()).replace(QStringLiteral("%2"), other.path());
+        return QString(text)
+            .replace(QStringLiteral("%1"), m_scratch->path())
+            .replace(QStringLiteral("%2"), other.path());
     };
-    const SiteSettingsFiles settings(named(QStringLiteral("[Database]\n") + user), named(QStringLiteral("[Database]\n") + system));
+    const SiteSettingsFiles settings(named(QStringLiteral("[Database]\n") + user),
+                                     named(QStringLiteral("[Database]\n") + system));
     Database db(ConnectionSettings::classifierParams());
     const QStringList arguments = argument.isEmpty() ? QStringList() : QStringList{named(argument)};
     QStringList notes;
@@ -285,7 +292,8 @@ void TestConnect::siteSettingsOrder()
             QFAIL("connected");
         } catch (const DbError& e) {
             const QString said = QStringLiteral("Классификатор %1 из настроек ").arg(SiteSettings::read().database);
-            QVERIFY2(e.message().startsWith(said) && e.message().contains(QStringLiteral("Fallback=local")), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(said) && e.message().contains(QStringLiteral("Fallback=local")),
+                     qPrintable(e.message()));
         }
         QVERIFY(!db.isConnected());
         QVERIFY(!instead);
@@ -341,8 +349,9 @@ void TestConnect::unavailableReason_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("not answering") << QStringLiteral("clinic-server:mkb10") << 0L
                                    << QStringLiteral("сервер clinic-server не отвечает");
-    QTest::newRow("login refused, a port") << QStringLiteral("clinic-server/3051:mkb10") << long(isc_login)
-                                           << QStringLiteral("сервер clinic-server не принял логин и пароль из настроек");
+    QTest::newRow("login refused, a port")
+        << QStringLiteral("clinic-server/3051:mkb10") << long(isc_login)
+        << QStringLiteral("сервер clinic-server не принял логин и пароль из настроек");
     QTest::newRow("no server") << QStringLiteral("inet://10.0.0.5:3050/mkb10") << long(isc_network_error)
                                << QStringLiteral("сервер 10.0.0.5 недоступен: не запущен или не виден по сети");
     QTest::newRow("no such database") << QStringLiteral("srv:/srv/none.gdb") << long(isc_io_error)
@@ -364,7 +373,8 @@ void TestConnect::unavailableReason()
     QFETCH(QString, reason);
     const ServerNotAnswering stalled(name.section(u':', 0, 0), 5);
     const DbError reported(QStringLiteral("attach"), QString(), {code});
-    QCOMPARE(ClassifierConnection::unavailableReason(name, code == 0 ? static_cast<const DbError&>(stalled) : reported), reason);
+    QCOMPARE(ClassifierConnection::unavailableReason(name, code == 0 ? static_cast<const DbError&>(stalled) : reported),
+             reason);
 }
 
 // Compression asked of a server of another machine only.
@@ -401,12 +411,12 @@ void TestConnect::siteSettingsRead_data()
     QTest::newRow("key by key") << QStringLiteral("[Database]\nUser=Reader\nPassword=r")
                                 << QStringLiteral("[Database]\nDatabase=srv:mkb10\nUser=Other\nPassword=o")
                                 << QStringLiteral("srv:mkb10|Reader|r") << QString();
-    QTest::newRow("a login without its password") << QStringLiteral("[Database]\nUser=Reader")
-                                                  << QStringLiteral("[Database]\nPassword=o")
-                                                  << QStringLiteral("|Reader|-") << QString();
-    QTest::newRow("a password alone, the user's first") << QStringLiteral("[database]\npassword = \"u\"")
-                                                        << QStringLiteral("[Database]\nPassword=o")
-                                                        << QStringLiteral("||u") << QString();
+    QTest::newRow("a login without its password")
+        << QStringLiteral("[Database]\nUser=Reader") << QStringLiteral("[Database]\nPassword=o")
+        << QStringLiteral("|Reader|-") << QString();
+    QTest::newRow("a password alone, the user's first")
+        << QStringLiteral("[database]\npassword = \"u\"") << QStringLiteral("[Database]\nPassword=o")
+        << QStringLiteral("||u") << QString();
     QTest::newRow("from the environment") << QStringLiteral("[Database]\nUser=R\nPasswordVariable=MKB10_TEST_SITE_PW")
                                           << QString() << QStringLiteral("|R|from-env") << QString();
     QTest::newRow("a variable not set") << QStringLiteral("[Database]\nUser=R\nPasswordVariable=MKB10_TEST_UNSET_PW")
@@ -414,8 +424,8 @@ void TestConnect::siteSettingsRead_data()
                                         << QStringLiteral("Переменная окружения MKB10_TEST_UNSET_PW");
     QTest::newRow("other sections and junk ignored")
         << QStringLiteral("\x01\x02garbage\n[Other]\nDatabase=no\n[Database\nDatabase=no")
-        << QStringLiteral("; comment\n# comment\n[Database]\nDatabase=/srv/MKB10.GDB") << QStringLiteral("/srv/MKB10.GDB||-")
-        << QString();
+        << QStringLiteral("; comment\n# comment\n[Database]\nDatabase=/srv/MKB10.GDB")
+        << QStringLiteral("/srv/MKB10.GDB||-") << QString();
     QTest::newRow("a pipe in its place") << QStringLiteral("<pipe>") << QString() << QStringLiteral("||-")
                                          << QStringLiteral("Настройки соединения");
     QTest::newRow("a file too large") << QStringLiteral("[Database]\nDatabase=x\n") + QString(70000, u'#') << QString()
@@ -497,7 +507,8 @@ void TestConnect::brokenFileGivesBothCauses()
 // the same attempts connect.
 void TestConnect::heldByAnotherProcessSaysSo()
 {
-    QVERIFY(ClassifierConnection::heldByAnotherProcess(DbError(QStringLiteral("attach"), QString(), {isc_io_error, isc_io_open_err}))
+    QVERIFY(ClassifierConnection::heldByAnotherProcess(
+                DbError(QStringLiteral("attach"), QString(), {isc_io_error, isc_io_open_err}))
                 .isEmpty());
     QProcess holder;
     holder.start(qEnvironmentVariable("MKB10_BUILD_DIR") + QStringLiteral("/mkb10-search"),
@@ -577,8 +588,8 @@ void TestConnect::loadingLeftBehindOnClose()
     const int runningBefore = ClientThreads::running();
     StallingProxy proxy;
     QTemporaryDir empty; // the fallback finds no file there
-    auto job = std::make_unique<ClassifierLoadJob>(QStringList{proxy.databaseName(QStringLiteral("/nonexistent/stalled.gdb"))},
-                                                   empty.path());
+    auto job = std::make_unique<ClassifierLoadJob>(
+        QStringList{proxy.databaseName(QStringLiteral("/nonexistent/stalled.gdb"))}, empty.path());
     job->start();
     QTest::qWait(500);
     QElapsedTimer timer;
@@ -619,7 +630,8 @@ void TestConnect::searchLeftBehindPastLimit()
         std::rethrow_exception(outcome.error);
     } catch (const ServerNotAnswering& e) {
         QCOMPARE(e.server(), name.section(u':', 0, 0));
-        QVERIFY2(e.message().startsWith(QStringLiteral("Сервер баз данных не отвечает (%1): за 1 с ответа нет").arg(e.server())),
+        QVERIFY2(e.message().startsWith(
+                     QStringLiteral("Сервер баз данных не отвечает (%1): за 1 с ответа нет").arg(e.server())),
                  qPrintable(e.message()));
     } catch (...) {
         QFAIL("the search ended otherwise than with the server not answering");

@@ -19,14 +19,15 @@ void TestCsv::records_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<QStringList>>("expected");
     QTest::addColumn<QList<int>>("lines");
-    QTest::newRow("plain LF") << QByteArray("a;b\n1;2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2};
+    QTest::newRow("plain LF") << QByteArray("a;b\n1;2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}}
+                              << QList<int>{1, 2};
     QTest::newRow("CR LF, no final break")
         << QByteArray("a;b\r\n1;2") << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2};
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFID;x\n") << QList<QStringList>{{"ID", "x"}}
                                      << QList<int>{1};
-    QTest::newRow("doubled quotes")
-        << QByteArray("1;\"Болезнь \"\"кленового сиропа\"\"\"\n")
-        << QList<QStringList>{{"1", QStringLiteral("Болезнь \"кленового сиропа\"")}} << QList<int>{1};
+    QTest::newRow("doubled quotes") << QByteArray("1;\"Болезнь \"\"кленового сиропа\"\"\"\n")
+                                    << QList<QStringList>{{"1", QStringLiteral("Болезнь \"кленового сиропа\"")}}
+                                    << QList<int>{1};
     QTest::newRow("empty fields") << QByteArray(";;\"\";\n") << QList<QStringList>{{"", "", "", ""}} << QList<int>{1};
     QTest::newRow("semicolon inside quotes")
         << QByteArray("\"a;b c\";d\n2;e\n") << QList<QStringList>{{"a;b c", "d"}, {"2", "e"}} << QList<int>{1, 2};
@@ -61,20 +62,22 @@ void TestCsv::errors_data()
         << QByteArray("a;b\n1;\"open;x\n2;\"y\";3\n") << "line 2: unbalanced quote";
     QTest::newRow("quote closed by a field two lines on")
         << QByteArray("a\r\n\"open\r\nb\r\nc;\"d\"\r\n") << "line 2: unbalanced quote";
-    QTest::newRow("NUL in a plain field") << "a;b\n1;x\0y\n"_ba << "line 2: NUL character in a field";
-    QTest::newRow("NUL in a quoted field") << "a;b\n1;\"x\0y\"\n"_ba << "line 2: NUL character in a field";
-    QTest::newRow("NUL on the second line of a quoted field")
-        << "a;b\n1;\"x\ny\0\"\n"_ba << "line 3: NUL character in a field";
+    QTest::newRow("NUL in a plain field") << "a;b\n1;x\0y\n"_ba
+                                          << "line 2: NUL character in a field";
+    QTest::newRow("NUL in a quoted field") << "a;b\n1;\"x\0y\"\n"_ba
+                                           << "line 2: NUL character in a field";
+    QTest::newRow("NUL on the second line of a quoted field") << "a;b\n1;\"x\ny\0\"\n"_ba
+                                                              << "line 3: NUL character in a field";
     QTest::newRow("LF inside quotes") << QByteArray("a;b\n1;\"x\ny\";z\n2;3\n")
                                       << "line 2: line break inside a quoted field (the field starts on this line)";
-    QTest::newRow("CR LF inside quotes")
-        << QByteArray("a;b\r\n1;\"x\r\ny\"\r\n2;3\r\n") << "line 2: line break inside a quoted field";
-    QTest::newRow("lone CR inside quotes") << QByteArray("a;b\n1;\"x\ry\"\n2;3\n") << "line 2: line break inside a quoted field";
+    QTest::newRow("CR LF inside quotes") << QByteArray("a;b\r\n1;\"x\r\ny\"\r\n2;3\r\n")
+                                         << "line 2: line break inside a quoted field";
+    QTest::newRow("lone CR inside quotes")
+        << QByteArray("a;b\n1;\"x\ry\"\n2;3\n") << "line 2: line break inside a quoted field";
     QTest::newRow("line break at the end of a quoted field, no final line end")
         << QByteArray("a;b\n1;\"x\n\"") << "line 2: line break inside a quoted field";
     QTest::newRow("line break after doubled quotes on earlier lines")
-        << QByteArray("a;b\n1;\"\"\"x\"\"\"\n\n2;\"y \"\"z\"\"\r\nw\"\n")
-        << "line 4: line break inside a quoted field";
+        << QByteArray("a;b\n1;\"\"\"x\"\"\"\n\n2;\"y \"\"z\"\"\r\nw\"\n") << "line 4: line break inside a quoted field";
     QTest::newRow("not UTF-8") << QByteArray("a\nb\n\xD5\xEE\xEB\xE5\xF0\xE0\n") << "line 3: text is not UTF-8";
 }
 

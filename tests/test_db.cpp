@@ -30,8 +30,8 @@ private slots:
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
     std::unique_ptr<Database> m_db;
-    const QString m_allLetters = QStringLiteral(
-        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя «»† \"кленового\" сиропа");
+    const QString m_allLetters =
+        QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя «»† \"кленового\" сиропа");
 };
 
 void TestDb::initTestCase()
@@ -59,8 +59,8 @@ void TestDb::cleanupTestCase()
 
 void TestDb::dialectOneTakesDoubleQuotedLiterals()
 {
-    const ResultSet rows =
-        m_db->query(QStringLiteral("select count(*) from MKB10 where upper(MKB_VALUES collate PXW_CYRL) like \"%ХОЛЕР%\""));
+    const ResultSet rows = m_db->query(
+        QStringLiteral("select count(*) from MKB10 where upper(MKB_VALUES collate PXW_CYRL) like \"%ХОЛЕР%\""));
     QCOMPARE(rows.rowCount(), 1);
     QCOMPARE(rows.value(0, 0).toLongLong(), 3);
     const ResultSet dialect = m_db->query(QStringLiteral("select MON$SQL_DIALECT from MON$DATABASE"));
@@ -79,7 +79,8 @@ void TestDb::cyrillicRoundTrip()
 
 void TestDb::integersAndNulls()
 {
-    const ResultSet rows = m_db->query(QStringLiteral("select VALUES_UID, TREE_ID, MKB_VALUES from MKB10 order by VALUES_UID"));
+    const ResultSet rows =
+        m_db->query(QStringLiteral("select VALUES_UID, TREE_ID, MKB_VALUES from MKB10 order by VALUES_UID"));
     QCOMPARE(rows.rowCount(), 7);
     QCOMPARE(rows.column(0).kind, ColumnKind::Integer);
     QCOMPARE(rows.value(0, 1).toLongLong(), 0);
@@ -103,8 +104,8 @@ void TestDb::boundTextParameter()
 {
     QFETCH(QString, pattern);
     QFETCH(int, count);
-    const ResultSet rows = m_db->query(
-        QStringLiteral("select * from mkb10 where upper(MKB_VALUES collate PXW_CYRL) like ?"), {pattern});
+    const ResultSet rows =
+        m_db->query(QStringLiteral("select * from mkb10 where upper(MKB_VALUES collate PXW_CYRL) like ?"), {pattern});
     QCOMPARE(rows.rowCount(), count);
 }
 
@@ -150,15 +151,19 @@ void TestDb::statusCodesSkipArguments()
     };
     const Case cases[] = {
         {"none", {isc_arg_end}, {}},
-        {"strings and a system error", {isc_arg_gds, isc_io_error, isc_arg_string, text, isc_arg_string, text, isc_arg_gds,
-                                        isc_io_open_err, isc_arg_unix, 2, isc_arg_end},
+        {"strings and a system error",
+         {isc_arg_gds, isc_io_error, isc_arg_string, text, isc_arg_string, text, isc_arg_gds, isc_io_open_err,
+          isc_arg_unix, 2, isc_arg_end},
          {isc_io_error, isc_io_open_err}},
-        {"a counted string", {isc_arg_gds, isc_random, isc_arg_cstring, 4, text, isc_arg_gds, isc_login, isc_arg_end},
+        {"a counted string",
+         {isc_arg_gds, isc_random, isc_arg_cstring, 4, text, isc_arg_gds, isc_login, isc_arg_end},
          {isc_random, isc_login}},
-        {"a number and an SQLSTATE", {isc_arg_gds, isc_sqlerr, isc_arg_number, -204, isc_arg_gds, isc_dsql_relation_err,
-                                      isc_arg_sql_state, text, isc_arg_end},
+        {"a number and an SQLSTATE",
+         {isc_arg_gds, isc_sqlerr, isc_arg_number, -204, isc_arg_gds, isc_dsql_relation_err, isc_arg_sql_state, text,
+          isc_arg_end},
          {isc_sqlerr, isc_dsql_relation_err}},
-        {"a warning after the error", {isc_arg_gds, isc_no_priv, isc_arg_warning, isc_read_only_database, isc_arg_end},
+        {"a warning after the error",
+         {isc_arg_gds, isc_no_priv, isc_arg_warning, isc_read_only_database, isc_arg_end},
          {isc_no_priv}},
     };
     for (const Case& c : cases)

@@ -78,27 +78,31 @@ void TestDualCoding::partnersRead_data()
     QTest::newRow("common fourth character")
         << "H36.0 Диабетическая ретинопатия (E10-E14+ с общим четвертым знаком .3)"
         << QStringList{"E10.3", "E11.3", "E12.3", "E13.3", "E14.3"} << QList<int>{1};
-    QTest::newRow("two, blank after the comma") << "B57.0 Острая форма болезни Шагаса с поражением сердца (I41.2*, I98.1*)"
-                                                << QStringList{"I41.2", "I98.1"} << QList<int>{2, 2};
-    QTest::newRow("any subdivision, no blank") << "G13.2 Системная атрофия при микседеме (E00.1+,E03-+)"
-                                               << QStringList{"E00.1", "E03"} << QList<int>{1, 1};
-    QTest::newRow("category with its subdivisions") << "F00 Деменция при болезни Альцгеймера (G30.-+)"
-                                                    << QStringList{"G30"} << QList<int>{1};
+    QTest::newRow("two, blank after the comma")
+        << "B57.0 Острая форма болезни Шагаса с поражением сердца (I41.2*, I98.1*)" << QStringList{"I41.2", "I98.1"}
+        << QList<int>{2, 2};
+    QTest::newRow("any subdivision, no blank")
+        << "G13.2 Системная атрофия при микседеме (E00.1+,E03-+)" << QStringList{"E00.1", "E03"} << QList<int>{1, 1};
+    QTest::newRow("category with its subdivisions")
+        << "F00 Деменция при болезни Альцгеймера (G30.-+)" << QStringList{"G30"} << QList<int>{1};
     QTest::newRow("range of blocks") << "D63.0 Анемия при новообразованиях (C00-D48+)" << QStringList{"C00-D48"}
                                      << QList<int>{1};
     QTest::newRow("range of subcategories") << "L40.5 Псориаз артропатический (M07.0-M07.3*,M09.0*)"
                                             << QStringList{"M07.0-M07.3", "M09.0"} << QList<int>{2, 2};
-    QTest::newRow("dagger, Cyrillic letter") << "P75 Мекониевый илеус при кистозном фиброзе (Е84.1†)"
-                                             << QStringList{"E84.1"} << QList<int>{1};
+    QTest::newRow("dagger, Cyrillic letter")
+        << "P75 Мекониевый илеус при кистозном фиброзе (Е84.1†)" << QStringList{"E84.1"} << QList<int>{1};
     QTest::newRow("no point") << "B38.4 Кокцидиоидомикозный менингит (J021*)" << QStringList{"J02.1"} << QList<int>{2};
-    QTest::newRow("after another bracket") << "F02.4 Деменция при болезни, вызванной вирусом иммунодефицита человека [ВИЧ] (B22.0+)"
-                                           << QStringList{"B22.0"} << QList<int>{1};
+    QTest::newRow("after another bracket")
+        << "F02.4 Деменция при болезни, вызванной вирусом иммунодефицита человека [ВИЧ] (B22.0+)"
+        << QStringList{"B22.0"} << QList<int>{1};
     QTest::newRow("class number") << "C00-D48 НОВООБРАЗОВАНИЯ (класс II)" << QStringList{} << QList<int>{};
-    QTest::newRow("words in brackets") << "E66.0 Ожирение, обусловленное избыточным поступлением энергетических ресурсов (калорий)"
-                                       << QStringList{} << QList<int>{};
-    QTest::newRow("a code without a mark") << "Z03 Наблюдение при подозрении на болезнь (см. A15)" << QStringList{}
-                                           << QList<int>{};
-    QTest::newRow("one item of the bracket not a code") << "R50.9 Лихорадка неуточненная (G01*, прочее)" << QStringList{} << QList<int>{};
+    QTest::newRow("words in brackets")
+        << "E66.0 Ожирение, обусловленное избыточным поступлением энергетических ресурсов (калорий)" << QStringList{}
+        << QList<int>{};
+    QTest::newRow("a code without a mark")
+        << "Z03 Наблюдение при подозрении на болезнь (см. A15)" << QStringList{} << QList<int>{};
+    QTest::newRow("one item of the bracket not a code")
+        << "R50.9 Лихорадка неуточненная (G01*, прочее)" << QStringList{} << QList<int>{};
     QTest::newRow("no bracket") << "J06.9 Острая инфекция верхних дыхательных путей неуточненная" << QStringList{}
                                 << QList<int>{};
 }
@@ -121,7 +125,8 @@ void TestDualCoding::markShownAfterCode_data()
     QTest::addColumn<int>("mark");
     QTest::addColumn<QString>("shown");
     QTest::newRow("etiology") << "A17.0 Туберкулезный менингит (G01*)" << 1 << "A17.0† Туберкулезный менингит (G01*)";
-    QTest::newRow("manifestation") << "G01 Менингит при бактериальных болезнях" << 2 << "G01* Менингит при бактериальных болезнях";
+    QTest::newRow("manifestation") << "G01 Менингит при бактериальных болезнях" << 2
+                                   << "G01* Менингит при бактериальных болезнях";
     QTest::newRow("none") << "J06.9 Острая инфекция" << 0 << "J06.9 Острая инфекция";
     QTest::newRow("blanks kept") << "  H36.0 Диабетическая ретинопатия " << 2 << "  H36.0* Диабетическая ретинопатия ";
 }
@@ -142,15 +147,14 @@ void TestDualCoding::hintDetails_data()
     QTest::addColumn<int>("mark");
     QTest::addColumn<QDate>("changed");
     QTest::addColumn<QStringList>("details");
-    QTest::newRow("etiology with its manifestation")
-        << "A17.0 Туберкулезный менингит (G01*)" << 1 << QDate()
-        << QStringList{"† основной код — причина", "парный код: G01*"};
+    QTest::newRow("etiology with its manifestation") << "A17.0 Туберкулезный менингит (G01*)" << 1 << QDate()
+                                                     << QStringList{"† основной код — причина", "парный код: G01*"};
     QTest::newRow("manifestation with a range")
         << "H36.0 Диабетическая ретинопатия (E10-E14+ с общим четвертым знаком .3)" << 2 << QDate(2020, 10, 7)
         << QStringList{"* дополнительный код — проявление; как основной не используется",
                        "парные коды: E10.3†, E11.3†, E12.3†, E13.3†, E14.3†", "изменено 07.10.2020"};
-    QTest::newRow("pointing name, no mark") << "A06.4 Амебный абсцесс печени (K77.0*)" << 0 << QDate()
-                                            << QStringList{"парный код: K77.0*"};
+    QTest::newRow("pointing name, no mark")
+        << "A06.4 Амебный абсцесс печени (K77.0*)" << 0 << QDate() << QStringList{"парный код: K77.0*"};
     QTest::newRow("only changed") << "U07.1 COVID-19" << 0 << QDate(2021, 4, 7) << QStringList{"изменено 07.04.2021"};
     QTest::newRow("nothing to add") << "J06.9 Острая инфекция" << 0 << QDate() << QStringList{};
 }
@@ -188,7 +192,8 @@ void TestDualCoding::officialPointingNames()
         for (const QString& code : DualCoding::codes(partners.front())) {
             const int partner = m_official->rowOfCode(code);
             if (partner >= 0)
-                QVERIFY2(rows.mark(partner) == Mark::Manifestation, qPrintable(rows.texts[std::size_t(row)] + " → " + code));
+                QVERIFY2(rows.mark(partner) == Mark::Manifestation,
+                         qPrintable(rows.texts[std::size_t(row)] + " → " + code));
         }
     }
     QCOMPARE(toManifestation, 49);
@@ -216,7 +221,8 @@ void TestDualCoding::officialPartnerRows_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("first"); // the entries it may mean, the first ones in order
     QTest::newRow("one code") << "A17.0" << QStringList{"G01"};
-    QTest::newRow("common fourth character: E10.3 first") << "H36.0" << QStringList{"E10.3", "E11.3", "E12.3", "E13.3", "E14.3"};
+    QTest::newRow("common fourth character: E10.3 first")
+        << "H36.0" << QStringList{"E10.3", "E11.3", "E12.3", "E13.3", "E14.3"};
     QTest::newRow("range that is a class") << "D63.0" << QStringList{"C00-D48", "C00", "C01"};
     QTest::newRow("range of categories, no block") << "G46.3" << QStringList{"I60", "I61", "I62"};
     QTest::newRow("category written with .-") << "F00" << QStringList{"G30"};

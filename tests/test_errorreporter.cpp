@@ -1,9 +1,9 @@
 #include "ConnectionSettings.h"
 #include "ErrorReporter.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -80,8 +80,8 @@ void TestErrorReporter::passwordBlankedAsWholeTokenOnly_data()
                                       << QStringLiteral("user SYSDBA password ******** refused");
     QTest::newRow("at the ends") << QByteArray("k3y") << QStringLiteral("k3y, then k3y")
                                  << QStringLiteral("********, then ********");
-    QTest::newRow("part of a longer word") << QByteArray("key") << QStringLiteral("keys and monkey")
-                                           << QStringLiteral("keys and monkey");
+    QTest::newRow("part of a longer word")
+        << QByteArray("key") << QStringLiteral("keys and monkey") << QStringLiteral("keys and monkey");
     QTest::newRow("regex characters") << QByteArray("a.b*") << QStringLiteral("pw a.b* and axb")
                                       << QStringLiteral("pw ******** and axb");
 }

@@ -1,15 +1,15 @@
 #include "BalloonHint.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
-#include "EntryText.h"
 #include "ConnectionSettings.h"
+#include "EntryText.h"
 #include "ErrorReporter.h"
-#include "ScratchDatabase.h"
-#include "TreeFixture.h"
-#include "WrapText.h"
 #include "MainWindow.h"
 #include "MainWindowObjectNames.h"
+#include "ScratchDatabase.h"
+#include "TreeFixture.h"
 #include "WindowWaits.h"
+#include "WrapText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,8 +105,7 @@ void TestHover::balloonShowsAfterDelayAtFirstPoint()
     QTRY_VERIFY_WITH_TIMEOUT(balloon()->isVisible(), 10000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 1150 && elapsed < 10000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()),
-             tree()->viewport()->mapToGlobal(first));
+    QCOMPARE(balloon()->mapToGlobal(balloon()->stemTip()), tree()->viewport()->mapToGlobal(first));
     QCOMPARE(balloon()->shownTitle(), QStringLiteral("B class\r\nесть подрубрики: уточните код"));
 }
 
@@ -279,8 +278,10 @@ void TestHover::fontCarriedToNextRun()
     m_window.reset(); // saves at destruction
 
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zemrion"), QStringLiteral("MKB10"));
-    QCOMPARE(store.value(QStringLiteral("Form1Placement/JvDBTreeView1_Font/Style/fsBold")).toString(), QStringLiteral("TRUE"));
-    QCOMPARE(store.value(QStringLiteral("Form1Placement/JvDBTreeView1_Font/Style/fsItalic")).toString(), QStringLiteral("FALSE"));
+    QCOMPARE(store.value(QStringLiteral("Form1Placement/JvDBTreeView1_Font/Style/fsBold")).toString(),
+             QStringLiteral("TRUE"));
+    QCOMPARE(store.value(QStringLiteral("Form1Placement/JvDBTreeView1_Font/Style/fsItalic")).toString(),
+             QStringLiteral("FALSE"));
     QCOMPARE(store.value(QStringLiteral("Form1Placement/JvDBTreeView1_Font/Size")).toInt(), 12);
     QCOMPARE(store.value(QStringLiteral("Form1Placement/FormVersion")).toInt(), 0);
 

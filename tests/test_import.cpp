@@ -110,16 +110,22 @@ void TestImport::badInput_data()
     QTest::addColumn<QString>("message");
     const QByteArray h = csvHeader();
     QTest::newRow("unbalanced quote") << h << QByteArray("1;;\"I\";\"X;;;1;\n") << "line 2: unbalanced quote";
-    QTest::newRow("wrong field count") << h << QByteArray("1;;\"I\";\"X\";;;1;\n2;;A;B;1;1\n") << "line 3: expected 8 fields, found 6";
-    QTest::newRow("non-numeric id") << h << QByteArray("1;;I;X;;;1;\nA7;;A;B;1;;1;\n") << "line 3: ID \"A7\" is not a positive whole number";
+    QTest::newRow("wrong field count") << h << QByteArray("1;;\"I\";\"X\";;;1;\n2;;A;B;1;1\n")
+                                       << "line 3: expected 8 fields, found 6";
+    QTest::newRow("non-numeric id") << h << QByteArray("1;;I;X;;;1;\nA7;;A;B;1;;1;\n")
+                                    << "line 3: ID \"A7\" is not a positive whole number";
     QTest::newRow("non-numeric parent") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;x;;1;\n") << "line 3: ID_PARENT \"x\"";
-    QTest::newRow("duplicate id") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;1;;1;\n2;;C;D;1;;1;\n") << "line 4: duplicate ID 2 (first on line 3)";
-    QTest::newRow("missing parent") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;9;;1;\n") << "line 3: parent 9 of ID 2 does not exist";
-    QTest::newRow("looping parents") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;3;;1;\n3;;C;D;2;;1;\n") << "the chain of parents of ID";
+    QTest::newRow("duplicate id") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;1;;1;\n2;;C;D;1;;1;\n")
+                                  << "line 4: duplicate ID 2 (first on line 3)";
+    QTest::newRow("missing parent") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;9;;1;\n")
+                                    << "line 3: parent 9 of ID 2 does not exist";
+    QTest::newRow("looping parents") << h << QByteArray("1;;I;X;;;1;\n2;;A;B;3;;1;\n3;;C;D;2;;1;\n")
+                                     << "the chain of parents of ID";
     QTest::newRow("self parent") << h << QByteArray("1;;I;X;1;;1;\n") << "line 2: the chain of parents of ID 1 loops";
     QTest::newRow("bad ACTUAL") << h << QByteArray("1;;I;X;;;yes;\n") << "line 2: ACTUAL \"yes\"";
     QTest::newRow("bad ADDL_CODE") << h << QByteArray("1;;I;X;;;1;\n2;;A00;B;1;3;1;\n") << "line 3: ADDL_CODE \"3\"";
-    QTest::newRow("header without ID") << QByteArray("CODE;NAME\n") << QByteArray() << "line 1: the header has no column";
+    QTest::newRow("header without ID") << QByteArray("CODE;NAME\n") << QByteArray()
+                                       << "line 1: the header has no column";
     QTest::newRow("header only") << h << QByteArray() << "line 1: the file has a header but no entries";
     QTest::newRow("blank lines only") << h << QByteArray("\n\n") << "line 1: the file has a header but no entries";
     QTest::newRow("nothing in force") << h << QByteArray("1;;I;X;;;0;\n2;;A00;Y;1;;1;\n")
@@ -127,14 +133,16 @@ void TestImport::badInput_data()
     QTest::newRow("text one longer than the column")
         << h << "1;;I;X;;;1;\n2;;A00;"_ba + QString(509, u'я').toUtf8() + ";1;;1;\n"
         << "line 3: the text of ID 2 (code and name) is 513 characters long; at most 512 fit";
-    QTest::newRow("name beyond a 16-bit length") << h << "1;;I;X;;;1;\n2;;A00;\""_ba + QByteArray(65537, 'b') + "\";1;;1;\n"
-                                                 << "line 3: the text of ID 2 (code and name) is 65541 characters long";
+    QTest::newRow("name beyond a 16-bit length")
+        << h << "1;;I;X;;;1;\n2;;A00;\""_ba + QByteArray(65537, 'b') + "\";1;;1;\n"
+        << "line 3: the text of ID 2 (code and name) is 65541 characters long";
     QTest::newRow("class text longer than the column")
         << h << "1;;I;"_ba + QByteArray(500, 'N') + ";;;1;\n2;;A00-A09;Y;1;;1;\n"
         << "line 2: the text of ID 1 (code and name) is 518 characters long";
     QTest::newRow("code longer than the column") << h << QByteArray("1;;I;X;;;1;\n2;;A00.0123456789012;Y;1;;1;\n")
                                                  << "line 3: MKB_CODE of ID 2 is 17 characters long; at most 16 fit";
-    QTest::newRow("NUL in a name") << h << "1;;I;X;;;1;\n2;;A00;Y\0Z;1;;1;\n"_ba << "line 3: NUL character in a field";
+    QTest::newRow("NUL in a name") << h << "1;;I;X;;;1;\n2;;A00;Y\0Z;1;;1;\n"_ba
+                                   << "line 3: NUL character in a field";
     QTest::newRow("LF inside a quoted name")
         << h << QByteArray("1;;I;X;;;1;\n2;;A00;\"B\nC\";1;;1;\n3;;A01;D;1;;1;\n")
         << "line 3: line break inside a quoted field (the field starts on this line)";
@@ -187,15 +195,15 @@ void TestImport::classTextsAndOrder()
 {
     // Ids deliberately out of text order; a class without blocks keeps its name only.
     ScratchDatabase db(csvHeader() + "9;;II;\"Второй класс\";;;1;\n"
-                                    "3;;I;\"Первый класс\";;;1;\n"
-                                    "7;;\"B90-B99\";\"Блок 2\";3;;1;\n"
-                                    "5;;\"A00-A09\";\"Блок 1\";3;;1;\n"
-                                    "4;;\"XXII\";\"Без блоков\";;;1;\n"
-                                    "8;;\"B99\";\"Одиночный блок\";3;;1;\n");
+                                     "3;;I;\"Первый класс\";;;1;\n"
+                                     "7;;\"B90-B99\";\"Блок 2\";3;;1;\n"
+                                     "5;;\"A00-A09\";\"Блок 1\";3;;1;\n"
+                                     "4;;\"XXII\";\"Без блоков\";;;1;\n"
+                                     "8;;\"B99\";\"Одиночный блок\";3;;1;\n");
     Database reader(ConnectionSettings::classifierParams());
     reader.setDatabaseName(db.path());
-    const ResultSet rows =
-        reader.query(QStringLiteral("select VALUES_UID, TREE_ID, MKB_VALUES from MKB10 where TREE_ID = 0 order by MKB_VALUES"));
+    const ResultSet rows = reader.query(
+        QStringLiteral("select VALUES_UID, TREE_ID, MKB_VALUES from MKB10 where TREE_ID = 0 order by MKB_VALUES"));
     QCOMPARE(rows.rowCount(), 3);
     QCOMPARE(rows.value(0, 2).toString(), QStringLiteral("A00-B99 Первый класс (класс I)"));
     QCOMPARE(rows.value(1, 2).toString(), QStringLiteral("Без блоков (класс XXII)"));
@@ -224,8 +232,8 @@ void TestImport::classificationOrder_data()
     QTest::newRow("a quoted name with doubled quotes")
         << QByteArray("1;;I;A;;;1;\n2;;A00;\"Болезнь \"\"кленового сиропа\"\"\";1;;1;\n3;;A01;C;1;;1;\n")
         << QList<int>{1, 2, 3};
-    QTest::newRow("withdrawn entries leave no gap") << QByteArray("1;;I;A;;;1;\n2;;A00;B;1;;0;\n3;;A01;C;1;;1;\n")
-                                                    << QList<int>{1, 3};
+    QTest::newRow("withdrawn entries leave no gap")
+        << QByteArray("1;;I;A;;;1;\n2;;A00;B;1;;0;\n3;;A01;C;1;;1;\n") << QList<int>{1, 3};
 }
 
 void TestImport::classificationOrder()
@@ -259,7 +267,8 @@ void TestImport::longestText()
 void TestImport::orderAndWithdrawnColumns()
 {
     QTemporaryDir dir;
-    const QString csv = write(dir, csvHeader() + "1;;I;X;;;1;\n2;;A00;Old;1;;0;\n3;;A00.1;Child;2;;1;\n4;;A01;New;1;;1;\n");
+    const QString csv =
+        write(dir, csvHeader() + "1;;I;X;;;1;\n2;;A00;Old;1;;0;\n3;;A00.1;Child;2;;1;\n4;;A01;New;1;;1;\n");
     const QString out = dir.filePath(QStringLiteral("out.gdb"));
     importClassification(csv, out, keepingWithdrawn());
     Database db(ConnectionSettings::classifierParams());
@@ -269,7 +278,8 @@ void TestImport::orderAndWithdrawnColumns()
     QCOMPARE(rows.rowCount(), 4);
     const QList<QList<int>> expected{{1, 1, 0}, {2, 2, 1}, {3, 3, 1}, {4, 4, 0}};
     for (int r = 0; r < rows.rowCount(); ++r)
-        QCOMPARE((QList<int>{rows.value(r, 0).toInt(), rows.value(r, 1).toInt(), rows.value(r, 2).toInt()}), expected[r]);
+        QCOMPARE((QList<int>{rows.value(r, 0).toInt(), rows.value(r, 1).toInt(), rows.value(r, 2).toInt()}),
+                 expected[r]);
 
     const ResultSet indexed = db.query(QStringLiteral(
         "select s.RDB$FIELD_NAME from RDB$INDEX_SEGMENTS s join RDB$INDICES i on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
@@ -284,7 +294,8 @@ void TestImport::orderAndWithdrawnColumns()
 void TestImport::withdrawnBranchesLeftOut()
 {
     QTemporaryDir dir;
-    const QString csv = write(dir, csvHeader() + "1;;I;X;;;1;\n2;;A00;Old;1;;0;\n3;;A00.1;Child;2;;1;\n4;;A01;New;1;;1;\n");
+    const QString csv =
+        write(dir, csvHeader() + "1;;I;X;;;1;\n2;;A00;Old;1;;0;\n3;;A00.1;Child;2;;1;\n4;;A01;New;1;;1;\n");
     const Classification current = readClassification(csv);
     QCOMPARE(int(current.rows.size()), 2);
     QCOMPARE(current.withdrawnSkipped, 2);
@@ -307,7 +318,7 @@ void TestImport::withdrawnBranchesLeftOut()
 void TestImport::dualCodingAndChangeDates_data()
 {
     QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<QList<QVariant>>("marks");     // by VALUES_UID 1..4
+    QTest::addColumn<QList<QVariant>>("marks"); // by VALUES_UID 1..4
     QTest::addColumn<QList<QVariant>>("dates");
     const QByteArray body = "1;;I;X;;;1;\n"
                             "2;;A17.0;Туберкулезный менингит (G01*);1;1;1;07.10.2020\n"
@@ -320,9 +331,10 @@ void TestImport::dualCodingAndChangeDates_data()
                       "3;G01;Менингит при бактериальных болезнях;1;1\n4;A15;Туберкулез органов дыхания;1;1\n")
         << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()}
         << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()};
-    QTest::newRow("a date that does not read") << csvHeader() + "1;;I;X;;;1;\n2;;A00;B;1;;1;31.02.2020\n3;;A01;C;1;2;1;\n4;;A02;D;1;1;1;\n"
-                                               << QList<QVariant>{QVariant(), QVariant(), 2, 1}
-                                               << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()};
+    QTest::newRow("a date that does not read")
+        << csvHeader() + "1;;I;X;;;1;\n2;;A00;B;1;;1;31.02.2020\n3;;A01;C;1;2;1;\n4;;A02;D;1;1;1;\n"
+        << QList<QVariant>{QVariant(), QVariant(), 2, 1}
+        << QList<QVariant>{QVariant(), QVariant(), QVariant(), QVariant()};
 }
 
 void TestImport::dualCodingAndChangeDates()
@@ -353,21 +365,24 @@ void TestImport::editionRecorded_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("shown"); // empty: the tool refuses the arguments
     const QString published = QStringLiteral("1.2.643.5.1.13.13.11.1005_2.27.csv");
-    QTest::newRow("from the published name") << published << QStringList()
-                                             << QStringLiteral("МКБ-10, редакция 2.27 от 07.04.2021");
-    QTest::newRow("given over the name")
-        << published << QStringList{QStringLiteral("--edition-version"), QStringLiteral("2.28"), QStringLiteral("--edition-date"),
-                                    QStringLiteral("01.12.2026")}
-        << QStringLiteral("МКБ-10, редакция 2.28 от 01.12.2026");
-    QTest::newRow("another name: unknown") << QStringLiteral("classification.csv") << QStringList()
-                                           << QStringLiteral("МКБ-10, редакция неизвестна");
+    QTest::newRow("from the published name")
+        << published << QStringList() << QStringLiteral("МКБ-10, редакция 2.27 от 07.04.2021");
+    QTest::newRow("given over the name") << published
+                                         << QStringList{QStringLiteral("--edition-version"), QStringLiteral("2.28"),
+                                                        QStringLiteral("--edition-date"), QStringLiteral("01.12.2026")}
+                                         << QStringLiteral("МКБ-10, редакция 2.28 от 01.12.2026");
+    QTest::newRow("another name: unknown")
+        << QStringLiteral("classification.csv") << QStringList() << QStringLiteral("МКБ-10, редакция неизвестна");
     QTest::newRow("a version given for another name")
-        << QStringLiteral("classification.csv") << QStringList{QStringLiteral("--edition-version"), QStringLiteral("3.1")}
+        << QStringLiteral("classification.csv")
+        << QStringList{QStringLiteral("--edition-version"), QStringLiteral("3.1")}
         << QStringLiteral("МКБ-10, редакция 3.1 от 07.04.2021");
-    QTest::newRow("a date that is none") << published << QStringList{QStringLiteral("--edition-date"), QStringLiteral("31.02.2026")}
+    QTest::newRow("a date that is none") << published
+                                         << QStringList{QStringLiteral("--edition-date"), QStringLiteral("31.02.2026")}
                                          << QString();
     QTest::newRow("a version the record cannot hold")
-        << published << QStringList{QStringLiteral("--edition-version"), QStringLiteral("2.27;DATE=1999-01-01")} << QString();
+        << published << QStringList{QStringLiteral("--edition-version"), QStringLiteral("2.27;DATE=1999-01-01")}
+        << QString();
 }
 
 void TestImport::editionRecorded()
@@ -376,7 +391,8 @@ void TestImport::editionRecorded()
     QFETCH(QStringList, arguments);
     QFETCH(QString, shown);
     QTemporaryDir dir;
-    const QString csv = write(dir, csvHeader() + "1;;I;X;;;1;\"01.01.2015\"\n2;;A00;B;1;;1;\"07.04.2021\"\n3;;A01;C;1;;1;\n", fileName);
+    const QString csv =
+        write(dir, csvHeader() + "1;;I;X;;;1;\"01.01.2015\"\n2;;A00;B;1;;1;\"07.04.2021\"\n3;;A01;C;1;;1;\n", fileName);
     const QString out = dir.filePath(QStringLiteral("out.gdb"));
     QProcess import;
     import.start(tool(), arguments + QStringList{csv, out});
@@ -417,7 +433,8 @@ void TestImport::commandLine()
     QVERIFY(again.waitForFinished(60000));
     QCOMPARE(again.exitCode(), 1);
     const QString refusal = QString::fromLocal8Bit(again.readAllStandardError());
-    QVERIFY2(refusal.startsWith(QStringLiteral("mkb10-import: %1: already exists").arg(dir.filePath(QStringLiteral("ok.gdb")))),
+    QVERIFY2(refusal.startsWith(
+                 QStringLiteral("mkb10-import: %1: already exists").arg(dir.filePath(QStringLiteral("ok.gdb")))),
              qPrintable(refusal));
     QVERIFY2(!refusal.contains(QStringLiteral("in.csv")), qPrintable(refusal));
 
@@ -459,30 +476,30 @@ void TestImport::signalDuringImport()
     // script): the child starts with the usual handling, whatever this test was started under.
     import.setChildProcessModifier([] {
         sigset_t set;
-        sigemptyset(&set);
-        for (int each : {SIGINT, SIGTERM, SIGHUP}) {
-            std::signal(each, SIG_DFL);
-            sigaddset(&set, each);
-        }
-        sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    });
-    import.start(tool(), {input, out});
-    QVERIFY(import.waitForStarted());
-    const QString partial = dir.filePath(QStringLiteral(".out.gdb.%1.partial").arg(import.processId()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(partial) || import.state() == QProcess::NotRunning, 60000);
-    QVERIFY2(import.state() == QProcess::Running, "the import ended before it could be interrupted");
-    QCOMPARE(::kill(pid_t(import.processId()), signal), 0);
-    QVERIFY(import.waitForFinished(60000));
-    // Ended by the signal after cleaning up, or (a signal during the engine's start) by the engine's
-    // shutdown failing the import.
-    QVERIFY(import.exitStatus() == QProcess::CrashExit || import.exitCode() == 1);
-    QCOMPARE(QFile::exists(partial), partialLeft);
-    QVERIFY(!QFile::exists(out));
+    sigemptyset(&set);
+    for (int each : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(each, SIG_DFL);
+        sigaddset(&set, each);
+    }
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+});
+import.start(tool(), {input, out});
+QVERIFY(import.waitForStarted());
+const QString partial = dir.filePath(QStringLiteral(".out.gdb.%1.partial").arg(import.processId()));
+QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(partial) || import.state() == QProcess::NotRunning, 60000);
+QVERIFY2(import.state() == QProcess::Running, "the import ended before it could be interrupted");
+QCOMPARE(::kill(pid_t(import.processId()), signal), 0);
+QVERIFY(import.waitForFinished(60000));
+// Ended by the signal after cleaning up, or (a signal during the engine's start) by the engine's
+// shutdown failing the import.
+QVERIFY(import.exitStatus() == QProcess::CrashExit || import.exitCode() == 1);
+QCOMPARE(QFile::exists(partial), partialLeft);
+QVERIFY(!QFile::exists(out));
 
-    // The next import for the same output leaves nothing but its output beside it.
-    importClassification(write(dir, csvHeader() + "1;;I;X;;;1;\n", QStringLiteral("small.csv")), out);
-    QCOMPARE(filesIn(dir.path()),
-             (QStringList{QStringLiteral("in.csv"), QStringLiteral("out.gdb"), QStringLiteral("small.csv")}));
+// The next import for the same output leaves nothing but its output beside it.
+importClassification(write(dir, csvHeader() + "1;;I;X;;;1;\n", QStringLiteral("small.csv")), out);
+QCOMPARE(filesIn(dir.path()),
+         (QStringList{QStringLiteral("in.csv"), QStringLiteral("out.gdb"), QStringLiteral("small.csv")}));
 }
 
 void TestImport::partialFilesOfOthers_data()
@@ -584,9 +601,8 @@ void TestImport::officialOrder()
         QVERIFY2(parent == 0 || !path.isEmpty(), qPrintable(code + QStringLiteral(" away from its parent's subtree")));
         path.append(id);
     }
-    QCOMPARE(classes, (QStringList{"I",   "II",  "III",  "IV",    "V",   "VI", "VII", "VIII",
-                                   "IX",  "X",   "XI",   "XII",   "XIII", "XIV", "XV", "XVI",
-                                   "XVII", "XVIII", "XIX", "XX", "XXI", "XXII"}));
+    QCOMPARE(classes, (QStringList{"I",   "II",   "III", "IV", "V",   "VI",   "VII",   "VIII", "IX", "X",   "XI",
+                                   "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX",  "XX", "XXI", "XXII"}));
 }
 
 // The published file marks 79 etiology entries (†) and 371 manifestation entries (*), all in force,

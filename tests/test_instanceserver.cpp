@@ -1,7 +1,7 @@
-#include "InstanceServer.h"
-#include "InstanceSocket.h"
 #include "InstanceGuard.h"
 #include "InstanceMessage.h"
+#include "InstanceServer.h"
+#include "InstanceSocket.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "Win1251.h"
 #include "InterfaceStrings.h"
+#include "Win1251.h"
 
 #include <QDir>
 #include <QFile>

@@ -47,7 +47,8 @@ bool isHighlight(QRgb pixel)
 bool near(QRgb pixel, const QColor& colour, int tolerance = 90)
 {
     return qAbs(qRed(pixel) - colour.red()) + qAbs(qGreen(pixel) - colour.green()) +
-               qAbs(qBlue(pixel) - colour.blue()) < tolerance;
+               qAbs(qBlue(pixel) - colour.blue()) <
+           tolerance;
 }
 
 // The first and last columns of the area that hold a pixel of the kind; {-1, -1} when none does.
@@ -126,7 +127,8 @@ void TestItemPaint::init()
         auto* item = new QStandardItem(text);
         item->setData(text == shortMarked || text == longMarked, EntryText::HasSubdivisionsRole);
         item->setData(int(SearchStage::Literal), SearchResultsModel::StageRole);
-        item->setData(QVariant::fromValue(QList<HighlightRange>{crossingHighlight}), SearchResultsModel::HighlightsRole);
+        item->setData(QVariant::fromValue(QList<HighlightRange>{crossingHighlight}),
+                      SearchResultsModel::HighlightsRole);
         gridModel->appendRow(item);
     }
     m_grid = new QTableView(m_window.get());
@@ -242,7 +244,10 @@ void TestItemPaint::selectionFollowsFocus()
             const QColor strongColour = colours.color(QPalette::Active, QPalette::Highlight);
             if (name == focused) {
                 QVERIFY2(near(background, strongColour, 12), qPrintable(what + " " + QColor(background).name()));
-                QVERIFY2(contains(image, row, [&](QRgb p) { return near(p, colours.color(QPalette::Active, QPalette::HighlightedText)); }),
+                QVERIFY2(contains(image, row,
+                                  [&](QRgb p) {
+                                      return near(p, colours.color(QPalette::Active, QPalette::HighlightedText));
+                                  }),
                          qPrintable(what));
             } else {
                 // Light grey: still a selection, far lighter than the strong one.
@@ -250,13 +255,15 @@ void TestItemPaint::selectionFollowsFocus()
                              qGray(background) - qGray(strongColour.rgb()) > 60 &&
                              qAbs(qRed(background) - qBlue(background)) < 12,
                          qPrintable(what + " " + QColor(background).name()));
-                QVERIFY2(contains(image, row, [&](QRgb p) { return near(p, colours.color(QPalette::Active, QPalette::Text)); }),
+                QVERIFY2(contains(image, row,
+                                  [&](QRgb p) { return near(p, colours.color(QPalette::Active, QPalette::Text)); }),
                          qPrintable(what));
             }
             // The tree's branch area, where the style fills it, in the same colour as the entry.
             if (name == QLatin1String("tree")) {
                 const QRgb branch = image.pixel(2, row.center().y());
-                QVERIFY2(near(branch, background, 12) || near(branch, colours.color(QPalette::Active, QPalette::Base), 12),
+                QVERIFY2(near(branch, background, 12) ||
+                             near(branch, colours.color(QPalette::Active, QPalette::Base), 12),
                          qPrintable(what + " " + QColor(branch).name()));
             }
         }
@@ -281,7 +288,8 @@ void TestItemPaint::markKeptInsideCell_data()
         {"short with subdivisions", 0}, {"long with subdivisions", 1}, {"long final code", 2}, {"short final code", 3}};
     for (const char* name : {"tree", "grid"})
         for (const auto& [entry, row] : entries)
-            QTest::addRow("%s, %s", name, entry) << QString::fromLatin1(name) << row << (row <= 1) << (row == 0 || row == 3);
+            QTest::addRow("%s, %s", name, entry)
+                << QString::fromLatin1(name) << row << (row <= 1) << (row == 0 || row == 3);
 }
 
 // The mark follows a name that fits; a name too long for the cell is cut short of the mark, which
@@ -316,9 +324,11 @@ void TestItemPaint::markKeptInsideCell()
     QVERIFY2(inkRight < markLeft, qPrintable(QStringLiteral("%1 >= %2").arg(inkRight).arg(markLeft)));
     if (fits) {
         QVERIFY2(markLeft - inkRight <= 8, qPrintable(QStringLiteral("%1 to %2").arg(inkRight).arg(markLeft)));
-        QVERIFY2(area.right() - markRight > 20, qPrintable(QStringLiteral("%1 of %2").arg(markRight).arg(area.right())));
+        QVERIFY2(area.right() - markRight > 20,
+                 qPrintable(QStringLiteral("%1 of %2").arg(markRight).arg(area.right())));
     } else {
-        QVERIFY2(area.right() - markRight <= 8, qPrintable(QStringLiteral("%1 of %2").arg(markRight).arg(area.right())));
+        QVERIFY2(area.right() - markRight <= 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(markRight).arg(area.right())));
         // The name runs on up to the mark, cut at most a letter and the gap short of it.
         QVERIFY2(markLeft - inkRight <= 20, qPrintable(QStringLiteral("%1 to %2").arg(inkRight).arg(markLeft)));
     }
@@ -326,7 +336,8 @@ void TestItemPaint::markKeptInsideCell()
         const auto [highlightLeft, highlightRight] = span(image, area, isHighlight);
         // From the second word, under the text up to where it is cut.
         const int secondWord = inkLeft + metrics.horizontalAdvance(longMarked.left(crossingHighlight.start));
-        QVERIFY2(qAbs(highlightLeft - secondWord) <= 2, qPrintable(QStringLiteral("%1, not %2").arg(highlightLeft).arg(secondWord)));
+        QVERIFY2(qAbs(highlightLeft - secondWord) <= 2,
+                 qPrintable(QStringLiteral("%1, not %2").arg(highlightLeft).arg(secondWord)));
         QVERIFY2(highlightRight >= inkRight && highlightRight < markLeft,
                  qPrintable(QStringLiteral("%1 beside %2 and %3").arg(highlightRight).arg(inkRight).arg(markLeft)));
     }

@@ -84,28 +84,48 @@ void TestLexicon::knownForms_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("source"); // the dictionary, the medical list by stems, by examples
     // Forms the dictionary derives through its affix rules, fleeting vowels included.
-    QTest::newRow("plural") << "почки" << "dictionary";
-    QTest::newRow("genitive plural, fleeting vowel") << "почек" << "dictionary";
-    QTest::newRow("fleeting vowel after a long stem") << "оболочек" << "dictionary";
-    QTest::newRow("instrumental") << "кодеином" << "dictionary";
-    QTest::newRow("genitive") << "пиелита" << "dictionary";
-    QTest::newRow("written with yo") << "ребёнка" << "dictionary";
-    QTest::newRow("capitalised in the dictionary") << "чукотки" << "dictionary";
-    QTest::newRow("verb form") << "лечились" << "dictionary";
+    QTest::newRow("plural") << "почки"
+                            << "dictionary";
+    QTest::newRow("genitive plural, fleeting vowel") << "почек"
+                                                     << "dictionary";
+    QTest::newRow("fleeting vowel after a long stem") << "оболочек"
+                                                      << "dictionary";
+    QTest::newRow("instrumental") << "кодеином"
+                                  << "dictionary";
+    QTest::newRow("genitive") << "пиелита"
+                              << "dictionary";
+    QTest::newRow("written with yo") << "ребёнка"
+                                     << "dictionary";
+    QTest::newRow("capitalised in the dictionary") << "чукотки"
+                                                   << "dictionary";
+    QTest::newRow("verb form") << "лечились"
+                               << "dictionary";
     // Forms of the medical list's lemmas, found through their stems.
-    QTest::newRow("lemma itself") << "краниалгия" << "stems";
-    QTest::newRow("-алгия, instrumental") << "краниалгией" << "stems";
-    QTest::newRow("-ит, where the bare lemma stems short") << "гломерулонефритом" << "stems";
-    QTest::newRow("-ит, plural") << "гломерулонефриты" << "stems";
-    QTest::newRow("drug name") << "амоксициллином" << "stems";
-    QTest::newRow("-ома") << "лейомиомой" << "stems";
-    QTest::newRow("-пения") << "тромбоцитопении" << "stems";
-    QTest::newRow("adjective with нн") << "гестационного" << "stems";
-    QTest::newRow("microorganism") << "стафилококков" << "stems";
+    QTest::newRow("lemma itself") << "краниалгия"
+                                  << "stems";
+    QTest::newRow("-алгия, instrumental") << "краниалгией"
+                                          << "stems";
+    QTest::newRow("-ит, where the bare lemma stems short") << "гломерулонефритом"
+                                                           << "stems";
+    QTest::newRow("-ит, plural") << "гломерулонефриты"
+                                 << "stems";
+    QTest::newRow("drug name") << "амоксициллином"
+                               << "stems";
+    QTest::newRow("-ома") << "лейомиомой"
+                          << "stems";
+    QTest::newRow("-пения") << "тромбоцитопении"
+                            << "stems";
+    QTest::newRow("adjective with нн") << "гестационного"
+                                       << "stems";
+    QTest::newRow("microorganism") << "стафилококков"
+                                   << "stems";
     // Forms only the affix rules of a listed example give.
-    QTest::newRow("-ит, prepositional") << "аднексите" << "example";
-    QTest::newRow("-ея, dative") << "альгодисменорее" << "example";
-    QTest::newRow("-ома, genitive plural") << "базалиом" << "example";
+    QTest::newRow("-ит, prepositional") << "аднексите"
+                                        << "example";
+    QTest::newRow("-ея, dative") << "альгодисменорее"
+                                 << "example";
+    QTest::newRow("-ома, genitive plural") << "базалиом"
+                                           << "example";
 }
 
 void TestLexicon::knownForms()
@@ -157,13 +177,20 @@ void TestLexicon::lemmasOfForms_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("lemma");
     QTest::addColumn<bool>("fromHunspell");
-    QTest::newRow("fleeting vowel") << "почек" << "почка" << true;
-    QTest::newRow("fleeting vowel, longer word") << "оболочек" << "оболочка" << true;
-    QTest::newRow("folded yo") << "ребёнком" << "ребенок" << true;
-    QTest::newRow("suffix with a strip") << "язвой" << "язва" << true;
-    QTest::newRow("medical, -ит") << "гломерулонефритом" << "гломерулонефрит" << false;
-    QTest::newRow("medical, -алгия") << "краниалгией" << "краниалгия" << false;
-    QTest::newRow("medical, yo kept in the list") << "новорожденного" << "новорожденный" << false;
+    QTest::newRow("fleeting vowel") << "почек"
+                                    << "почка" << true;
+    QTest::newRow("fleeting vowel, longer word") << "оболочек"
+                                                 << "оболочка" << true;
+    QTest::newRow("folded yo") << "ребёнком"
+                               << "ребенок" << true;
+    QTest::newRow("suffix with a strip") << "язвой"
+                                         << "язва" << true;
+    QTest::newRow("medical, -ит") << "гломерулонефритом"
+                                  << "гломерулонефрит" << false;
+    QTest::newRow("medical, -алгия") << "краниалгией"
+                                     << "краниалгия" << false;
+    QTest::newRow("medical, yo kept in the list") << "новорожденного"
+                                                  << "новорожденный" << false;
 }
 
 void TestLexicon::lemmasOfForms()
@@ -232,8 +259,8 @@ void TestLexicon::affixRulesOfAFixture()
                            "Тётя/AH\n"));
     const Lexicon lexicon = Lexicon::load(dic, aff, QString());
     QCOMPARE(lexicon.size(), 4);
-    const QStringList known = {"мама", "мамы", "мамой", "дома", "домом", "домик", "лесом", "тети", "тетю",
-                               "перемама", "перемамы", "передом", "передома"};
+    const QStringList known = {"мама", "мамы", "мамой",    "дома",     "домом",   "домик",   "лесом",
+                               "тети", "тетю", "перемама", "перемамы", "передом", "передома"};
     for (const QString& word : known)
         QVERIFY2(lexicon.contains(word), qPrintable(word));
     // "тетей": A's rules are for "-а"; "передомик": N allows no prefix with it.
@@ -356,27 +383,48 @@ void TestLexicon::typoCost_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("word");
     QTest::addColumn<double>("cost");
-    QTest::newRow("neighbouring key") << "кашедь" << "кашель" << 0.5;
-    QTest::newRow("neighbouring key, rows apart") << "почкм" << "почка" << 0.5;
-    QTest::newRow("vowel for vowel") << "пневмания" << "пневмония" << 0.5;
-    QTest::newRow("voiceless for voiced") << "зуп" << "зуб" << 0.5;
-    QTest::newRow("voiced for voiceless") << "бронхид" << "бронхит" << 0.5;
-    QTest::newRow("doubled letter typed once") << "апендицит" << "аппендицит" << 0.5;
-    QTest::newRow("single letter doubled") << "гастритт" << "гастрит" << 0.5;
-    QTest::newRow("soft sign for hard") << "обьем" << "объем" << 0.5;
-    QTest::newRow("и for й") << "хроническии" << "хронический" << 0.5;
-    QTest::newRow("neighbours swapped") << "инфракт" << "инфаркт" << 0.5;
-    QTest::newRow("two slips") << "холицистид" << "холецистит" << 1.0;
-    QTest::newRow("unrelated letter") << "почта" << "почка" << 1.0;
-    QTest::newRow("letter left out") << "перелм" << "перелом" << 1.0;
-    QTest::newRow("letter added") << "переклом" << "перелом" << 1.0;
-    QTest::newRow("first letter, unrelated") << "кочка" << "почка" << 2.0;
-    QTest::newRow("first letter, voiced") << "бочка" << "почка" << 1.5;
-    QTest::newRow("first letter left out") << "очка" << "почка" << 2.0;
-    QTest::newRow("first letter added") << "впочка" << "почка" << 2.0;
-    QTest::newRow("first letters swapped") << "опчка" << "почка" << 1.5;
-    QTest::newRow("first letter doubled") << "ппочка" << "почка" << 0.5;
-    QTest::newRow("same") << "почка" << "почка" << 0.0;
+    QTest::newRow("neighbouring key") << "кашедь"
+                                      << "кашель" << 0.5;
+    QTest::newRow("neighbouring key, rows apart") << "почкм"
+                                                  << "почка" << 0.5;
+    QTest::newRow("vowel for vowel") << "пневмания"
+                                     << "пневмония" << 0.5;
+    QTest::newRow("voiceless for voiced") << "зуп"
+                                          << "зуб" << 0.5;
+    QTest::newRow("voiced for voiceless") << "бронхид"
+                                          << "бронхит" << 0.5;
+    QTest::newRow("doubled letter typed once") << "апендицит"
+                                               << "аппендицит" << 0.5;
+    QTest::newRow("single letter doubled") << "гастритт"
+                                           << "гастрит" << 0.5;
+    QTest::newRow("soft sign for hard") << "обьем"
+                                        << "объем" << 0.5;
+    QTest::newRow("и for й") << "хроническии"
+                             << "хронический" << 0.5;
+    QTest::newRow("neighbours swapped") << "инфракт"
+                                        << "инфаркт" << 0.5;
+    QTest::newRow("two slips") << "холицистид"
+                               << "холецистит" << 1.0;
+    QTest::newRow("unrelated letter") << "почта"
+                                      << "почка" << 1.0;
+    QTest::newRow("letter left out") << "перелм"
+                                     << "перелом" << 1.0;
+    QTest::newRow("letter added") << "переклом"
+                                  << "перелом" << 1.0;
+    QTest::newRow("first letter, unrelated") << "кочка"
+                                             << "почка" << 2.0;
+    QTest::newRow("first letter, voiced") << "бочка"
+                                          << "почка" << 1.5;
+    QTest::newRow("first letter left out") << "очка"
+                                           << "почка" << 2.0;
+    QTest::newRow("first letter added") << "впочка"
+                                        << "почка" << 2.0;
+    QTest::newRow("first letters swapped") << "опчка"
+                                           << "почка" << 1.5;
+    QTest::newRow("first letter doubled") << "ппочка"
+                                          << "почка" << 0.5;
+    QTest::newRow("same") << "почка"
+                          << "почка" << 0.0;
 }
 
 void TestLexicon::typoCost()
@@ -419,13 +467,20 @@ void TestLexicon::allowance_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("withinReach");
-    QTest::newRow("two letters, any edit") << "аг" << "ак" << false;
-    QTest::newRow("three letters, a slip") << "зуп" << "зуб" << true;
-    QTest::newRow("three letters, a full edit") << "зум" << "зуб" << false;
-    QTest::newRow("five letters, a full edit") << "почта" << "почка" << true;
-    QTest::newRow("five letters, the first letter") << "мочка" << "почка" << false;
-    QTest::newRow("seven letters, two full edits") << "перлм" << "перелом" << false;
-    QTest::newRow("ten letters, two slips") << "холицистид" << "холецистит" << true;
+    QTest::newRow("two letters, any edit") << "аг"
+                                           << "ак" << false;
+    QTest::newRow("three letters, a slip") << "зуп"
+                                           << "зуб" << true;
+    QTest::newRow("three letters, a full edit") << "зум"
+                                                << "зуб" << false;
+    QTest::newRow("five letters, a full edit") << "почта"
+                                               << "почка" << true;
+    QTest::newRow("five letters, the first letter") << "мочка"
+                                                    << "почка" << false;
+    QTest::newRow("seven letters, two full edits") << "перлм"
+                                                   << "перелом" << false;
+    QTest::newRow("ten letters, two slips") << "холицистид"
+                                            << "холецистит" << true;
 }
 
 void TestLexicon::allowance()

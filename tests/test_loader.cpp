@@ -139,10 +139,12 @@ void TestLoader::order_data()
         << QStringList{"Z first class", "Z1 in force (A10*)", "A second class", "A1 withdrawn"}
         << QList<bool>{false, false, false, true};
     QTest::newRow("no order column, text order")
-        << QStringList{"WITHDRAWN"} << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force (A10*)"}
+        << QStringList{"WITHDRAWN"}
+        << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force (A10*)"}
         << QList<bool>{false, true, false, false};
     QTest::newRow("neither column") << QStringList{}
-                                    << QStringList{"A second class", "A1 withdrawn", "Z first class", "Z1 in force (A10*)"}
+                                    << QStringList{"A second class", "A1 withdrawn", "Z first class",
+                                                   "Z1 in force (A10*)"}
                                     << QList<bool>{false, false, false, false};
 }
 
@@ -151,7 +153,8 @@ void TestLoader::order()
     QFETCH(QStringList, extra);
     QFETCH(QStringList, texts);
     QFETCH(QList<bool>, withdrawn);
-    const auto rows = loadFrom(createDatabase(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + ".gdb", extra));
+    const auto rows = loadFrom(
+        createDatabase(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + ".gdb", extra));
     QCOMPARE(textsOf(*rows), texts);
     QList<bool> flags;
     for (int row = 0; row < rows->size(); ++row)
@@ -256,8 +259,8 @@ void TestLoader::marksAndDates()
     QFETCH(QStringList, extra);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, details);
-    const auto rows =
-        loadFrom(createDatabase(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + "-marks.gdb", extra));
+    const auto rows = loadFrom(
+        createDatabase(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + "-marks.gdb", extra));
     QCOMPARE(rows->marks.empty(), !extra.contains("ADDL_CODE"));
     QCOMPARE(rows->changed.empty(), !extra.contains("CHANGE_DATE"));
 

@@ -1,16 +1,16 @@
+#include "AboutDialog.h"
 #include "ClassifierTreeModel.h"
 #include "ClassifierTreeView.h"
 #include "ConnectionSettings.h"
 #include "ErrorReporter.h"
-#include "ScratchDatabase.h"
-#include "TestEnvironment.h"
-#include "TreeFixture.h"
 #include "MainWindow.h"
+#include "MainWindowObjectNames.h"
+#include "PlainMessage.h"
+#include "ScratchDatabase.h"
 #include "SettingsStore.h"
 #include "SiteSettingsFiles.h"
-#include "PlainMessage.h"
-#include "MainWindowObjectNames.h"
-#include "AboutDialog.h"
+#include "TestEnvironment.h"
+#include "TreeFixture.h"
 #include "WindowWaits.h"
 
 #include <QAction>
@@ -18,13 +18,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -135,8 +135,8 @@ void TestMainWindow::cleanup()
 void TestMainWindow::layoutAndNames()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Земрион Международный классификатор болезней v 1.4"));
-    for (const char* name : {"JvDBTreeView1", "DBGrid1", "SpTBXEdit1", "SpTBXSpeedButton1", "SpTBXPanel1", "SpTBXPanel2",
-                             "SpTBXSplitter1", "SpTBXToolbar1", "SpTBXPopupMenu1", "Timer1"})
+    for (const char* name : {"JvDBTreeView1", "DBGrid1", "SpTBXEdit1", "SpTBXSpeedButton1", "SpTBXPanel1",
+                             "SpTBXPanel2", "SpTBXSplitter1", "SpTBXToolbar1", "SpTBXPopupMenu1", "Timer1"})
         QVERIFY2(m_window->findChild<QObject*>(QLatin1String(name)), name);
     QCOMPARE(part<QLineEdit>(MainWindowObjectNames::searchEdit)->geometry(), QRect(11, 11, 230, 21));
     QCOMPARE(part<QToolButton>(MainWindowObjectNames::searchButton)->geometry(), QRect(245, 11, 22, 22));
@@ -198,7 +198,7 @@ void TestMainWindow::copyFromSearchBox()
     edit->deselect();
     auto* editMenu = part<QMenu>(MainWindowObjectNames::editMenu);
     editMenu->popup(m_window->mapToGlobal(QPoint(0, 0))); // opening the menu settles the command
-    QVERIFY(!copyAction()->isEnabled()); // greyed in "Правка"
+    QVERIFY(!copyAction()->isEnabled());                  // greyed in "Правка"
     editMenu->close();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -243,7 +243,8 @@ void TestMainWindow::unopenableDatabaseGivesOneReportAndEmptyTree()
     QTemporaryDir empty;
     m_window = openWindow({}, empty.path());
     QCOMPARE(m_reports.size(), 1);
-    QVERIFY2(m_reports.first().contains(QStringLiteral("MKB10.GDB")) || m_reports.first().contains(QStringLiteral("network")),
+    QVERIFY2(m_reports.first().contains(QStringLiteral("MKB10.GDB")) ||
+                 m_reports.first().contains(QStringLiteral("network")),
              qPrintable(m_reports.first()));
     QVERIFY(!m_reports.first().contains(ConnectionSettings::classifierParams().password));
     QVERIFY(m_window->isVisible());
@@ -267,8 +268,9 @@ void TestMainWindow::fallbackNoteStaysInStatusLine()
     MKB10_REQUIRE_SERVER_OR_SKIP();
     m_window.reset();
     m_reports.clear();
-    const SiteSettingsFiles settings(QString(), QStringLiteral("[Database]\nDatabase=localhost/3059:%1\nFallback=local\n")
-                                                    .arg(m_scratch->dir() + QStringLiteral("/elsewhere.gdb")));
+    const SiteSettingsFiles settings(QString(),
+                                     QStringLiteral("[Database]\nDatabase=localhost/3059:%1\nFallback=local\n")
+                                         .arg(m_scratch->dir() + QStringLiteral("/elsewhere.gdb")));
     PlainMessage::setSink([this](const QString&, const QString& text) { m_reports << text; });
     m_window = openWindow({}, m_scratch->dir());
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
@@ -348,7 +350,8 @@ void TestMainWindow::failureReportedOnceSplashIsGone()
     collectReports();
     QCOMPARE(m_reports.size(), 1);
     QVERIFY(splashGoneAtReport);
-    QVERIFY(m_reports.first().contains(QStringLiteral("MKB10.GDB")) || m_reports.first().contains(QStringLiteral("network")));
+    QVERIFY(m_reports.first().contains(QStringLiteral("MKB10.GDB")) ||
+            m_reports.first().contains(QStringLiteral("network")));
 }
 
 void TestMainWindow::aboutBoxModalFromMenu()

@@ -1,7 +1,7 @@
-#include "PlainMessage.h"
-#include "MessageDialog.h"
-#include "InterfaceStrings.h"
 #include "DialogButtons.h"
+#include "InterfaceStrings.h"
+#include "MessageDialog.h"
+#include "PlainMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -305,7 +305,8 @@ void TestMessageDialog::row()
         QVERIFY(shown.checkBoxTicked);
     QCOMPARE(result, enterResult);
 
-    const int escape = execute(sharedMessageDialog(), "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Escape); });
+    const int escape =
+        execute(sharedMessageDialog(), "Текст", flags, [](MessageDialog* d) { pressKey(d, Qt::Key_Escape); });
     QCOMPARE(escape, 2);
 }
 
@@ -535,8 +536,8 @@ void TestMessageDialog::centredOnScreenWithoutOwner()
             &dialog, "Текст", flags, [](MessageDialog* d) { pressFirstButton(d); }, &shown);
         QCOMPARE(shown.caption, exeName);
         // The centring counts the height before the check box is added below.
-        QCOMPARE(shown.frame.topLeft(),
-                 QPoint(screen.width() / 2 - shown.frame.width() / 2, screen.height() / 2 - (memoHeightFor(1) + 94) / 2));
+        QCOMPARE(shown.frame.topLeft(), QPoint(screen.width() / 2 - shown.frame.width() / 2,
+                                               screen.height() / 2 - (memoHeightFor(1) + 94) / 2));
     }
 }
 
@@ -611,8 +612,8 @@ void TestMessageDialog::firstShowingMatchesLater()
     QCOMPARE(inner[0], inner[1]);
     QCOMPARE(showings[0].buttons, showings[1].buttons);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(showings[0].frame.topLeft(),
-             QPoint(screen.width() / 2 - showings[0].frame.width() / 2, screen.height() / 2 - (memoHeightFor(1) + 94) / 2));
+    QCOMPARE(showings[0].frame.topLeft(), QPoint(screen.width() / 2 - showings[0].frame.width() / 2,
+                                                 screen.height() / 2 - (memoHeightFor(1) + 94) / 2));
 }
 
 void TestMessageDialog::copyBlock_data()

@@ -14,9 +14,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <cmath>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -117,7 +117,8 @@ TestMkb10Search::Result TestMkb10Search::runTool(const QString& program, const Q
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {-1, {}, QStringLiteral("did not finish")};
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    return {process.exitCode(), out.split(u'\n', Qt::SkipEmptyParts), QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), out.split(u'\n', Qt::SkipEmptyParts),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 void TestMkb10Search::run_data()
@@ -126,16 +127,15 @@ void TestMkb10Search::run_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("firstLines");
     QTest::addColumn<int>("lineCount"); // -1: any
-    QTest::addColumn<QString>("error");  // a part of standard error
+    QTest::addColumn<QString>("error"); // a part of standard error
 
     QTest::newRow("code typed in the Russian layout")
-        << QStringList{"ф00"} << 0 << QStringList{"A00.9 Холера неуточнённая", "A00 Холера"}
-        << 4 << "";
+        << QStringList{"ф00"} << 0 << QStringList{"A00.9 Холера неуточнённая", "A00 Холера"} << 4 << "";
     QTest::newRow("words joined with blanks")
         << QStringList{"неуточнённый", "шигеллёз"} << 0 << QStringList{"A03.9 Шигеллёз неуточнённый"} << -1 << "";
     QTest::newRow("limit") << QStringList{"--limit", "2", "холера"} << 0 << QStringList{} << 2 << "";
-    QTest::newRow("options after the query") << QStringList{"A00.9", "--limit", "1"} << 0
-                                             << QStringList{"A00.9 Холера неуточнённая"} << 1 << "";
+    QTest::newRow("options after the query")
+        << QStringList{"A00.9", "--limit", "1"} << 0 << QStringList{"A00.9 Холера неуточнённая"} << 1 << "";
     QTest::newRow("nothing found") << QStringList{"зубная", "фея"} << 1 << QStringList{} << 0 << "";
     QTest::newRow("too short") << QStringList{"'a?b%"} << 2 << QStringList{} << 0
                                << "Пожалуйста, конкретизируйте поиск";
@@ -154,7 +154,8 @@ void TestMkb10Search::run()
     QFETCH(int, lineCount);
     QFETCH(QString, error);
     const Result result = runTool(m_tool, QStringList{"--db", m_db->path()} + arguments);
-    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+    QVERIFY2(result.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
     QCOMPARE(result.lines.mid(0, firstLines.size()), firstLines);
     if (lineCount >= 0)
         QCOMPARE(result.lines.size(), lineCount);
@@ -211,7 +212,8 @@ void TestMkb10Search::json()
     QVERIFY2(unsure.value("unsure").toString().startsWith(QStringLiteral("не все слова поняты: зюзяблик")),
              qPrintable(unsure.value("unsure").toString()));
     // The demo file's name is not a published one: its edition is not known.
-    QCOMPARE(answer.value("edition").toObject().value("text").toString(), QStringLiteral("МКБ-10, редакция неизвестна"));
+    QCOMPARE(answer.value("edition").toObject().value("text").toString(),
+             QStringLiteral("МКБ-10, редакция неизвестна"));
     QVERIFY(answer.value("edition").toObject().value("version").isNull());
 
     const Result tooShort = runTool(m_tool, {"--db", m_db->path(), "--json", "ab"});
@@ -226,7 +228,8 @@ void TestMkb10Search::dualCodingInJson()
     const QString db = pairsDatabase().path();
     const auto entry = [&](const QString& query, const QString& code) {
         const Result result = runTool(m_tool, {"--db", db, "--json", query});
-        const QJsonArray entries = QJsonDocument::fromJson(result.lines.value(0).toUtf8()).object().value("entries").toArray();
+        const QJsonArray entries =
+            QJsonDocument::fromJson(result.lines.value(0).toUtf8()).object().value("entries").toArray();
         for (const QJsonValue& e : entries)
             if (e.toObject().value("code").toString() == code)
                 return e.toObject();
@@ -284,9 +287,11 @@ void TestMkb10Search::explained()
     QVERIFY(!unexplained.value("entries").toArray().first().toObject().contains("explain"));
 
     const Result verbose = runTool(m_tool, {"--db", m_db->path(), "--verbose", "--limit", "2", "холера", "зюзяблик"});
-    QVERIFY2(verbose.errors.contains(QStringLiteral("A00.9: ")) && verbose.errors.contains(QStringLiteral("matchedWeight")),
+    QVERIFY2(verbose.errors.contains(QStringLiteral("A00.9: ")) &&
+                 verbose.errors.contains(QStringLiteral("matchedWeight")),
              qPrintable(verbose.errors));
-    QVERIFY2(verbose.errors.contains(QStringLiteral("first line: unsure (wordsNotUnderstood: зюзяблик)")), qPrintable(verbose.errors));
+    QVERIFY2(verbose.errors.contains(QStringLiteral("first line: unsure (wordsNotUnderstood: зюзяблик)")),
+             qPrintable(verbose.errors));
 }
 
 void TestMkb10Search::changedSince_data()
@@ -298,7 +303,8 @@ void TestMkb10Search::changedSince_data()
     QTest::newRow("newest first, withdrawn said")
         << QStringList{"--changed-since", "2020-01-01"} << 0
         << QStringList{"2021-04-07 U07.1 COVID-19, вирус идентифицирован",
-                       "2020-10-07 A16.9 Туберкулез органов дыхания неуточненный без упоминания о подтверждении (исключён)",
+                       "2020-10-07 A16.9 Туберкулез органов дыхания неуточненный без упоминания о подтверждении "
+                       "(исключён)",
                        "2020-10-07 H36.0* Диабетическая ретинопатия (E10-E14+ с общим четвертым знаком .3)"}
         << "";
     QTest::newRow("the day itself counts") << QStringList{"--changed-since", "2021-04-07"} << 0
@@ -318,7 +324,8 @@ void TestMkb10Search::changedSince()
     QFETCH(QStringList, lines);
     QFETCH(QString, error);
     const Result result = runTool(m_tool, QStringList{"--db", pairsDatabase().path()} + arguments);
-    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+    QVERIFY2(result.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
     QCOMPARE(result.lines, lines);
     QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
 
@@ -341,7 +348,8 @@ void TestMkb10Search::changedSince()
     for (int i = 0; i < entries.size(); ++i) {
         const QJsonObject e = entries.at(i).toObject();
         QCOMPARE(e.value("date").toString() + u' ' + e.value("code").toString() + e.value("mark").toString() + u' ' +
-                     e.value("name").toString() + (e.value("withdrawn").toBool() ? QStringLiteral(" (исключён)") : QString()),
+                     e.value("name").toString() +
+                     (e.value("withdrawn").toBool() ? QStringLiteral(" (исключён)") : QString()),
                  lines[i]);
     }
 }
@@ -356,23 +364,28 @@ void TestMkb10Search::changedSinceWithoutDates()
     {
         Connection connection = Connection::create(old, ConnectionSettings::classifierParams(), CreateOptions{});
         Transaction ddl(connection);
-        Statement(connection, ddl,
-                  QStringLiteral("create table MKB10 (VALUES_UID integer not null, TREE_ID integer, MKB_VALUES varchar(512), "
-                                 "MKB_CODE varchar(16), SORT_ORDER integer, WITHDRAWN integer)"))
+        Statement(
+            connection, ddl,
+            QStringLiteral("create table MKB10 (VALUES_UID integer not null, TREE_ID integer, MKB_VALUES varchar(512), "
+                           "MKB_CODE varchar(16), SORT_ORDER integer, WITHDRAWN integer)"))
             .execute();
         ddl.commit();
         Transaction insert(connection);
-        Statement(connection, insert,
-                  QStringLiteral("insert into MKB10 values (1, null, 'I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ', 'I', 1, 0)"))
+        Statement(
+            connection, insert,
+            QStringLiteral(
+                "insert into MKB10 values (1, null, 'I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ', 'I', 1, 0)"))
             .execute();
-        Statement(connection, insert, QStringLiteral("insert into MKB10 values (2, 1, 'A00 Холера', 'A00', 2, 0)")).execute();
+        Statement(connection, insert, QStringLiteral("insert into MKB10 values (2, 1, 'A00 Холера', 'A00', 2, 0)"))
+            .execute();
         insert.commit();
         connection.detach();
     }
     const QString said = QStringLiteral("В этой базе нет дат изменений: импортируйте классификацию заново");
     for (const QStringList& format : {QStringList{}, QStringList{"--json"}}) {
         const Result result = runTool(m_tool, QStringList{"--db", old, "--changed-since", "2000-01-01"} + format);
-        QVERIFY2(result.exitCode == 2, qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
+        QVERIFY2(result.exitCode == 2,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.errors)));
         QCOMPARE(result.lines, QStringList{});
         QVERIFY2(result.errors.contains(said), qPrintable(result.errors));
     }
@@ -401,7 +414,8 @@ void TestMkb10Search::versionSaysWhatIsRead()
     QCOMPARE(version.exitCode, 0);
     QVERIFY2(version.lines.value(0).startsWith(QStringLiteral("mkb10-search ")), qPrintable(version.lines.join(u'|')));
     QVERIFY2(version.lines.contains(QStringLiteral("database: ") + database), qPrintable(version.lines.join(u'|')));
-    QVERIFY2(version.lines.contains(QStringLiteral("settings: ") + SiteSettings::systemFilePath()), qPrintable(version.lines.join(u'|')));
+    QVERIFY2(version.lines.contains(QStringLiteral("settings: ") + SiteSettings::systemFilePath()),
+             qPrintable(version.lines.join(u'|')));
     QVERIFY2(version.lines.contains(QStringLiteral("login: SYSDBA")), qPrintable(version.lines.join(u'|')));
     QVERIFY2(version.lines.contains(QStringLiteral("edition: МКБ-10, редакция 2.27 от 07.04.2021")),
              qPrintable(version.lines.join(u'|')));
@@ -411,8 +425,8 @@ void TestMkb10Search::versionSaysWhatIsRead()
     const Result given = runTool(m_tool, {QStringLiteral("--db"), database, QStringLiteral("--version")});
     QVERIFY2(given.lines.contains(QStringLiteral("database: ") + database), qPrintable(given.lines.join(u'|')));
     QVERIFY2(!given.lines.join(u'|').contains(QStringLiteral("settings:")), qPrintable(given.lines.join(u'|')));
-    const Result missing =
-        runTool(m_tool, {QStringLiteral("--db"), dir.filePath(QStringLiteral("none.gdb")), QStringLiteral("--version")});
+    const Result missing = runTool(
+        m_tool, {QStringLiteral("--db"), dir.filePath(QStringLiteral("none.gdb")), QStringLiteral("--version")});
     QCOMPARE(missing.exitCode, 2);
     QCOMPARE(missing.lines.size(), 1);
     QVERIFY(missing.lines.first().startsWith(QStringLiteral("mkb10-search ")));
@@ -465,8 +479,10 @@ void TestMkb10Search::termsIndexWarning_data()
 {
     QTest::addColumn<QString>("terms"); // what data/terms.tsv beside the tool is: "" none, "/" a folder
     QTest::addColumn<QString>("warning");
-    QTest::newRow("missing") << "" << "data/terms.tsv: the terms index is missing: abbreviations and terms";
-    QTest::newRow("a folder in its place") << "/" << "data/terms.tsv: the terms index cannot be read (";
+    QTest::newRow("missing") << ""
+                             << "data/terms.tsv: the terms index is missing: abbreviations and terms";
+    QTest::newRow("a folder in its place") << "/"
+                                           << "data/terms.tsv: the terms index cannot be read (";
     QTest::newRow("a malformed line") << "понос\tA04.9\nбез табуляции\n"
                                       << "data/terms.tsv:2: expected \"term<TAB>code[, code...]\", line skipped";
 }
@@ -549,13 +565,11 @@ void TestMkb10Search::outputErrors_data()
     QTest::newRow("read, queries from input") << int(Output::Read) << batch << 0 << "Найдено: 4";
     QTest::newRow("a full disk") << int(Output::Full) << QStringList{"холера"} << 2 << because(ENOSPC);
     QTest::newRow("a full disk, JSON") << int(Output::Full) << QStringList{"--json", "холера"} << 2 << because(ENOSPC);
-    QTest::newRow("a full disk, the usage asked for")
-        << int(Output::Full) << QStringList{"--help"} << 2 << cannotWrite;
+    QTest::newRow("a full disk, the usage asked for") << int(Output::Full) << QStringList{"--help"} << 2 << cannotWrite;
     QTest::newRow("closed") << int(Output::Closed) << QStringList{"холера"} << 2 << because(EBADF);
     QTest::newRow("closed, queries from input") << int(Output::Closed) << batch << 2 << cannotWrite;
     QTest::newRow("the reader gone") << int(Output::ReaderGone) << QStringList{"холера"} << 2 << because(EPIPE);
-    QTest::newRow("the reader gone, queries from input")
-        << int(Output::ReaderGone) << batch << 2 << because(EPIPE);
+    QTest::newRow("the reader gone, queries from input") << int(Output::ReaderGone) << batch << 2 << because(EPIPE);
 }
 
 void TestMkb10Search::outputErrors()

@@ -1,6 +1,6 @@
 #include "PlacementAutosave.h"
-#include "WindowSettings.h"
 #include "SettingsStore.h"
+#include "WindowSettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,7 +83,8 @@ void TestPlacementAutosave::savesAfterChange()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int saved = 0;
-    auto* autosave = new PlacementAutosave(&window, holder, [&saved] { ++saved; }, DelayMs);
+    auto* autosave = new PlacementAutosave(
+        &window, holder, [&saved] { ++saved; }, DelayMs);
 
     apply(Change(change), window, *holder, *other);
     QTest::qWait(DelayMs * 3);
@@ -104,10 +105,13 @@ void TestPlacementAutosave::burstOfMovesSavesOnce()
     // Moves a twentieth of the delay apart: a machine would have to stall for most of the delay
     // between two of them before a save could come in the middle of the burst.
     constexpr int burstDelayMs = 2000;
-    auto* autosave = new PlacementAutosave(&window, nullptr, [&] {
-        ++saved;
-        quietBeforeSave = sinceLastMove.elapsed();
-    }, burstDelayMs);
+    auto* autosave = new PlacementAutosave(
+        &window, nullptr,
+        [&] {
+            ++saved;
+            quietBeforeSave = sinceLastMove.elapsed();
+        },
+        burstDelayMs);
 
     for (int i = 0; i < 6; ++i) {
         window.move(window.pos() + QPoint(5, 3));
@@ -135,7 +139,8 @@ void TestPlacementAutosave::storedPlacementIsTheNewOne()
     settings.restorePlacement(font);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    new PlacementAutosave(&window, nullptr, [&] { settings.savePlacement(font); }, DelayMs);
+    new PlacementAutosave(
+        &window, nullptr, [&] { settings.savePlacement(font); }, DelayMs);
 
     window.setGeometry(131, 97, 321, 211);
     // The file's text, not a QSettings: those of one process share what is not yet written.

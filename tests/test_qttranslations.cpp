@@ -35,12 +35,18 @@ void TestQtTranslations::localeName_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("locale");
-    QTest::newRow("Russian") << "rus" << "ru_RU";
-    QTest::newRow("English") << "eng" << "en_US";
-    QTest::newRow("any case") << "RuS" << "ru_RU";
-    QTest::newRow("unknown") << "zzz" << "C";
-    QTest::newRow("two letters are not a code here") << "ru" << "C";
-    QTest::newRow("empty") << "" << "C";
+    QTest::newRow("Russian") << "rus"
+                             << "ru_RU";
+    QTest::newRow("English") << "eng"
+                             << "en_US";
+    QTest::newRow("any case") << "RuS"
+                              << "ru_RU";
+    QTest::newRow("unknown") << "zzz"
+                             << "C";
+    QTest::newRow("two letters are not a code here") << "ru"
+                                                     << "C";
+    QTest::newRow("empty") << ""
+                           << "C";
 }
 
 void TestQtTranslations::localeName()
@@ -61,7 +67,8 @@ void TestQtTranslations::englishNeedsNoCatalogue()
 void TestQtTranslations::russianFontDialog()
 {
     const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
-    QVERIFY2(QFile::exists(catalogue), qPrintable(catalogue + QStringLiteral(" is missing: install qt6-translations-l10n")));
+    QVERIFY2(QFile::exists(catalogue),
+             qPrintable(catalogue + QStringLiteral(" is missing: install qt6-translations-l10n")));
     QVERIFY(installQtTranslations(QStringLiteral("rus")));
     // As Debian's qtbase_ru.qm words them.
     QCOMPARE(fontDialogTexts(), QStringList({QStringLiteral("Выбор шрифта"), QStringLiteral("Отмена")}));

@@ -1,32 +1,32 @@
 #include "ClassifierSession.h"
 #include "ClassifierTreeModel.h"
-#include "ClientThreads.h"
 #include "ClassifierTreeView.h"
+#include "ClientThreads.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "ErrorReporter.h"
+#include "MainWindow.h"
+#include "MainWindowObjectNames.h"
 #include "PlainMessage.h"
 #include "ScratchDatabase.h"
 #include "SearchResultDelegate.h"
 #include "SearchResultsModel.h"
-#include "MainWindow.h"
-#include "MainWindowObjectNames.h"
 #include "StallingProxy.h"
 #include "TestEnvironment.h"
 #include "WindowWaits.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
-#include <QDir>
-#include <QFile>
-#include <QTreeView>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 
 #include <memory>
 
@@ -181,13 +181,20 @@ void TestSearch::enterKey_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("searches");
-    QTest::newRow("Enter in the search box") << MainWindowObjectNames::searchEdit << int(Qt::NoModifier) << int(Qt::Key_Return) << true;
-    QTest::newRow("keypad Enter") << MainWindowObjectNames::searchEdit << int(Qt::KeypadModifier) << int(Qt::Key_Enter) << true;
-    QTest::newRow("Shift+Enter") << MainWindowObjectNames::searchEdit << int(Qt::ShiftModifier) << int(Qt::Key_Return) << true;
-    QTest::newRow("Ctrl+Enter") << MainWindowObjectNames::searchEdit << int(Qt::ControlModifier) << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter in the tree") << MainWindowObjectNames::tree << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
-    QTest::newRow("Enter in the grid") << MainWindowObjectNames::resultsView << int(Qt::NoModifier) << int(Qt::Key_Return) << false;
-    QTest::newRow("another key") << MainWindowObjectNames::searchEdit << int(Qt::NoModifier) << int(Qt::Key_Tab) << false;
+    QTest::newRow("Enter in the search box")
+        << MainWindowObjectNames::searchEdit << int(Qt::NoModifier) << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter") << MainWindowObjectNames::searchEdit << int(Qt::KeypadModifier) << int(Qt::Key_Enter)
+                                  << true;
+    QTest::newRow("Shift+Enter") << MainWindowObjectNames::searchEdit << int(Qt::ShiftModifier) << int(Qt::Key_Return)
+                                 << true;
+    QTest::newRow("Ctrl+Enter") << MainWindowObjectNames::searchEdit << int(Qt::ControlModifier) << int(Qt::Key_Return)
+                                << true;
+    QTest::newRow("Enter in the tree") << MainWindowObjectNames::tree << int(Qt::NoModifier) << int(Qt::Key_Return)
+                                       << false;
+    QTest::newRow("Enter in the grid") << MainWindowObjectNames::resultsView << int(Qt::NoModifier)
+                                       << int(Qt::Key_Return) << false;
+    QTest::newRow("another key") << MainWindowObjectNames::searchEdit << int(Qt::NoModifier) << int(Qt::Key_Tab)
+                                 << false;
 }
 
 void TestSearch::enterKey()
@@ -298,7 +305,8 @@ void TestSearch::serverStopsAnsweringSearch()
     QVERIFY(!searchButton()->isEnabled());
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(searchTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, int(limit.count()) + 30000);
-    QVERIFY2(m_reports.first().contains(QStringLiteral("Сервер баз данных не отвечает")), qPrintable(m_reports.first()));
+    QVERIFY2(m_reports.first().contains(QStringLiteral("Сервер баз данных не отвечает")),
+             qPrintable(m_reports.first()));
     QVERIFY(searchButton()->isEnabled());
     QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
     QVERIFY(!results()->isOpen());
@@ -372,11 +380,11 @@ void TestSearch::beyondLiteral_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("highlighted");
     QTest::newRow("literal") << "холера" << 4 << false << "Найдено: 3" << QStringList{"холера"};
-    QTest::newRow("words in another order") << "болезнь ёлочная" << 5 << true
-                                            << "Найдено: 1; найдено по словам в любом порядке"
-                                            << QStringList{"Ёлочная", "болезнь"};
-    QTest::newRow("wrong keyboard layout") << "[jkthf" << 4 << true << "раскладка исправлена: холера"
-                                           << QStringList{"холера"};
+    QTest::newRow("words in another order")
+        << "болезнь ёлочная" << 5 << true << "Найдено: 1; найдено по словам в любом порядке"
+        << QStringList{"Ёлочная", "болезнь"};
+    QTest::newRow("wrong keyboard layout")
+        << "[jkthf" << 4 << true << "раскладка исправлена: холера" << QStringList{"холера"};
 }
 
 // Entries found beyond the literal fragment are set apart, the status line says how they were

@@ -5,9 +5,9 @@
 #include "Database.h"
 #include "Importer.h"
 #include "SearchEngine.h"
+#include "SearchFolding.h"
 #include "SearchService.h"
 #include "SearchSetup.h"
-#include "SearchFolding.h"
 #include "SearchText.h"
 #include "SearchWording.h"
 #include "TermsIndex.h"
@@ -95,8 +95,8 @@ void TestSearchNatural::initTestCase()
     QVERIFY2(m_terms.warnings().isEmpty(), qPrintable(m_terms.warnings().join(u'\n')));
     QVERIFY(!m_terms.isEmpty());
     // Made ready as the program does: the terms index and the lexicon beside the executable.
-    SearchSetup::Prepared prepared =
-        SearchSetup::prepare(std::make_shared<const ClassifierIndex>(ClassifierLoader::load(*m_db)), QStringLiteral(MKB10_BUILD_DIR));
+    SearchSetup::Prepared prepared = SearchSetup::prepare(
+        std::make_shared<const ClassifierIndex>(ClassifierLoader::load(*m_db)), QStringLiteral(MKB10_BUILD_DIR));
     m_engine = std::move(prepared.engine);
 }
 
@@ -181,7 +181,8 @@ void TestSearchNatural::recall()
         ++counts.of;
         const QString where = QStringLiteral("\"%1\" -> %2 at %3 (first: %4); %5")
                                   .arg(q.text, q.code, rank < 0 ? QStringLiteral("none") : QString::number(rank + 1),
-                                       rows.empty() ? QStringLiteral("none") : m_engine->shownText(rows.front()), SearchWording::description(outcome));
+                                       rows.empty() ? QStringLiteral("none") : m_engine->shownText(rows.front()),
+                                       SearchWording::description(outcome));
         if (!inShown(rank))
             qInfo().noquote() << QStringLiteral("miss (%1): ").arg(q.kind) + where;
         else if (rank != 0)
@@ -194,12 +195,23 @@ void TestSearchNatural::recall()
             lost << QStringLiteral("\"%1\" -> %2").arg(q.text, q.code);
     }
     const int total = int(queries.size());
-    qInfo().noquote() << QStringLiteral("first line: %1 of %2 (%3); first %4 lines: %5 (%6); the fragment alone: %7 (%8)")
-                             .arg(first).arg(total).arg(percent(first, total)).arg(shownLines).arg(shown)
-                             .arg(percent(shown, total)).arg(shownByFragment).arg(percent(shownByFragment, total));
+    qInfo().noquote() << QStringLiteral(
+                             "first line: %1 of %2 (%3); first %4 lines: %5 (%6); the fragment alone: %7 (%8)")
+                             .arg(first)
+                             .arg(total)
+                             .arg(percent(first, total))
+                             .arg(shownLines)
+                             .arg(shown)
+                             .arg(percent(shown, total))
+                             .arg(shownByFragment)
+                             .arg(percent(shownByFragment, total));
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         qInfo().noquote() << QStringLiteral("  %1: first %2, first %3 lines %4, of %5")
-                                 .arg(it.key()).arg(it->first).arg(shownLines).arg(it->shown).arg(it->of);
+                                 .arg(it.key())
+                                 .arg(it->first)
+                                 .arg(shownLines)
+                                 .arg(it->shown)
+                                 .arg(it->of);
     QVERIFY2(notFirst.isEmpty(), qPrintable(QStringLiteral("must be first, but is not:\n") + notFirst.join(u'\n')));
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("found by the fragment alone, then lost: ") + lost.join(u", ")));
     QVERIFY2(shown >= topTenFloor * total,
@@ -226,48 +238,116 @@ void TestSearchNatural::neverTheOpposite_data()
 
     // a query that is an index term as a whole: the index's first code, not an entry whose own
     // words say the query too
-    QTest::newRow("the index's choice") << "гипертоническая болезнь" << "I10" << "I11.9";
-    QTest::newRow("the index's choice 2") << "дискинезия желчевыводящих путей" << "K82.8" << "K83.8";
+    QTest::newRow("the index's choice") << "гипертоническая болезнь"
+                                        << "I10"
+                                        << "I11.9";
+    QTest::newRow("the index's choice 2") << "дискинезия желчевыводящих путей"
+                                          << "K82.8"
+                                          << "K83.8";
     // a Latin look-alike letter inside a Cyrillic word is read as the Cyrillic one, not as a typo
-    QTest::newRow("a Latin O in a Cyrillic word") << "Oстрый бронхит" << "J20.9" << "J40";
+    QTest::newRow("a Latin O in a Cyrillic word") << "Oстрый бронхит"
+                                                  << "J20.9"
+                                                  << "J40";
 
     // numbers
-    QTest::newRow("type in words") << "диабет первого типа" << "E10.9" << "E11.9";
-    QTest::newRow("type in Roman") << "сахарный диабет II типа" << "E11.9" << "E10.9";
-    QTest::newRow("degree") << "ожог третьей степени" << "T30.3" << "L55.2";
-    QTest::newRow("degree given, unspecified one") << "термический ожог 2 степени" << "T30.2" << "T30.0";
-    QTest::newRow("stage") << "хроническая болезнь почек 4 стадии" << "N18.4" << "N18.9";
-    QTest::newRow("stage with its letter") << "ХБП С3б" << "N18.3" << "N18.5";
-    QTest::newRow("stage for degree") << "геморрой 3 стадии" << "K64.2" << "K64.1";
-    QTest::newRow("other finger") << "перелом 5 пальца кисти" << "S62.60" << "S62.50";
-    QTest::newRow("thumb") << "перелом 1 пальца кисти" << "S62.50" << "S62.60";
-    QTest::newRow("vertebral level") << "перелом С1" << "S12.00" << "S12.20";
-    QTest::newRow("other vertebra") << "перелом пятого шейного позвонка" << "S12.20" << "S12.00";
-    QTest::newRow("weeks") << "ложные схватки 35 недель" << "O47.0" << "O47.1";
-    QTest::newRow("look-alike letter") << "В12-дефицитная анемия" << "D51.9" << "E50.9";
+    QTest::newRow("type in words") << "диабет первого типа"
+                                   << "E10.9"
+                                   << "E11.9";
+    QTest::newRow("type in Roman") << "сахарный диабет II типа"
+                                   << "E11.9"
+                                   << "E10.9";
+    QTest::newRow("degree") << "ожог третьей степени"
+                            << "T30.3"
+                            << "L55.2";
+    QTest::newRow("degree given, unspecified one") << "термический ожог 2 степени"
+                                                   << "T30.2"
+                                                   << "T30.0";
+    QTest::newRow("stage") << "хроническая болезнь почек 4 стадии"
+                           << "N18.4"
+                           << "N18.9";
+    QTest::newRow("stage with its letter") << "ХБП С3б"
+                                           << "N18.3"
+                                           << "N18.5";
+    QTest::newRow("stage for degree") << "геморрой 3 стадии"
+                                      << "K64.2"
+                                      << "K64.1";
+    QTest::newRow("other finger") << "перелом 5 пальца кисти"
+                                  << "S62.60"
+                                  << "S62.50";
+    QTest::newRow("thumb") << "перелом 1 пальца кисти"
+                           << "S62.50"
+                           << "S62.60";
+    QTest::newRow("vertebral level") << "перелом С1"
+                                     << "S12.00"
+                                     << "S12.20";
+    QTest::newRow("other vertebra") << "перелом пятого шейного позвонка"
+                                    << "S12.20"
+                                    << "S12.00";
+    QTest::newRow("weeks") << "ложные схватки 35 недель"
+                           << "O47.0"
+                           << "O47.1";
+    QTest::newRow("look-alike letter") << "В12-дефицитная анемия"
+                                       << "D51.9"
+                                       << "E50.9";
     // polarity
-    QTest::newRow("without") << "ГЭРБ без эзофагита" << "K21.9" << "K21.0";
-    QTest::newRow("with") << "ГЭРБ с эзофагитом" << "K21.0" << "K21.9";
-    QTest::newRow("with bleeding") << "язва двенадцатиперстной кишки с кровотечением" << "K26.4" << "K26.7";
-    QTest::newRow("without bleeding") << "язва желудка без кровотечения" << "K25.9" << "K25.4";
-    QTest::newRow("outside") << "ХОБЛ вне обострения" << "J44.9" << "J44.1";
-    QTest::newRow("exacerbation") << "ХОБЛ с обострением" << "J44.1" << "J44.9";
-    QTest::newRow("не-word") << "неинсулинозависимый сахарный диабет" << "E11.9" << "E10.9";
-    QTest::newRow("не-word in a title") << "нетоксический узловой зоб" << "E04.1" << "E05.1";
+    QTest::newRow("without") << "ГЭРБ без эзофагита"
+                             << "K21.9"
+                             << "K21.0";
+    QTest::newRow("with") << "ГЭРБ с эзофагитом"
+                          << "K21.0"
+                          << "K21.9";
+    QTest::newRow("with bleeding") << "язва двенадцатиперстной кишки с кровотечением"
+                                   << "K26.4"
+                                   << "K26.7";
+    QTest::newRow("without bleeding") << "язва желудка без кровотечения"
+                                      << "K25.9"
+                                      << "K25.4";
+    QTest::newRow("outside") << "ХОБЛ вне обострения"
+                             << "J44.9"
+                             << "J44.1";
+    QTest::newRow("exacerbation") << "ХОБЛ с обострением"
+                                  << "J44.1"
+                                  << "J44.9";
+    QTest::newRow("не-word") << "неинсулинозависимый сахарный диабет"
+                             << "E11.9"
+                             << "E10.9";
+    QTest::newRow("не-word in a title") << "нетоксический узловой зоб"
+                                        << "E04.1"
+                                        << "E05.1";
     // word forms
-    QTest::newRow("fleeting vowel") << "рак почек" << "C64" << "C22.0";
-    QTest::newRow("fleeting vowel in a title") << "болезнь ногтя" << "L60.9" << "L60.0";
+    QTest::newRow("fleeting vowel") << "рак почек"
+                                    << "C64"
+                                    << "C22.0";
+    QTest::newRow("fleeting vowel in a title") << "болезнь ногтя"
+                                               << "L60.9"
+                                               << "L60.0";
     // spelling
-    QTest::newRow("known word") << "отравление кодеином" << "T40.2" << "M17.9";
-    QTest::newRow("known word 2") << "пиелит" << "N12" << "G04.9";
+    QTest::newRow("known word") << "отравление кодеином"
+                                << "T40.2"
+                                << "M17.9";
+    QTest::newRow("known word 2") << "пиелит"
+                                  << "N12"
+                                  << "G04.9";
     // the final code
-    QTest::newRow("bare name") << "острый бронхит" << "J20.9" << "J20";
-    QTest::newRow("bare name 2") << "цистит" << "N30.9" << "N30";
-    QTest::newRow("closed injury") << "перелом ключицы" << "S42.00" << "S42.0";
-    QTest::newRow("open injury") << "открытый перелом ключицы" << "S42.01" << "S42.00";
-    QTest::newRow("code typed") << "S42.3" << "S42.30" << "S42.3";
+    QTest::newRow("bare name") << "острый бронхит"
+                               << "J20.9"
+                               << "J20";
+    QTest::newRow("bare name 2") << "цистит"
+                                 << "N30.9"
+                                 << "N30";
+    QTest::newRow("closed injury") << "перелом ключицы"
+                                   << "S42.00"
+                                   << "S42.0";
+    QTest::newRow("open injury") << "открытый перелом ключицы"
+                                 << "S42.01"
+                                 << "S42.00";
+    QTest::newRow("code typed") << "S42.3"
+                                << "S42.30"
+                                << "S42.3";
     // the layout
-    QTest::newRow("Russian shorthand") << "хр тонз" << "J35.0" << "J03.9";
+    QTest::newRow("Russian shorthand") << "хр тонз"
+                                       << "J35.0"
+                                       << "J03.9";
 }
 
 void TestSearchNatural::neverTheOpposite()
@@ -315,7 +395,9 @@ void TestSearchNatural::knownWordsNotCorrected()
             corrected << outcome.corrections.join(u", ");
     }
     qInfo().noquote() << QStringLiteral("correctly spelled words corrected: %1 of %2 (%3)")
-                             .arg(corrected.size()).arg(words.size()).arg(percent(int(corrected.size()), int(words.size())))
+                             .arg(corrected.size())
+                             .arg(words.size())
+                             .arg(percent(int(corrected.size()), int(words.size())))
                       << corrected.join(u"; ");
     QVERIFY2(corrected.size() * 200 <= words.size(), qPrintable(corrected.join(u"; ")));
 }
@@ -337,7 +419,9 @@ void TestSearchNatural::misspellingsPutRight()
             wrong << QStringLiteral("%1 (%2)").arg(typed, outcome.corrections.join(u", "));
     }
     qInfo().noquote() << QStringLiteral("misspellings put right: %1 of %2 (%3); not: %4")
-                             .arg(right).arg(lines.size()).arg(percent(right, int(lines.size())), wrong.join(u"; "));
+                             .arg(right)
+                             .arg(lines.size())
+                             .arg(percent(right, int(lines.size())), wrong.join(u"; "));
     QVERIFY2(right >= misspellingsFloor * lines.size(), qPrintable(wrong.join(u"; ")));
 }
 
@@ -348,28 +432,72 @@ void TestSearchNatural::typingSuggestions_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("below");
-    QTest::newRow("words begun") << "хр тонз" << "J35.0" << "J03.9";
-    QTest::newRow("an index term begun") << "остеохонд пояс" << "M42.1" << "Q78.9";
-    QTest::newRow("an index term begun 2") << "внеб пневм" << "J18.9" << "J64";
-    QTest::newRow("the last word one letter") << "бронхиальная а" << "J45.9" << "";
-    QTest::newRow("a number typed") << "сахарный диабет 2" << "E11.9" << "E10.9";
-    QTest::newRow("without, begun") << "ГЭРБ без эз" << "K21.9" << "K21.0";
-    QTest::newRow("with, begun") << "ГЭРБ с эз" << "K21.0" << "K21.9";
-    QTest::newRow("a не-word begun") << "неалк жир печ" << "K76.0" << "K70.0";
-    QTest::newRow("a не-word begun 2") << "нетокс зоб" << "E04.9" << "E05.0";
-    QTest::newRow("a word begun with не that denies nothing") << "непрох киш" << "K56.6" << "";
-    QTest::newRow("a common beginning: the common reading") << "пнев" << "J18.9" << "J93.9";
-    QTest::newRow("an index term shortened, no newborn's entry") << "гестац диаб" << "O24.4" << "P70.0";
-    QTest::newRow("the adult reading, no newborn's") << "мыш тон" << "M79.1" << "P94.9";
-    QTest::newRow("a newborn's entry when the text says so") << "желтуха новорожд" << "P59.9" << "";
-    QTest::newRow("a number while typing") << "ХБП 3" << "N18.3" << "N18.9";
-    QTest::newRow("abbreviation БА") << "БА" << "J45.9" << "";
-    QTest::newRow("abbreviation ГБ") << "ГБ" << "I10" << "";
-    QTest::newRow("abbreviation ИМ") << "ИМ" << "I21.9" << "D84.9";
-    QTest::newRow("abbreviation РА") << "РА" << "M06.9" << "";
-    QTest::newRow("abbreviation АГ") << "АГ" << "I10" << "D70";
-    QTest::newRow("a code begun") << "J4" << "J40-J47" << "";
-    QTest::newRow("a code begun, Cyrillic letter") << "С5" << "C50-C50" << "S50-S59";
+    QTest::newRow("words begun") << "хр тонз"
+                                 << "J35.0"
+                                 << "J03.9";
+    QTest::newRow("an index term begun") << "остеохонд пояс"
+                                         << "M42.1"
+                                         << "Q78.9";
+    QTest::newRow("an index term begun 2") << "внеб пневм"
+                                           << "J18.9"
+                                           << "J64";
+    QTest::newRow("the last word one letter") << "бронхиальная а"
+                                              << "J45.9"
+                                              << "";
+    QTest::newRow("a number typed") << "сахарный диабет 2"
+                                    << "E11.9"
+                                    << "E10.9";
+    QTest::newRow("without, begun") << "ГЭРБ без эз"
+                                    << "K21.9"
+                                    << "K21.0";
+    QTest::newRow("with, begun") << "ГЭРБ с эз"
+                                 << "K21.0"
+                                 << "K21.9";
+    QTest::newRow("a не-word begun") << "неалк жир печ"
+                                     << "K76.0"
+                                     << "K70.0";
+    QTest::newRow("a не-word begun 2") << "нетокс зоб"
+                                       << "E04.9"
+                                       << "E05.0";
+    QTest::newRow("a word begun with не that denies nothing") << "непрох киш"
+                                                              << "K56.6"
+                                                              << "";
+    QTest::newRow("a common beginning: the common reading") << "пнев"
+                                                            << "J18.9"
+                                                            << "J93.9";
+    QTest::newRow("an index term shortened, no newborn's entry") << "гестац диаб"
+                                                                 << "O24.4"
+                                                                 << "P70.0";
+    QTest::newRow("the adult reading, no newborn's") << "мыш тон"
+                                                     << "M79.1"
+                                                     << "P94.9";
+    QTest::newRow("a newborn's entry when the text says so") << "желтуха новорожд"
+                                                             << "P59.9"
+                                                             << "";
+    QTest::newRow("a number while typing") << "ХБП 3"
+                                           << "N18.3"
+                                           << "N18.9";
+    QTest::newRow("abbreviation БА") << "БА"
+                                     << "J45.9"
+                                     << "";
+    QTest::newRow("abbreviation ГБ") << "ГБ"
+                                     << "I10"
+                                     << "";
+    QTest::newRow("abbreviation ИМ") << "ИМ"
+                                     << "I21.9"
+                                     << "D84.9";
+    QTest::newRow("abbreviation РА") << "РА"
+                                     << "M06.9"
+                                     << "";
+    QTest::newRow("abbreviation АГ") << "АГ"
+                                     << "I10"
+                                     << "D70";
+    QTest::newRow("a code begun") << "J4"
+                                  << "J40-J47"
+                                  << "";
+    QTest::newRow("a code begun, Cyrillic letter") << "С5"
+                                                   << "C50-C50"
+                                                   << "S50-S59";
 }
 
 void TestSearchNatural::typingSuggestions()
@@ -381,8 +509,9 @@ void TestSearchNatural::typingSuggestions()
     std::vector<int> rows;
     for (const SearchHit& hit : outcome.hits)
         rows.push_back(hit.row);
-    QVERIFY2(rankOf(rows, first) == 0, qPrintable(QStringLiteral("\"%1\": %2").arg(typed, rows.empty() ? QStringLiteral("nothing")
-                                                                                                     : m_engine->shownText(rows.front()))));
+    QVERIFY2(rankOf(rows, first) == 0,
+             qPrintable(QStringLiteral("\"%1\": %2")
+                            .arg(typed, rows.empty() ? QStringLiteral("nothing") : m_engine->shownText(rows.front()))));
     if (!below.isEmpty())
         QVERIFY(rankOf(rows, below) != 0);
 }
@@ -406,7 +535,8 @@ void TestSearchNatural::termsShownOnlyWhereTheyName()
             // The entry or one under it (its code begins with the named one's), or for a range the
             // entries whose codes fall in it.
             const qsizetype dash = named.indexOf(u'-');
-            if (dash < 0 ? code.startsWith(named) : code.left(3) >= named.left(dash) && code.left(3) <= named.mid(dash + 1))
+            if (dash < 0 ? code.startsWith(named)
+                         : code.left(3) >= named.left(dash) && code.left(3) <= named.mid(dash + 1))
                 return true;
         }
         return false;
@@ -426,7 +556,8 @@ void TestSearchNatural::termsShownOnlyWhereTheyName()
             }
         }
     }
-    qInfo().noquote() << QStringLiteral("terms shown: %1; on entries they do not name: %2").arg(shownTerms).arg(wrong.size());
+    qInfo().noquote()
+        << QStringLiteral("terms shown: %1; on entries they do not name: %2").arg(shownTerms).arg(wrong.size());
     QVERIFY(shownTerms > 0);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 40).join(u"; ")));
 }

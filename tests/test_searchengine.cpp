@@ -139,7 +139,8 @@ void TestSearchEngine::initTestCase()
     }
     const TermsIndex terms = TermsIndex::fromText(QString::fromUtf8(dictionary));
     QVERIFY(terms.warnings().isEmpty());
-    m_engine = std::make_unique<SearchEngine>(std::make_shared<const ClassifierIndex>(std::make_shared<const ClassifierRows>(m_rows)), terms);
+    m_engine = std::make_unique<SearchEngine>(
+        std::make_shared<const ClassifierIndex>(std::make_shared<const ClassifierRows>(m_rows)), terms);
 }
 
 // What the search statement returns: the entries containing the cleaned text in any letter case,
@@ -236,10 +237,12 @@ void TestSearchEngine::dictionaryFile()
     const TermsIndex loaded = TermsIndex::load(file.fileName());
     QCOMPARE(loaded.size(), 3);
     QCOMPARE(loaded.warnings().size(), 7);
-    QVERIFY2(loaded.warnings().first().endsWith(QStringLiteral("terms.tsv:4: expected \"term<TAB>code[, code...]\", line skipped")),
+    QVERIFY2(loaded.warnings().first().endsWith(
+                 QStringLiteral("terms.tsv:4: expected \"term<TAB>code[, code...]\", line skipped")),
              qPrintable(loaded.warnings().first()));
     // A code written with a Cyrillic letter is no code; a term listed twice keeps its first line.
-    QVERIFY2(loaded.warnings().at(5).contains(QStringLiteral("terms.tsv:9: expected")), qPrintable(loaded.warnings().at(5)));
+    QVERIFY2(loaded.warnings().at(5).contains(QStringLiteral("terms.tsv:9: expected")),
+             qPrintable(loaded.warnings().at(5)));
     QVERIFY2(loaded.warnings().at(6).contains(QStringLiteral("terms.tsv:10: the term \"онмк\" is already listed")),
              qPrintable(loaded.warnings().at(6)));
     QCOMPARE(loaded.entries()[0].term, QStringLiteral("ОНМК"));
@@ -260,8 +263,8 @@ void TestSearchEngine::stages_data()
     QTest::newRow("literal, ranked") << "Холера" << QStringList{"A00.9", "A00", "A00.0"} << QStringList{}
                                      << SearchStage::Literal;
     QTest::newRow("ё as е, then the same stem")
-        << "неуточненная" << QStringList{"J18.9", "A00.9", "I64", "N30.9", "H66.9"} << QStringList{"найдено без различия е и ё", words}
-        << SearchStage::Words;
+        << "неуточненная" << QStringList{"J18.9", "A00.9", "I64", "N30.9", "H66.9"}
+        << QStringList{"найдено без различия е и ё", words} << SearchStage::Words;
     QTest::newRow("code in the Russian layout, then its children")
         << "ы42ю3" << QStringList{"S42.30", "S42.3"} << QStringList{"найдено по коду S42.3"} << SearchStage::Code;
     QTest::newRow("code with a blank and no dot")
@@ -283,34 +286,31 @@ void TestSearchEngine::stages_data()
         << "тела S42" << QStringList{"S42.30", "S42.3"} << QStringList{words} << SearchStage::Words;
     // The number after the dot is a qualifier there: it weighs little.
     QTest::newRow("code after a word: the entries holding it all first")
-        << "перелом S42.3" << QStringList{"T92.1", "S42.30", "S42.3", "S42", "S42.4"} << QStringList{words} << SearchStage::Words;
-    QTest::newRow("any order, shorter first")
-        << "плечевой перелом кости" << QStringList{"S42.30", "S42.3", "S42.4"} << QStringList{words}
+        << "перелом S42.3" << QStringList{"T92.1", "S42.30", "S42.3", "S42", "S42.4"} << QStringList{words}
         << SearchStage::Words;
-    QTest::newRow("whole words before stems")
-        << "переломы плечевой кости" << QStringList{"S42.4", "S42.30", "S42.3"} << QStringList{words}
-        << SearchStage::Words;
+    QTest::newRow("any order, shorter first") << "плечевой перелом кости" << QStringList{"S42.30", "S42.3", "S42.4"}
+                                              << QStringList{words} << SearchStage::Words;
+    QTest::newRow("whole words before stems") << "переломы плечевой кости" << QStringList{"S42.4", "S42.30", "S42.3"}
+                                              << QStringList{words} << SearchStage::Words;
     // "осы" and "оси" share the stem "ос": too short to bring in the axis.
-    QTest::newRow("short stem pulls nothing in") << "осы" << QStringList{"T63.4"} << QStringList{}
-                                                 << SearchStage::Literal;
+    QTest::newRow("short stem pulls nothing in")
+        << "осы" << QStringList{"T63.4"} << QStringList{} << SearchStage::Literal;
     // The stem "рак" matches "рак" itself, not every word starting with it ("раковины").
     QTest::newRow("stem, not stem prefix") << "рака" << QStringList{"C34"} << QStringList{words} << SearchStage::Words;
-    QTest::newRow("stem and ё") << "рака лёгкого" << QStringList{"C34"} << QStringList{words}
-                                           << SearchStage::Words;
-    QTest::newRow("Latin typed for Russian")
-        << "rfhbtc" << QStringList{"K02.1", "K02"} << QStringList{"раскладка исправлена: кариес"}
-        << SearchStage::Layout;
+    QTest::newRow("stem and ё") << "рака лёгкого" << QStringList{"C34"} << QStringList{words} << SearchStage::Words;
+    QTest::newRow("Latin typed for Russian") << "rfhbtc" << QStringList{"K02.1", "K02"}
+                                             << QStringList{"раскладка исправлена: кариес"} << SearchStage::Layout;
     QTest::newRow("Russian typed for Latin")
-        << "ыршпуддф" << QStringList{"A03.3"} << QStringList{"раскладка исправлена: shigella"}
-        << SearchStage::Layout;
-    QTest::newRow("common name")
-        << "свинка" << QStringList{"B26"} << QStringList{"по указателю: свинка"} << SearchStage::TermsIndex;
+        << "ыршпуддф" << QStringList{"A03.3"} << QStringList{"раскладка исправлена: shigella"} << SearchStage::Layout;
+    QTest::newRow("common name") << "свинка" << QStringList{"B26"} << QStringList{"по указателю: свинка"}
+                                 << SearchStage::TermsIndex;
     QTest::newRow("abbreviation for a code")
         << "ЖКБ" << QStringList{"K80"} << QStringList{"по указателю: ЖКБ"} << SearchStage::TermsIndex;
     QTest::newRow("abbreviation in lower case, withdrawn entry left out")
         << "онмк" << QStringList{"I64"} << QStringList{"по указателю: ОНМК"} << SearchStage::TermsIndex;
     QTest::newRow("term not in the titles: the named entry, then the one under it")
-        << "аднексит" << QStringList{"N70.1", "N70"} << QStringList{"по указателю: аднексит"} << SearchStage::TermsIndex;
+        << "аднексит" << QStringList{"N70.1", "N70"} << QStringList{"по указателю: аднексит"}
+        << SearchStage::TermsIndex;
     QTest::newRow("term in another form, with a word of the title")
         << "хронического аднексита" << QStringList{"N70.1", "N70"} << QStringList{"по указателю: аднексит"}
         << SearchStage::TermsIndex;
@@ -337,7 +337,8 @@ void TestSearchEngine::stages()
     if (!outcome.hits.empty())
         QCOMPARE(outcome.hits.back().stage, lastStage);
     QCOMPARE(outcome.withdrawnOnly, notes.contains(QStringLiteral("только записи, исключённые из классификации")));
-    QString description = codes.isEmpty() ? QStringLiteral("Ничего не найдено") : QStringLiteral("Найдено: %1").arg(codes.size());
+    QString description =
+        codes.isEmpty() ? QStringLiteral("Ничего не найдено") : QStringLiteral("Найдено: %1").arg(codes.size());
     for (const QString& note : notes)
         description += QStringLiteral("; ") + note;
     QCOMPARE(SearchWording::description(outcome), description);
@@ -352,66 +353,90 @@ void TestSearchEngine::ranking_data()
     QTest::addColumn<QString>("notNote");    // the beginning of a note it must not carry
 
     // Whole words before fragments inside words; the fragment's entries stay listed.
-    QTest::newRow("whole word before a word holding it") << "цистит" << QStringList{"N30.9", "N30", "K81.0", "K81"}
-                                                         << QStringList{} << "" << "исправлено";
-    QTest::newRow("отит before паротит") << "отит" << QStringList{"H66.9", "B26"} << QStringList{} << "" << "";
-    QTest::newRow("the name as typed, unspecified, first") << "пневмония" << QStringList{"J18.9", "J18"}
-                                                            << QStringList{} << "" << "";
+    QTest::newRow("whole word before a word holding it")
+        << "цистит" << QStringList{"N30.9", "N30", "K81.0", "K81"} << QStringList{} << ""
+        << "исправлено";
+    QTest::newRow("отит before паротит") << "отит" << QStringList{"H66.9", "B26"} << QStringList{} << ""
+                                         << "";
+    QTest::newRow("the name as typed, unspecified, first")
+        << "пневмония" << QStringList{"J18.9", "J18"} << QStringList{} << ""
+        << "";
     // Typos: corrected to the nearest word, said so; words that exist are left alone.
     QTest::newRow("typo corrected") << "пневмания" << QStringList{"J18.9"} << QStringList{}
-                                    << "исправлено: пневмания → пневмония" << "";
-    QTest::newRow("typo, one letter for another") << "холицистит" << QStringList{"K81.0", "K81"} << QStringList{}
-                                                  << "исправлено: холицистит → холецистит" << "";
+                                    << "исправлено: пневмания → пневмония"
+                                    << "";
+    QTest::newRow("typo, one letter for another")
+        << "холицистит" << QStringList{"K81.0", "K81"} << QStringList{} << "исправлено: холицистит → холецистит"
+        << "";
     // A correction is kept only when it matches better than the word as typed, which here
     // already reads as a form of "бронхит".
-    QTest::newRow("typo among words") << "острый бронхид" << QStringList{"J20"} << QStringList{}
-                                      << "" << "исправлено";
-    QTest::newRow("a word of another form is not corrected") << "переломы тела" << QStringList{"S52.3", "S42.30"}
-                                                             << QStringList{} << "" << "исправлено";
+    QTest::newRow("typo among words") << "острый бронхид" << QStringList{"J20"} << QStringList{} << ""
+                                      << "исправлено";
+    QTest::newRow("a word of another form is not corrected")
+        << "переломы тела" << QStringList{"S52.3", "S42.30"} << QStringList{} << ""
+        << "исправлено";
     QTest::newRow("a word begun is not corrected") << "сальпинг" << QStringList{"N70.1"} << QStringList{} << ""
                                                    << "исправлено";
-    QTest::newRow("an existing word is not corrected") << "отит средний" << QStringList{"H66.9"} << QStringList{}
-                                                       << "" << "исправлено";
-    QTest::newRow("too far to correct") << "пневматоз" << QStringList{} << QStringList{} << "" << "";
+    QTest::newRow("an existing word is not corrected") << "отит средний" << QStringList{"H66.9"} << QStringList{} << ""
+                                                       << "исправлено";
+    QTest::newRow("too far to correct") << "пневматоз" << QStringList{} << QStringList{} << ""
+                                        << "";
     // Qualifiers weigh little and never outrank the diagnosis.
-    QTest::newRow("qualifiers left over") << "эссенциальная гипертензия 2 ст" << QStringList{"I10"} << QStringList{}
-                                          << "не найдено: ст" << "";
-    QTest::newRow("a qualifier does not bring in other entries") << "цистит тяжелой степени"
-                                                                 << QStringList{"N30.9", "N30"}
-                                                                 << QStringList{"N39.4"} << "" << "";
+    QTest::newRow("qualifiers left over")
+        << "эссенциальная гипертензия 2 ст" << QStringList{"I10"} << QStringList{} << "не найдено: ст"
+        << "";
+    QTest::newRow("a qualifier does not bring in other entries")
+        << "цистит тяжелой степени" << QStringList{"N30.9", "N30"} << QStringList{"N39.4"} << ""
+        << "";
     // No entry holds every word: those holding the most weight.
     QTest::newRow("partial match") << "ушиб мягких тканей колена" << QStringList{"S80.0"} << QStringList{}
-                                   << "не найдено: мягких, тканей" << "";
-    QTest::newRow("partial match, noted") << "ушиб мягких тканей колена" << QStringList{"S80.0"} << QStringList{}
-                                          << "найдено по части слов" << "";
+                                   << "не найдено: мягких, тканей"
+                                   << "";
+    QTest::newRow("partial match, noted")
+        << "ушиб мягких тканей колена" << QStringList{"S80.0"} << QStringList{} << "найдено по части слов"
+        << "";
     // Shorthand and derived forms.
-    QTest::newRow("shorthand with a dot") << "Хр. синусит" << QStringList{"J32"} << QStringList{} << "" << "";
-    QTest::newRow("one letter with a dot") << "О. бронхит" << QStringList{"J20"} << QStringList{} << "" << "";
-    QTest::newRow("derived form") << "алкогольные расстройства" << QStringList{"F10"} << QStringList{} << "" << "";
-    QTest::newRow("derived form of a place") << "ушиб колена" << QStringList{"S80.0"} << QStringList{} << "" << "";
+    QTest::newRow("shorthand with a dot") << "Хр. синусит" << QStringList{"J32"} << QStringList{} << ""
+                                          << "";
+    QTest::newRow("one letter with a dot") << "О. бронхит" << QStringList{"J20"} << QStringList{} << ""
+                                           << "";
+    QTest::newRow("derived form") << "алкогольные расстройства" << QStringList{"F10"} << QStringList{} << ""
+                                  << "";
+    QTest::newRow("derived form of a place") << "ушиб колена" << QStringList{"S80.0"} << QStringList{} << ""
+                                             << "";
     // The terms index after a layout correction, and for a term written in another form.
-    QTest::newRow("layout, then the index") << "cdbyrf" << QStringList{"B26"} << QStringList{}
-                                            << "раскладка исправлена: свинка" << "";
-    QTest::newRow("the term as written, not its stem-mate") << "пневмонит" << QStringList{"J18.9"} << QStringList{}
-                                                            << "по указателю: пневмонит" << "";
+    QTest::newRow("layout, then the index")
+        << "cdbyrf" << QStringList{"B26"} << QStringList{} << "раскладка исправлена: свинка"
+        << "";
+    QTest::newRow("the term as written, not its stem-mate")
+        << "пневмонит" << QStringList{"J18.9"} << QStringList{} << "по указателю: пневмонит"
+        << "";
     // A manifestation (*) never stands alone first: the etiology (†) its name points to above it;
     // a code typed is the code meant.
-    QTest::newRow("the etiology above its manifestation") << "артрит при болезни Лайма" << QStringList{"A69.2", "M01.2"}
-                                                            << QStringList{} << "" << "";
-    QTest::newRow("a manifestation's code typed") << "M01.2" << QStringList{"M01.2"} << QStringList{} << "" << "";
+    QTest::newRow("the etiology above its manifestation")
+        << "артрит при болезни Лайма" << QStringList{"A69.2", "M01.2"} << QStringList{} << ""
+        << "";
+    QTest::newRow("a manifestation's code typed") << "M01.2" << QStringList{"M01.2"} << QStringList{} << ""
+                                                  << "";
     // A malignant neoplasm only when the query speaks of a tumour: its site words are no cancer.
-    QTest::newRow("a site's words, no tumour") << "киста легкого" << QStringList{"J98.4"} << QStringList{} << "" << "";
-    QTest::newRow("a site's words and a tumour") << "рак легкого" << QStringList{"C34"} << QStringList{} << "" << "";
+    QTest::newRow("a site's words, no tumour") << "киста легкого" << QStringList{"J98.4"} << QStringList{} << ""
+                                               << "";
+    QTest::newRow("a site's words and a tumour") << "рак легкого" << QStringList{"C34"} << QStringList{} << ""
+                                                 << "";
     // A word written in two halves joined by a hyphen is the word whole.
-    QTest::newRow("a word in two halves") << "холецисто-литиаз" << QStringList{"K80"} << QStringList{}
-                                          << "по указателю: холецистолитиаз" << "не найдено";
+    QTest::newRow("a word in two halves")
+        << "холецисто-литиаз" << QStringList{"K80"} << QStringList{} << "по указателю: холецистолитиаз"
+        << "не найдено";
     // Every form of a term's words, where the stemmer cuts the form as written shorter than the others.
-    QTest::newRow("a term in another case") << "аднекситом" << QStringList{"N70.1", "N70"} << QStringList{}
-                                            << "по указателю: аднексит" << "";
-    QTest::newRow("a term of two words in another case") << "двустороннего аднексита" << QStringList{"N70.1"}
-                                                         << QStringList{} << "по указателю: двусторонний аднексит" << "";
-    QTest::newRow("the word as written, not a term alike in stem") << "пневмония" << QStringList{"J18.9"}
-                                                                   << QStringList{} << "" << "по указателю";
+    QTest::newRow("a term in another case")
+        << "аднекситом" << QStringList{"N70.1", "N70"} << QStringList{} << "по указателю: аднексит"
+        << "";
+    QTest::newRow("a term of two words in another case")
+        << "двустороннего аднексита" << QStringList{"N70.1"} << QStringList{} << "по указателю: двусторонний аднексит"
+        << "";
+    QTest::newRow("the word as written, not a term alike in stem")
+        << "пневмония" << QStringList{"J18.9"} << QStringList{} << ""
+        << "по указателю";
 }
 
 void TestSearchEngine::ranking()
@@ -441,14 +466,22 @@ void TestSearchEngine::firstLineSure_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("unsure"); // how the reason begins; "" when the first line is sure
 
-    QTest::newRow("a code") << "A00.9" << "";
-    QTest::newRow("an index term, its codes in one category") << "аднексит" << "";
-    QTest::newRow("the entry's very name") << "острый холецистит" << "";
-    QTest::newRow("a word not understood") << "холера зюзяблик" << "не все слова поняты: зюзяблик";
-    QTest::newRow("words of a title, not a term") << "перелом плечевой" << "слова найдены в названии";
-    QTest::newRow("a term coded in other categories too") << "холецистопатия" << "термин кодируют и иначе: K80";
-    QTest::newRow("a typo") << "пневмания" << "исправлена опечатка";
-    QTest::newRow("a compound read by its known end") << "уретроцистит" << "слово понято по его части: уретроцистит → цистит";
+    QTest::newRow("a code") << "A00.9"
+                            << "";
+    QTest::newRow("an index term, its codes in one category") << "аднексит"
+                                                              << "";
+    QTest::newRow("the entry's very name") << "острый холецистит"
+                                           << "";
+    QTest::newRow("a word not understood") << "холера зюзяблик"
+                                           << "не все слова поняты: зюзяблик";
+    QTest::newRow("words of a title, not a term") << "перелом плечевой"
+                                                  << "слова найдены в названии";
+    QTest::newRow("a term coded in other categories too") << "холецистопатия"
+                                                          << "термин кодируют и иначе: K80";
+    QTest::newRow("a typo") << "пневмания"
+                            << "исправлена опечатка";
+    QTest::newRow("a compound read by its known end") << "уретроцистит"
+                                                      << "слово понято по его части: уретроцистит → цистит";
 }
 
 void TestSearchEngine::firstLineSure()
@@ -458,7 +491,9 @@ void TestSearchEngine::firstLineSure()
     const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     QVERIFY(!outcome.hits.empty());
     QCOMPARE(outcome.sure, unsure.isEmpty());
-    QVERIFY2(unsure.isEmpty() ? SearchWording::doubt(outcome).isEmpty() : SearchWording::doubt(outcome).startsWith(unsure), qPrintable(SearchWording::doubt(outcome)));
+    QVERIFY2(unsure.isEmpty() ? SearchWording::doubt(outcome).isEmpty()
+                              : SearchWording::doubt(outcome).startsWith(unsure),
+             qPrintable(SearchWording::doubt(outcome)));
 }
 
 void TestSearchEngine::highlights_data()
@@ -467,22 +502,54 @@ void TestSearchEngine::highlights_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("ranges"); // start:length, ...
 
-    QTest::newRow("literal, not inside a longer word") << "холера" << "A00.0" << "6:6";
-    QTest::newRow("literal, several times") << "ОЛЕР" << "A00.0" << "7:4,25:4";
-    QTest::newRow("literal with '_' for any character") << "Хол_ра" << "A00" << "4:6";
-    QTest::newRow("ё as е") << "неуточненная" << "A00.9" << "13:12";
-    QTest::newRow("code: the code") << "ы42ю3" << "S42.3" << "0:5";
-    QTest::newRow("code: nothing in a child") << "ы42ю3" << "S42.30" << "";
-    QTest::newRow("words: the typed part of each word") << "плечевой перелом кости" << "S42.4" << "6:7,29:8,38:5";
-    QTest::newRow("words: a whole word matched by stem") << "переломы плечевой кости" << "S42.3" << "6:7,19:8,28:5";
-    QTest::newRow("stop word not marked") << "перелом в позвонке" << "S12.1" << "6:7,18:8";
-    QTest::newRow("blanks at the ends left out") << "дентина" << "K02.1" << "13:7";
-    QTest::newRow("layout") << "rfhbtc" << "K02" << "4:6";
-    QTest::newRow("terms index: nothing marked") << "свинка" << "B26" << "";
-    QTest::newRow("shorthand: the typed beginning") << "хр. синусит" << "J32" << "4:2,16:7";
-    QTest::newRow("derived form: the whole word") << "ушиб колена" << "S80.0" << "6:4,11:9";
-    QTest::newRow("typo: the corrected word") << "пневмания" << "J18.9" << "6:9";
-    QTest::newRow("inside a word: the fragment") << "цистит" << "K81" << "8:6";
+    QTest::newRow("literal, not inside a longer word") << "холера"
+                                                       << "A00.0"
+                                                       << "6:6";
+    QTest::newRow("literal, several times") << "ОЛЕР"
+                                            << "A00.0"
+                                            << "7:4,25:4";
+    QTest::newRow("literal with '_' for any character") << "Хол_ра"
+                                                        << "A00"
+                                                        << "4:6";
+    QTest::newRow("ё as е") << "неуточненная"
+                            << "A00.9"
+                            << "13:12";
+    QTest::newRow("code: the code") << "ы42ю3"
+                                    << "S42.3"
+                                    << "0:5";
+    QTest::newRow("code: nothing in a child") << "ы42ю3"
+                                              << "S42.30"
+                                              << "";
+    QTest::newRow("words: the typed part of each word") << "плечевой перелом кости"
+                                                        << "S42.4"
+                                                        << "6:7,29:8,38:5";
+    QTest::newRow("words: a whole word matched by stem") << "переломы плечевой кости"
+                                                         << "S42.3"
+                                                         << "6:7,19:8,28:5";
+    QTest::newRow("stop word not marked") << "перелом в позвонке"
+                                          << "S12.1"
+                                          << "6:7,18:8";
+    QTest::newRow("blanks at the ends left out") << "дентина"
+                                                 << "K02.1"
+                                                 << "13:7";
+    QTest::newRow("layout") << "rfhbtc"
+                            << "K02"
+                            << "4:6";
+    QTest::newRow("terms index: nothing marked") << "свинка"
+                                                 << "B26"
+                                                 << "";
+    QTest::newRow("shorthand: the typed beginning") << "хр. синусит"
+                                                    << "J32"
+                                                    << "4:2,16:7";
+    QTest::newRow("derived form: the whole word") << "ушиб колена"
+                                                  << "S80.0"
+                                                  << "6:4,11:9";
+    QTest::newRow("typo: the corrected word") << "пневмания"
+                                              << "J18.9"
+                                              << "6:9";
+    QTest::newRow("inside a word: the fragment") << "цистит"
+                                                 << "K81"
+                                                 << "8:6";
 }
 
 void TestSearchEngine::highlights()
@@ -491,9 +558,8 @@ void TestSearchEngine::highlights()
     QFETCH(QString, entry);
     QFETCH(QString, ranges);
     const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
-    const auto hit = std::find_if(outcome.hits.begin(), outcome.hits.end(), [&](const SearchHit& h) {
-        return code(m_engine->shownText(h.row)) == entry;
-    });
+    const auto hit = std::find_if(outcome.hits.begin(), outcome.hits.end(),
+                                  [&](const SearchHit& h) { return code(m_engine->shownText(h.row)) == entry; });
     QVERIFY2(hit != outcome.hits.end(), qPrintable(codesOf(outcome).join(u' ')));
     QStringList found;
     for (const HighlightRange& r : hit->highlights)

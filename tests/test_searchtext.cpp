@@ -18,24 +18,42 @@ void TestSearchText::pattern_data()
     QTest::addColumn<QString>("cleaned");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("pattern"); // empty: nothing can match
-    QTest::newRow("blanks around two letters") << "  ab  " << "ab" << false << "%AB%";
-    QTest::newRow("percent removed") << "a%b" << "ab" << false << "%AB%";
-    QTest::newRow("leading percents") << "%%%abc" << "abc" << true << "%ABC%";
-    QTest::newRow("plain") << "abc" << "abc" << true << "%ABC%";
-    QTest::newRow("cyrillic lower") << "абв" << "абв" << true << "%АБВ%";
-    QTest::newRow("cyrillic upper") << "АБВ" << "АБВ" << true << "%АБВ%";
-    QTest::newRow("yo") << "ёлка" << "ёлка" << true << "%ЁЛКА%";
-    QTest::newRow("underscore kept") << "a_c" << "a_c" << true << "%A_C%";
-    QTest::newRow("asterisks literal") << "*строка*" << "*строка*" << true << "%*СТРОКА*%";
-    QTest::newRow("all four removed") << "'\"?%x'y\"z?%" << "xyz" << true << "%XYZ%";
-    QTest::newRow("blanks left by removal stay") << "' ab '" << " ab " << true << "% AB %";
-    QTest::newRow("controls trimmed") << "\t\r\nхолера\x01" << "холера" << true << "%ХОЛЕРА%";
-    QTest::newRow("folded like the importer") << "Waldenström" << "Waldenström" << true << "%WALDENSTROM%";
-    QTest::newRow("emoji: nothing can match") << "abc\U0001F600" << "abc\U0001F600" << true << "";
-    QTest::newRow("full-width quote") << "ab\uFF02c" << "ab\uFF02c" << true << "";
-    QTest::newRow("right-to-left mark") << "abc\u200F" << "abc\u200F" << true << "";
-    QTest::newRow("typographic quotes are in the page") << "«abc»" << "«abc»" << true << "%«ABC»%";
-    QTest::newRow("three units searched") << "abc" << "abc" << true << "%ABC%";
+    QTest::newRow("blanks around two letters") << "  ab  "
+                                               << "ab" << false << "%AB%";
+    QTest::newRow("percent removed") << "a%b"
+                                     << "ab" << false << "%AB%";
+    QTest::newRow("leading percents") << "%%%abc"
+                                      << "abc" << true << "%ABC%";
+    QTest::newRow("plain") << "abc"
+                           << "abc" << true << "%ABC%";
+    QTest::newRow("cyrillic lower") << "абв"
+                                    << "абв" << true << "%АБВ%";
+    QTest::newRow("cyrillic upper") << "АБВ"
+                                    << "АБВ" << true << "%АБВ%";
+    QTest::newRow("yo") << "ёлка"
+                        << "ёлка" << true << "%ЁЛКА%";
+    QTest::newRow("underscore kept") << "a_c"
+                                     << "a_c" << true << "%A_C%";
+    QTest::newRow("asterisks literal") << "*строка*"
+                                       << "*строка*" << true << "%*СТРОКА*%";
+    QTest::newRow("all four removed") << "'\"?%x'y\"z?%"
+                                      << "xyz" << true << "%XYZ%";
+    QTest::newRow("blanks left by removal stay") << "' ab '"
+                                                 << " ab " << true << "% AB %";
+    QTest::newRow("controls trimmed") << "\t\r\nхолера\x01"
+                                      << "холера" << true << "%ХОЛЕРА%";
+    QTest::newRow("folded like the importer") << "Waldenström"
+                                              << "Waldenström" << true << "%WALDENSTROM%";
+    QTest::newRow("emoji: nothing can match") << "abc\U0001F600"
+                                              << "abc\U0001F600" << true << "";
+    QTest::newRow("full-width quote") << "ab\uFF02c"
+                                      << "ab\uFF02c" << true << "";
+    QTest::newRow("right-to-left mark") << "abc\u200F"
+                                        << "abc\u200F" << true << "";
+    QTest::newRow("typographic quotes are in the page") << "«abc»"
+                                                        << "«abc»" << true << "%«ABC»%";
+    QTest::newRow("three units searched") << "abc"
+                                          << "abc" << true << "%ABC%";
 }
 
 void TestSearchText::pattern()

@@ -47,8 +47,8 @@ private slots:
 // The splash shows the picture's every pixel as drawn, at its size, without decoding it at start.
 void TestSplash::pictureIsTheDesignedOne()
 {
-    const QImage designed = QImage(QStringLiteral(MKB10_SOURCE_DIR "/app/images/splash.png"), "PNG")
-                                .convertToFormat(QImage::Format_RGB32);
+    const QImage designed =
+        QImage(QStringLiteral(MKB10_SOURCE_DIR "/app/images/splash.png"), "PNG").convertToFormat(QImage::Format_RGB32);
     QVERIFY(!designed.isNull());
     SplashWindow splash;
     const auto* picture = splash.findChild<QLabel*>(QStringLiteral("Image1"));

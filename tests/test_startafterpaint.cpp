@@ -34,7 +34,7 @@ private slots:
 void TestStartAfterPaint::startsOnceWhenItMay_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<bool>("afterPaint"); // the work must find the widget painted
+    QTest::addColumn<bool>("afterPaint");   // the work must find the widget painted
     QTest::addColumn<bool>("beforeLatest"); // the work must not wait for the latest moment
     // The first paint of a process may be slow on a busy machine: where the latest moment is not
     // what is tested, it is far enough off that only a fault reaches it.
@@ -62,11 +62,14 @@ void TestStartAfterPaint::startsOnceWhenItMay()
     qint64 startedMs = -1;
     QElapsedTimer clock;
     clock.start();
-    new StartAfterPaint(painted, [&] {
-        ++runs;
-        paintsBefore = count.paints;
-        startedMs = clock.elapsed();
-    }, latest);
+    new StartAfterPaint(
+        painted,
+        [&] {
+            ++runs;
+            paintsBefore = count.paints;
+            startedMs = clock.elapsed();
+        },
+        latest);
     QCOMPARE(runs, 0); // never from the constructor
     if (window == u"shown")
         top.show();

@@ -7,9 +7,9 @@
 #include "MainWindowObjectNames.h"
 #include "PlainMessage.h"
 #include "ScratchDatabase.h"
-#include "SearchSuggestions.h"
 #include "SearchEngine.h"
 #include "SearchResultsModel.h"
+#include "SearchSuggestions.h"
 #include "SettingsStore.h"
 #include "Suggester.h"
 #include "SuggestionModel.h"
@@ -146,10 +146,15 @@ void TestSuggestions::cutShortTakenWithDownAndEnter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("words cut short") << "брюш ти" << "A01.0 Брюшной тиф";
-    QTest::newRow("an index term cut short") << "пищ отр" << "A05.9 Бактериальное пищевое отравление неуточнённое";
-    QTest::newRow("two letters: an abbreviation begun") << "ОК" << "A09.0 Другой и неуточнённый гастроэнтерит и колит инфекционного происхождения";
-    QTest::newRow("two characters: a code begun") << "A0" << "A00-A09 КИШЕЧНЫЕ ИНФЕКЦИИ";
+    QTest::newRow("words cut short") << "брюш ти"
+                                     << "A01.0 Брюшной тиф";
+    QTest::newRow("an index term cut short") << "пищ отр"
+                                             << "A05.9 Бактериальное пищевое отравление неуточнённое";
+    QTest::newRow("two letters: an abbreviation begun")
+        << "ОК"
+        << "A09.0 Другой и неуточнённый гастроэнтерит и колит инфекционного происхождения";
+    QTest::newRow("two characters: a code begun") << "A0"
+                                                  << "A00-A09 КИШЕЧНЫЕ ИНФЕКЦИИ";
 }
 
 // The first suggestion taken with Down and Enter is revealed in the tree and current in the list;
@@ -277,7 +282,8 @@ void TestSuggestions::previousQueryMarked()
 // Requests come faster than answers: only the newest text is ever answered.
 void TestSuggestions::olderAnswersNeverShown()
 {
-    const auto engine = std::make_shared<const SearchEngine>(std::make_shared<const ClassifierIndex>(tree()->classifierModel()->rows()));
+    const auto engine = std::make_shared<const SearchEngine>(
+        std::make_shared<const ClassifierIndex>(tree()->classifierModel()->rows()));
     Suggester suggester;
     suggester.setEngine(engine);
     QStringList answered;

@@ -15,7 +15,9 @@ extern "C" void foreignHandler(int) {}
 
 void setForeignHandler(int signalNumber)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = foreignHandler;
     sigemptyset(&action.sa_mask);
     ::sigaction(signalNumber, &action, nullptr);

@@ -286,10 +286,12 @@ void TestTree::revealShowsParentAbove()
     QApplication::processEvents();
     const int height = m_view->viewport()->height();
     const QRect entry = m_view->visualRect(found);
-    QVERIFY2(entry.top() >= 0 && entry.bottom() < height, qPrintable(QStringLiteral("%1..%2 of %3").arg(entry.top()).arg(entry.bottom()).arg(height)));
+    QVERIFY2(entry.top() >= 0 && entry.bottom() < height,
+             qPrintable(QStringLiteral("%1..%2 of %3").arg(entry.top()).arg(entry.bottom()).arg(height)));
     if (parentShown) {
         const QRect parent = m_view->visualRect(found.parent());
-        QVERIFY2(parent.top() >= 0 && parent.bottom() < entry.top(), qPrintable(QStringLiteral("parent at %1").arg(parent.top())));
+        QVERIFY2(parent.top() >= 0 && parent.bottom() < entry.top(),
+                 qPrintable(QStringLiteral("parent at %1").arg(parent.top())));
     }
 }
 
@@ -328,7 +330,7 @@ void TestTree::partnerCodesAreLinks()
             met << partner;
     }
     QCOMPARE(met, partners);
-    QCOMPARE(m_view->partnerAt(QPoint(row.left() + 2, row.center().y())), -1); // the code
+    QCOMPARE(m_view->partnerAt(QPoint(row.left() + 2, row.center().y())), -1);  // the code
     QCOMPARE(m_view->partnerAt(QPoint(row.left() + 2, row.bottom() + 40)), -1); // below the rows
 }
 
@@ -339,8 +341,9 @@ void TestTree::changesListedSinceADay()
     auto rows = std::make_shared<ClassifierRows>();
     rows->ids = {1, 2, 3, 4};
     rows->parentIds = {0, 1, 1, 1};
-    rows->texts = {QStringLiteral("I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ"), QStringLiteral("A90 Лихорадка денге"),
-                   QStringLiteral("A17.0 Туберкулезный менингит (G01*)"), QStringLiteral("A00 Холера")};
+    rows->texts = {QStringLiteral("I НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ"),
+                   QStringLiteral("A90 Лихорадка денге"), QStringLiteral("A17.0 Туберкулезный менингит (G01*)"),
+                   QStringLiteral("A00 Холера")};
     rows->withdrawn = {false, true, false, false};
     rows->marks = {0, 0, 1, 0};
     rows->changed = {QDate(), QDate(2020, 10, 7), QDate(2021, 4, 7), QDate(2015, 1, 1)};
@@ -377,8 +380,9 @@ void TestTree::changesWithoutDatesSaySo()
     QVERIFY(list && undated && count);
     QVERIFY(undated->isVisibleTo(&dialog));
     QVERIFY(!list->isVisibleTo(&dialog));
-    QCOMPARE(undated->text(),
-             QStringLiteral("В этой базе нет дат изменений: импортируйте классификацию заново из опубликованного файла"));
+    QCOMPARE(
+        undated->text(),
+        QStringLiteral("В этой базе нет дат изменений: импортируйте классификацию заново из опубликованного файла"));
     QVERIFY(!count->text().contains(QStringLiteral("изменений нет")));
     dialog.findChild<QDateEdit*>(QStringLiteral("ChangesSince"))->setDate(QDate(2010, 1, 1));
     QVERIFY(undated->isVisibleTo(&dialog));

@@ -57,8 +57,9 @@ QByteArray TestUserCopy::content(const QString& path)
 void TestUserCopy::initTestCase()
 {
     ConnectionSettings::ensureLockDirectory();
-    m_scratch = std::make_unique<ScratchDatabase>(std::vector<TableRow>{{1, 0, QStringLiteral("A00 Холера"), QStringLiteral("A00")},
-                                                                        {2, 1, QStringLiteral("A00.0 Холера классическая"), QStringLiteral("A00.0")}});
+    m_scratch = std::make_unique<ScratchDatabase>(
+        std::vector<TableRow>{{1, 0, QStringLiteral("A00 Холера"), QStringLiteral("A00")},
+                              {2, 1, QStringLiteral("A00.0 Холера классическая"), QStringLiteral("A00.0")}});
 }
 
 void TestUserCopy::init()
@@ -68,7 +69,8 @@ void TestUserCopy::init()
     // "Another's" file: one the user may read but not write.
     QFile::remove(installed());
     QVERIFY(QFile::copy(m_scratch->path(), installed()));
-    QVERIFY(QFile::setPermissions(installed(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(installed(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     if (::getuid() == 0) // root may write anything: the file is another user's
         QVERIFY(::chown(QFile::encodeName(installed()).constData(), 65534, 65534) == 0);
 }
@@ -118,13 +120,16 @@ void TestUserCopy::folderChecks()
         QVERIFY(::chmod(QFile::encodeName(root).constData(), 0777) == 0);
     }
     QString problem;
-    const std::optional<UserFolder> folder = UserFolder::open(root, {QStringLiteral("zemrion-mkb10"), QStringLiteral("databases")}, &problem);
+    const std::optional<UserFolder> folder =
+        UserFolder::open(root, {QStringLiteral("zemrion-mkb10"), QStringLiteral("databases")}, &problem);
     QCOMPARE(bool(folder), opens);
     if (!opens) {
         QVERIFY2(problem.contains(root), qPrintable(problem));
         return;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     QVERIFY(::lstat(QFile::encodeName(first).constData(), &st) == 0);
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(st.st_uid, ::getuid());
@@ -141,7 +146,8 @@ void TestUserCopy::copyTakenAndKept()
     QVERIFY2(!first.path.isEmpty(), qPrintable(first.problem));
     QCOMPARE(first.path, copy());
     QCOMPARE(content(first.path), content(installed()));
-    QCOMPARE(QFileInfo(first.path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
+    QCOMPARE(QFileInfo(first.path).permissions() &
+                 (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
              QFileDevice::Permissions());
     const qint64 inode = QFileInfo(first.path).fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch();
     QTest::qWait(20);
@@ -224,7 +230,8 @@ void TestUserCopy::anothersFileNeverOpenedItself()
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes.first().contains(QStringLiteral("временная копия")), qPrintable(notes.first()));
     const QString privateFolder = QFileInfo(db.databaseName()).path();
-    QCOMPARE(QFileInfo(privateFolder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(privateFolder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
     QCOMPARE(db.query(QStringLiteral("select count(*) from MKB10")).value(0, 0).toInt(), 2);
     db.close();
 }

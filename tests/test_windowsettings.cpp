@@ -1,8 +1,8 @@
-#include "WindowSettings.h"
-#include "WindowPlacement.h"
-#include "WindowPlacementScreen.h"
 #include "SettingsStore.h"
 #include "SettingsValues.h"
+#include "WindowPlacement.h"
+#include "WindowPlacementScreen.h"
+#include "WindowSettings.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -146,7 +146,8 @@ QVariant TestWindowSettings::stored(const QString& name) const
     return QSettings(m_path, QSettings::IniFormat).value(QStringLiteral("Form1Placement/") + name);
 }
 
-std::unique_ptr<QWidget> TestWindowSettings::restoredWindow(StoredFont& font, std::unique_ptr<WindowSettings>& storage) const
+std::unique_ptr<QWidget> TestWindowSettings::restoredWindow(StoredFont& font,
+                                                            std::unique_ptr<WindowSettings>& storage) const
 {
     auto window = designWindow();
     storage = this->storage(window.get());
@@ -629,8 +630,8 @@ void TestWindowSettings::unreadableFontValueStops_data()
     QTest::newRow("name, not text") << QByteArray("Name=Liberation Serif") << QByteArray("Name=@ByteArray(x)") << design
                                     << 12 << false << false << false << false;
     QTest::newRow("name, longer than any text read")
-        << QByteArray("Name=Liberation Serif") << "Name=" + QByteArray(SettingsStore::maximumTextLength + 1, 'x') << design
-        << 12 << false << false << false << false;
+        << QByteArray("Name=Liberation Serif") << "Name=" + QByteArray(SettingsStore::maximumTextLength + 1, 'x')
+        << design << 12 << false << false << false << false;
     QTest::newRow("orientation") << QByteArray("Orientation=0") << QByteArray("Orientation=upright") << serif << 12
                                  << false << false << false << false;
     QTest::newRow("pitch") << QByteArray("Pitch=fpFixed") << QByteArray("Pitch=fpWide") << serif << 12 << false << false

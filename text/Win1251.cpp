@@ -83,11 +83,12 @@ QString closestLetter(QStringView character)
     return (!base.isEmpty() && base != character && canEncode(base)) ? base : QString();
 }
 
-template<typename OnMissing> bool foldInto(QStringView text, QString& out, OnMissing onMissing)
+template <typename OnMissing> bool foldInto(QStringView text, QString& out, OnMissing onMissing)
 {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const qsizetype length =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
         const QString letter = closestLetter(text.mid(i, length));
         i += length - 1;
         if (!letter.isEmpty())

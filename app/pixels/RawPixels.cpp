@@ -17,8 +17,8 @@ namespace RawPixels {
 
 QByteArray encode(const QImage& source)
 {
-    const QImage image = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                         : QImage::Format_RGB32);
+    const QImage image =
+        source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray raw(headerSize, '\0');
     auto* header = reinterpret_cast<uchar*>(raw.data());
     qToLittleEndian<quint32>(quint32(image.width()), header);
@@ -39,8 +39,8 @@ QImage view(const uchar* data, qsizetype size)
     const auto format = QImage::Format(field(data, 3));
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return {};
-    if (width == 0 || height == 0 || width > 16384 || height > 16384 || bytesPerLine < 4 * width
-        || qsizetype(bytesPerLine) * height != size - headerSize)
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 || bytesPerLine < 4 * width ||
+        qsizetype(bytesPerLine) * height != size - headerSize)
         return {};
     return QImage(data + headerSize, int(width), int(height), int(bytesPerLine), format);
 }

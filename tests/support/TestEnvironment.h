@@ -21,8 +21,8 @@ bool serverRequired();
 #define MKB10_REQUIRE_SERVER_OR_SKIP()                                                                                 \
     do {                                                                                                               \
         if (!TestEnvironment::serverAvailable()) {                                                                     \
-            const QByteArray why = "no usable Firebird server on localhost: " +                                        \
-                                   TestEnvironment::serverProblem().toUtf8();                                          \
+            const QByteArray why =                                                                                     \
+                "no usable Firebird server on localhost: " + TestEnvironment::serverProblem().toUtf8();                \
             if (TestEnvironment::serverRequired())                                                                     \
                 QFAIL((why + ", and MKB10_REQUIRE_SERVER is set").constData());                                        \
             QSKIP(why.constData());                                                                                    \

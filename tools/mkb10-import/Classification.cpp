@@ -40,10 +40,14 @@ int romanValue(const QString& code)
         return 0;
     const auto digit = [](QChar c) {
         switch (c.unicode()) {
-        case u'I': return 1;
-        case u'V': return 5;
-        case u'X': return 10;
-        default: return 50;
+        case u'I':
+            return 1;
+        case u'V':
+            return 5;
+        case u'X':
+            return 10;
+        default:
+            return 50;
         }
     };
     int value = 0;
@@ -162,7 +166,8 @@ std::vector<SourceEntry> parseEntries(const std::vector<CsvRecord>& records)
             entry.addlCode = addl.toInt();
         }
         if (lineOfId.contains(entry.id))
-            fail(record.line, QStringLiteral("duplicate ID %1 (first on line %2)").arg(entry.id).arg(lineOfId[entry.id]));
+            fail(record.line,
+                 QStringLiteral("duplicate ID %1 (first on line %2)").arg(entry.id).arg(lineOfId[entry.id]));
         lineOfId.insert(entry.id, record.line);
         entries.push_back(std::move(entry));
     }
@@ -240,6 +245,7 @@ Classification buildClassification(const std::vector<SourceEntry>& entries, bool
     }
     out.withdrawnSkipped = int(entries.size() - out.rows.size());
     if (out.rows.empty())
-        throw ImportError(QStringLiteral("no entry is in force: all %1 are withdrawn").arg(entries.size()).toStdString());
+        throw ImportError(
+            QStringLiteral("no entry is in force: all %1 are withdrawn").arg(entries.size()).toStdString());
     return out;
 }

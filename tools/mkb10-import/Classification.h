@@ -17,7 +17,7 @@ struct SourceEntry
     QString code;
     QString name;
     bool actual = true;
-    QDate date; // of the record's last change; invalid when the file gives none
+    QDate date;       // of the record's last change; invalid when the file gives none
     int addlCode = 0; // ADDL_CODE: 1 etiology (†), 2 manifestation (*), 0 neither or no such column
 };
 

@@ -1,8 +1,8 @@
 #include "DatabaseWriter.h"
 
+#include "Connection.h"
 #include "ConnectionSettings.h"
 #include "Schema.h"
-#include "Connection.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -57,14 +57,15 @@ void runDdl(Connection& connection, const QString& sql)
 
 void createTable(Connection& connection)
 {
-    runDdl(connection, QStringLiteral("create table %1 (%2 integer not null primary key, %3 integer, "
-                                      "%4 varchar(%5), %6 varchar(%7), %8 integer, %9 smallint default 0 not null, "
-                                      "%10 smallint, %11 date)")
-                           .arg(name(Schema::table), name(Schema::recordId), name(Schema::parentId), name(Schema::text))
-                           .arg(textColumnLength)
-                           .arg(name(Schema::code))
-                           .arg(codeColumnLength)
-                           .arg(name(Schema::sortOrder), name(Schema::withdrawn), name(Schema::mark), name(Schema::changeDate)));
+    runDdl(connection,
+           QStringLiteral("create table %1 (%2 integer not null primary key, %3 integer, "
+                          "%4 varchar(%5), %6 varchar(%7), %8 integer, %9 smallint default 0 not null, "
+                          "%10 smallint, %11 date)")
+               .arg(name(Schema::table), name(Schema::recordId), name(Schema::parentId), name(Schema::text))
+               .arg(textColumnLength)
+               .arg(name(Schema::code))
+               .arg(codeColumnLength)
+               .arg(name(Schema::sortOrder), name(Schema::withdrawn), name(Schema::mark), name(Schema::changeDate)));
 }
 
 // The tree reads the table in order at every start; the indexes spare the engine that sort,
@@ -131,7 +132,9 @@ public:
     {
         stopSignal = 0;
         building = 1;
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = requestStop;
         action.sa_flags = SA_RESTART; // the engine's system calls go on undisturbed
         sigemptyset(&action.sa_mask);
@@ -144,7 +147,9 @@ public:
         if (!m_kept)
             QFile::remove(m_name);
         for (std::size_t i = 0; i < std::size(m_signals); ++i) {
-            struct sigaction current{};
+            struct sigaction current
+            {
+            };
             // A handler the engine has put over this one passes signals on to it: it stays.
             if (m_armed[i] && ::sigaction(m_signals[i], nullptr, &current) == 0 && current.sa_handler == requestStop)
                 ::sigaction(m_signals[i], &m_previous[i], nullptr);
@@ -190,7 +195,8 @@ void writeClassifierDatabase(const QString& fileName, const std::vector<TableRow
         insertRows(connection, rows);
         createIndexes(connection);
         if (!description.isEmpty())
-            runDdl(connection, QStringLiteral("comment on database is '%1'").arg(QString(description).replace(u'\'', QStringLiteral("''"))));
+            runDdl(connection, QStringLiteral("comment on database is '%1'")
+                                   .arg(QString(description).replace(u'\'', QStringLiteral("''"))));
         connection.detach();
     }
     stopIfAsked();

@@ -37,6 +37,7 @@ Classification importClassification(const QString& csvFile, const QString& datab
 {
     Classification classification = readClassification(csvFile, options);
     const Edition edition = editionOf(csvFile, classification, options);
-    writeClassifierDatabase(databaseFile, classification.rows, edition.version.isEmpty() ? QString() : edition.record());
+    writeClassifierDatabase(databaseFile, classification.rows,
+                            edition.version.isEmpty() ? QString() : edition.record());
     return classification;
 }

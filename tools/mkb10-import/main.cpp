@@ -39,9 +39,9 @@ bool takeValue(QStringList& args, const QString& option, QString& value)
 bool takeEdition(QStringList& args, Edition& edition)
 {
     QString date;
-    if (!takeValue(args, QStringLiteral("--edition-oid"), edition.oid)
-        || !takeValue(args, QStringLiteral("--edition-version"), edition.version)
-        || !takeValue(args, QStringLiteral("--edition-date"), date))
+    if (!takeValue(args, QStringLiteral("--edition-oid"), edition.oid) ||
+        !takeValue(args, QStringLiteral("--edition-version"), edition.version) ||
+        !takeValue(args, QStringLiteral("--edition-date"), date))
         return false;
     if (!date.isEmpty()) {
         edition.date = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
@@ -76,9 +76,12 @@ int main(int argc, char* argv[])
         const Classification result = importClassification(args[0], args[1], options);
         for (const FoldedEntry& f : result.folded)
             print(stderr, QStringLiteral("note: ID %1 (%2): characters outside Windows-1251 replaced: \"%3\"")
-                              .arg(f.id).arg(f.code, f.folded));
+                              .arg(f.id)
+                              .arg(f.code, f.folded));
         print(stdout, QStringLiteral("%1: %2 entries written, %3 withdrawn left out")
-                          .arg(args[1]).arg(result.rows.size()).arg(result.withdrawnSkipped));
+                          .arg(args[1])
+                          .arg(result.rows.size())
+                          .arg(result.withdrawnSkipped));
         return 0;
     } catch (const Interrupted& e) {
         print(stderr, QStringLiteral("mkb10-import: %1: %2").arg(args[1], QString::fromUtf8(e.what())));

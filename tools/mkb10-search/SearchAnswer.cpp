@@ -6,9 +6,9 @@
 
 #include <QJsonArray>
 
-#include <cmath>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace SearchAnswer {
 
@@ -31,7 +31,8 @@ QJsonObject editionJson(const std::optional<Edition>& edition)
         {QStringLiteral("text"), Edition::describe(edition)},
         {QStringLiteral("oid"), edition ? part(edition->oid) : QJsonValue()},
         {QStringLiteral("version"), edition ? part(edition->version) : QJsonValue()},
-        {QStringLiteral("date"), edition && edition->date.isValid() ? QJsonValue(edition->date.toString(Qt::ISODate)) : QJsonValue()},
+        {QStringLiteral("date"),
+         edition && edition->date.isValid() ? QJsonValue(edition->date.toString(Qt::ISODate)) : QJsonValue()},
     };
 }
 
@@ -129,7 +130,8 @@ QString changesJson(const QDate& since, const std::vector<ClassificationChanges:
 
 QString tooShortJson(const QString& query)
 {
-    return compact({{QStringLiteral("query"), query}, {QStringLiteral("error"), QStringLiteral("Пожалуйста, конкретизируйте поиск")}});
+    return compact({{QStringLiteral("query"), query},
+                    {QStringLiteral("error"), QStringLiteral("Пожалуйста, конкретизируйте поиск")}});
 }
 
 } // namespace SearchAnswer

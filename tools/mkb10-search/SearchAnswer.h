@@ -5,7 +5,6 @@
 #include "Edition.h"
 #include "SearchEngine.h"
 
-
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>

@@ -47,18 +47,19 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
         QStringList parts;
         for (const SearchRanking::Contribution& part : SearchRanking::explain(hit.features))
             parts << QStringLiteral("%1 %2 %3%4")
-                         .arg(QString::fromLatin1(part.feature), number(part.value), part.score > 0 ? QStringLiteral("+") : QString(),
-                              number(part.score));
+                         .arg(QString::fromLatin1(part.feature), number(part.value),
+                              part.score > 0 ? QStringLiteral("+") : QString(), number(part.score));
         out << QStringLiteral("%1: %2 = %3; %4")
-                   .arg(EntryText::code(engine.shownText(hit.row)), number(hit.relevance), parts.join(QStringLiteral(", ")),
-                        placementName(hit.placement));
+                   .arg(EntryText::code(engine.shownText(hit.row)), number(hit.relevance),
+                        parts.join(QStringLiteral(", ")), placementName(hit.placement));
     }
     if (!outcome.hits.empty())
         out << (outcome.sure ? QStringLiteral("first line: sure")
                              : QStringLiteral("first line: unsure (%1%2)")
                                    .arg(doubtName(outcome.doubt),
-                                        outcome.doubtValues.isEmpty() ? QString()
-                                                                      : QStringLiteral(": ") + outcome.doubtValues.join(QStringLiteral(", "))));
+                                        outcome.doubtValues.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral(": ") + outcome.doubtValues.join(QStringLiteral(", "))));
     return out;
 }
 

@@ -148,7 +148,8 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             problem = QStringLiteral("unknown option --%1").arg(unknown.first());
-        else if (arguments.last() == u"--db" || arguments.last() == u"--limit" || arguments.last() == u"--changed-since")
+        else if (arguments.last() == u"--db" || arguments.last() == u"--limit" ||
+                 arguments.last() == u"--changed-since")
             problem = arguments.last() + QStringLiteral(" needs a value");
         else
             problem = parser.errorText();
@@ -177,7 +178,8 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem)
     if (parser.isSet(changedSince)) {
         const QDate day = QDate::fromString(parser.value(changedSince), Qt::ISODate);
         if (!day.isValid()) {
-            problem = QStringLiteral("--changed-since needs a date YYYY-MM-DD, not \"%1\"").arg(parser.value(changedSince));
+            problem =
+                QStringLiteral("--changed-since needs a date YYYY-MM-DD, not \"%1\"").arg(parser.value(changedSince));
             return std::nullopt;
         }
         if (!words.isEmpty() || options.version) {
@@ -226,7 +228,8 @@ std::optional<QString> connect(Database& database, const Options& options, const
             print(stderr, QStringLiteral("mkb10-search: %1").arg(note));
         const QString cause = ClassifierConnection::heldByAnotherProcess(e);
         print(stderr, QStringLiteral("mkb10-search: cannot open the database %1: %2%3")
-                          .arg(database.databaseName(), cause.isEmpty() || e.message().startsWith(cause) ? QString() : cause + u' ',
+                          .arg(database.databaseName(),
+                               cause.isEmpty() || e.message().startsWith(cause) ? QString() : cause + u' ',
                                ConnectionSettings::withoutPassword(e.message())));
         return std::nullopt;
     }
@@ -235,7 +238,8 @@ std::optional<QString> connect(Database& database, const Options& options, const
 // What --version says once the database is open: the database as opened, the settings file that
 // chose it (none when --db did or the settings' database could not be opened), the login used and
 // the edition there.
-void printVersion(const Database& database, const QString& opened, bool givenDatabase, const std::optional<Edition>& edition)
+void printVersion(const Database& database, const QString& opened, bool givenDatabase,
+                  const std::optional<Edition>& edition)
 {
     const SiteSettings::Site site = SiteSettings::read();
     print(stdout, QStringLiteral("database: %1").arg(opened));
@@ -258,7 +262,8 @@ int answer(const SearchService& service, Database& database, const Options& opti
         return Failure;
     }
     if (options.json)
-        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition, source, options.explain));
+        print(stdout, SearchAnswer::json(query, result.outcome, *service.engine(), options.limit, edition, source,
+                                         options.explain));
     else
         for (const QString& line : SearchAnswer::lines(result.outcome, *service.engine(), options.limit))
             print(stdout, line);
@@ -279,7 +284,8 @@ int listChanges(const ClassifierRows& rows, const Options& options, const std::o
         print(stderr, QStringLiteral("mkb10-search: ") + ClassificationChanges::undatedText());
         return Failure;
     }
-    const std::vector<ClassificationChanges::Change> changes = ClassificationChanges::since(rows, *options.changedSince);
+    const std::vector<ClassificationChanges::Change> changes =
+        ClassificationChanges::since(rows, *options.changedSince);
     if (options.json)
         print(stdout, SearchAnswer::changesJson(*options.changedSince, changes, edition, source));
     else
