@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libstemmer-dev hunspell-ru \
     libgtest-dev libbenchmark-dev \
     xvfb xauth xdotool xclip x11-utils openbox fonts-dejavu-core \
-    python3 dpkg-dev file shellcheck >/dev/null
+    python3 dpkg-dev file shellcheck clang-format git >/dev/null
