@@ -5,6 +5,7 @@
 #include "SearchCorpus.h"
 #include "SearchFolding.h"
 #include "SearchRanking.h"
+#include "SearchRules.h"
 #include "SearchText.h"
 #include "SearchWordClasses.h"
 #include "TextHelpers.h"
@@ -21,8 +22,7 @@ namespace {
 
 using WordMarks::Attribute;
 
-// Shortest misspelt word corrected.
-constexpr int minimumCorrected = 4;
+using SearchRules::minimumCorrected;
 
 bool allLetters(QStringView word)
 {
@@ -98,11 +98,9 @@ QStringList inOrderOf(const QStringList& termWords, const QStringList& typed, co
     return out;
 }
 
-// Shortest word taken as the beginning of a term's word: the word still being typed, and the others.
-constexpr int minimumCompletedLength = 1;
-constexpr int minimumBeginningLength = 2;
-// Terms a text being typed may go on to, the fewest words still to type first.
-constexpr std::size_t completionsKept = 40;
+using SearchRules::completionsKept;
+using SearchRules::minimumBeginningLength;
+using SearchRules::minimumCompletedLength;
 
 // How a query word reads as a term's word: 2 when it begins the word as written, 1 when it is the
 // word in another form (the same key), 0 when neither, or when one denies what the other asserts.
@@ -269,8 +267,8 @@ bool isKnown(const QueryWord& w, const SearchCorpus& corpus)
 // ("цистопиелонефрит": "пиелонефрит", in any form): that word, the longest such; -1 for none.
 int compoundTail(const QString& word, const SearchVocabulary& vocabulary)
 {
-    constexpr qsizetype shortestFirstPart = 3;
-    constexpr qsizetype shortestTail = 6;
+    using SearchRules::shortestFirstPart;
+    using SearchRules::shortestTail;
     for (qsizetype at = shortestFirstPart; word.size() - at >= shortestTail; ++at) {
         if (word[at - 1] != u'о')
             continue;

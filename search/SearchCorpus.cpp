@@ -4,6 +4,7 @@
 #include "Lexicon.h"
 #include "SearchFolding.h"
 #include "SearchQuery.h"
+#include "SearchRules.h"
 #include "SearchWordClasses.h"
 #include "TextHelpers.h"
 
@@ -258,8 +259,7 @@ QString SearchCorpus::deniedBase(const QString& word) const
 QString SearchCorpus::deniedBeginning(const QString& word) const
 {
     // "не" and at least three letters of the word denied; a whole word is deniedBase's.
-    constexpr qsizetype minimumBeginning = 5;
-    if (!word.startsWith(u"не") || word.size() < minimumBeginning || m_vocabulary.idOf(word) >= 0)
+    if (!word.startsWith(u"не") || word.size() < SearchRules::minimumDeniedBeginning || m_vocabulary.idOf(word) >= 0)
         return {};
     const QString rest = word.mid(2);
     // Every word the classification has that this may begin denies a known word ("нетокс":

@@ -7,6 +7,7 @@
 #include "SearchCorpus.h"
 #include "SearchFolding.h"
 #include "SearchRanking.h"
+#include "SearchRules.h"
 #include "SearchText.h"
 #include "TextHelpers.h"
 #include "Win1251.h"
@@ -20,10 +21,7 @@
 namespace {
 
 constexpr QChar separator = u'\n';
-// When no entry matches every word: the entries matching at least this share of the best one's
-// weight, at most this many.
-// Index terms named in the status line.
-constexpr int termsNoted = 3;
+using SearchRules::termsNoted;
 
 // Every occurrence of pattern in text; '_' in the pattern stands for any character when wildcard.
 std::vector<HighlightRange> findAll(QStringView text, QStringView pattern, bool wildcard)

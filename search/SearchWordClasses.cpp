@@ -1,5 +1,7 @@
 #include "SearchWordClasses.h"
 
+#include "SearchRules.h"
+
 #include <algorithm>
 
 namespace SearchWordClasses {
@@ -102,9 +104,7 @@ bool isQualifier(QStringView word)
 
 QStringView negationBase(QStringView word)
 {
-    // "неполный": "полный"; shorter rests are mostly no words ("неделя", "нерв").
-    constexpr qsizetype minimumBase = 6;
-    if (!word.startsWith(u"не") || word.size() - 2 < minimumBase || isNeutralNameWord(word))
+    if (!word.startsWith(u"не") || word.size() - 2 < SearchRules::minimumNegationBase || isNeutralNameWord(word))
         return {};
     return word.mid(2);
 }

@@ -1,6 +1,7 @@
 #include "WordMatcher.h"
 
 #include "SearchCorpus.h"
+#include "SearchRules.h"
 #include "SearchWordClasses.h"
 
 #include <algorithm>
@@ -10,12 +11,9 @@ using SearchRanking::WordMatch;
 
 namespace {
 
-// A shorter query word, unless cut short on purpose, matches only a whole word.
-constexpr int minimumPrefix = 3;
-// A stem this long also matches the words it begins ("перелом" of "переломы" begins
-// "переломный"); and an entry word's stem this long, the query words it begins.
-constexpr int minimumQueryStemPrefix = 4;
-constexpr int minimumEntryStemPrefix = 5;
+using SearchRules::minimumEntryStemPrefix;
+using SearchRules::minimumPrefix;
+using SearchRules::minimumQueryStemPrefix;
 
 } // namespace
 
