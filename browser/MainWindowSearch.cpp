@@ -54,9 +54,10 @@ void MainWindow::search()
         startLoading(Now);
         return;
     }
+    if (!m_session->search(boxText))
+        return;
     m_searchedText = boxText;
     showSearching(true);
-    m_session->search(boxText);
 }
 
 void MainWindow::searchAnswered()

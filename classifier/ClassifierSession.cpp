@@ -81,10 +81,10 @@ ClassifierLoadJob::Result ClassifierSession::takeLoaded()
     return std::move(m_loaded);
 }
 
-void ClassifierSession::search(const QString& boxText)
+bool ClassifierSession::search(const QString& boxText)
 {
     if (m_state != State::Open || !m_database)
-        return;
+        return false;
     m_state = State::Searching;
     m_search = std::make_shared<SearchWork>();
     // The server as a name of the form host:path gives it; a file's name whole.
@@ -102,17 +102,23 @@ void ClassifierSession::search(const QString& boxText)
         } catch (...) {
             work->outcome.error = std::current_exception();
         }
+        bool awaited = false;
         {
             std::lock_guard lock(work->mutex);
             if (ClassifierSession* owner = work->owner) {
                 QMetaObject::invokeMethod(
                     owner, [owner, work] { owner->searchEnded(work); }, Qt::QueuedConnection);
-                return;
+                awaited = true;
             }
         }
         // Nobody waits: the database is let go of here, while the thread is still counted.
-        work->database.reset();
+        if (!awaited)
+            work->database.reset();
+        // This thread's reference may be the last one (the window closed with the answer still
+        // queued): it goes while the thread is counted too, and the database with it.
+        work.reset();
     }).detach();
+    return true;
 }
 
 void ClassifierSession::searchEnded(const std::shared_ptr<SearchWork>& work)

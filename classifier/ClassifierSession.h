@@ -65,9 +65,9 @@ public:
     // The engine over the loaded rows; null when there is none.
     const SearchEngine* engine() const { return m_service.engine(); }
     // Runs SearchService::run on a thread of its own; searched() follows, within the limit. Only
-    // while open. Past the limit the call is left behind with the database, which it lets go of
-    // once it returns, and the session is closed.
-    void search(const QString& boxText);
+    // while open with a database: false, and no searched(), otherwise. Past the limit the call is
+    // left behind with the database, which it lets go of once it returns, and the session is closed.
+    bool search(const QString& boxText);
     // The search's outcome, once searched() has been emitted.
     Searched takeSearched();
 

@@ -604,8 +604,8 @@ void TestConnect::loadingLeftBehindOnClose()
 }
 
 // A server that stops answering in the middle of a search, the classification loaded through it:
-// the search gives up at its limit and says that the server did not answer, the next search
-// connects again, and the call left behind ends once the connection does.
+// the search gives up at its limit and says that the server did not answer, the session closes (so
+// that the next search connects anew), and the call left behind ends once the connection does.
 void TestConnect::searchLeftBehindPastLimit()
 {
     MKB10_REQUIRE_SERVER_OR_SKIP();
@@ -626,6 +626,7 @@ void TestConnect::searchLeftBehindPastLimit()
     QCOMPARE(session.state(), ClassifierSession::State::Searching);
     QVERIFY(searched.wait(20000));
     const ClassifierSession::Searched outcome = session.takeSearched();
+    QVERIFY2(outcome.error, "the search through a server that does not answer succeeded");
     try {
         std::rethrow_exception(outcome.error);
     } catch (const ServerNotAnswering& e) {

@@ -284,7 +284,7 @@ void TestSearch::waitingForAnswerSaid()
 
 // A server that stops answering once the classification has loaded through it: Enter returns at
 // once and the window says it waits; past the limit it says that the server did not answer, and
-// the next search connects again. The call left behind ends once the connection does.
+// the next search starts connecting again. The call left behind ends once the connection does.
 void TestSearch::serverStopsAnsweringSearch()
 {
     MKB10_REQUIRE_SERVER_OR_SKIP();

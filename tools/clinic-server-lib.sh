@@ -68,15 +68,21 @@ clinic_gfix() {
 }
 
 # Whether the server takes SYSDBA with password $1: its services manager tells its version to a
-# login it accepts only. Dies when the server does not answer. The server may hold a refused login
+# login it accepts only. Dies when the check itself fails (no fbsvcmgr, or no server answering):
+# only a server that answers and refuses counts as refusing. The server may hold a refused login
 # back for some seconds after several refusals: 15 seconds for the whole attempt.
 clinic_sysdba_accepts() {
     local code=0
     ISC_USER=SYSDBA ISC_PASSWORD=$1 timeout 15 fbsvcmgr "$clinic_host:service_mgr" info_server_version \
         >/dev/null 2>&1 || code=$?
-    [ "$code" != 124 ] ||
-        clinic_die "the Firebird server on $clinic_host:$clinic_port accepts connections but does not answer"
-    [ "$code" = 0 ]
+    case $code in
+    0) return 0 ;;
+    124) clinic_die "the Firebird server on $clinic_host:$clinic_port accepts connections but does not answer" ;;
+    126 | 127) clinic_die "fbsvcmgr cannot be run: install firebird3.0-utils" ;;
+    esac
+    timeout 2 bash -c "exec 3<>/dev/tcp/127.0.0.1/$clinic_port" 2>/dev/null ||
+        clinic_die "no Firebird server answers on $clinic_host:$clinic_port; start it (systemctl start firebird3.0)"
+    return 1
 }
 
 # Waits until the server answers on localhost:3050 and accepts SYSDBA's password, for
