@@ -187,6 +187,8 @@ private:
     QToolButton* m_searchButton = nullptr;
     QTimer* m_splashTimer = nullptr;
     QTimer* m_balloonDelay = nullptr;
+    // Shows the status line saying that a search is waited for, once the wait is felt.
+    QTimer* m_searchWaitShown = nullptr;
     QFontDialog* m_fontDialog = nullptr; // created when the font command first runs
     WindowSettings* m_windowSettings = nullptr;
     std::unique_ptr<WorkSettings> m_workSettings;

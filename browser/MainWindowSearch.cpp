@@ -87,12 +87,22 @@ void MainWindow::searchAnswered()
 
 void MainWindow::showSearching(bool searching)
 {
+    // A wait is felt after this long; a quicker answer comes without the status line appearing
+    // and going again, each of which lays the whole window out anew.
+    constexpr int waitFeltMs = 250;
+    if (!m_searchWaitShown) {
+        m_searchWaitShown = new QTimer(this);
+        m_searchWaitShown->setSingleShot(true);
+        m_searchWaitShown->setInterval(waitFeltMs);
+        connect(m_searchWaitShown, &QTimer::timeout, statusBar(), &QStatusBar::show);
+    }
     m_searchButton->setEnabled(!searching);
     if (searching) {
         setCursor(Qt::BusyCursor);
         statusBar()->showMessage(QStringLiteral("Идёт поиск…"));
-        statusBar()->show();
+        m_searchWaitShown->start();
     } else {
+        m_searchWaitShown->stop();
         unsetCursor();
         statusBar()->clearMessage();
         statusBar()->hide();
