@@ -123,8 +123,8 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < outcome.hits.size() && i < 10; ++i)
                 codes << engine->shownText(outcome.hits[i].row).section(u' ', 0, 0);
             const bool right = consistent(codes.front(), m.code);
-            sure += outcome.sure ? 1 : 0;
-            sureRight += outcome.sure && right ? 1 : 0;
+            sure += outcome.sure() ? 1 : 0;
+            sureRight += outcome.sure() && right ? 1 : 0;
             unsureWhy[SearchWording::doubt(outcome).section(u':', 0, 0)] += 1;
             exact += codes.front() == m.code ? 1 : 0;
             consistentFirst += right ? 1 : 0;
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
                     ++otherCategory;
                 if (shown < missesShown) {
                     ++shown;
-                    std::printf("miss%s: %s -> %s (first: %s)\n", outcome.sure ? " (sure)" : "", qPrintable(m.text),
+                    std::printf("miss%s: %s -> %s (first: %s)\n", outcome.sure() ? " (sure)" : "", qPrintable(m.text),
                                 qPrintable(m.code), qPrintable(engine->shownText(outcome.hits.front().row)));
                 }
             }

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
             const SearchOutcome outcome =
                 enter ? engine->search(engine->analyse(text), {}) : engine->suggest(engine->analyseTyping(text), 10);
             std::printf("%s: %s%s\n", argv[i], qPrintable(SearchWording::description(outcome)),
-                        outcome.sure
+                        outcome.sure()
                             ? ""
                             : qPrintable(QStringLiteral(" [не наверняка: ") + SearchWording::doubt(outcome) + u']'));
             for (const SearchHit& hit : outcome.hits)

@@ -130,7 +130,7 @@ QString MainWindow::describedWithDoubt(const SearchOutcome& outcome)
 {
     // The status line says when the first line may not be the code meant, and why.
     const QString description = SearchWording::description(outcome);
-    if (outcome.sure || outcome.hits.empty())
+    if (outcome.sure() || outcome.hits.empty())
         return description;
     return description + QStringLiteral("; первая строка — не наверняка: ") + SearchWording::doubt(outcome);
 }

@@ -9,11 +9,6 @@ QString joined(const QStringList& values)
     return values.join(QStringLiteral(", "));
 }
 
-QString first(const QStringList& values, int i)
-{
-    return i < values.size() ? values[i] : QString();
-}
-
 } // namespace
 
 QString finding(const SearchFinding& finding)
@@ -87,7 +82,7 @@ QString doubt(const SearchOutcome& outcome)
     case SearchDoubt::Corrected:
         return QStringLiteral("исправлена опечатка или раскладка");
     case SearchDoubt::ReadByPart:
-        return QStringLiteral("слово понято по его части: %1 → %2").arg(first(values, 0), first(values, 1));
+        return QStringLiteral("слово понято по его части: %1 → %2").arg(values.value(0), values.value(1));
     case SearchDoubt::CategoryWithSubdivisions:
         return QStringLiteral("найдена только рубрика с подрубриками");
     case SearchDoubt::NotIndexTermOrTitle:

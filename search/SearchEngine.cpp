@@ -738,7 +738,6 @@ SearchOutcome SearchEngine::Run::outcome(std::size_t limit)
     if (out.withdrawnOnly)
         out.findings.push_back({SearchFinding::Kind::WithdrawnOnly, {}});
     out.doubt = doubtOf(listed, out.doubtValues);
-    out.sure = out.doubt == SearchDoubt::None;
     return out;
 }
 

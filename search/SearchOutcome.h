@@ -89,10 +89,10 @@ struct SearchOutcome
     QStringList corrections;
     // Only entries withdrawn from the classification matched, so they are listed after all.
     bool withdrawnOnly = false;
-    // Whether the first line can be trusted as the code meant; when not, doubt says why.
-    bool sure = false;
+    // Why the first line may not be the code meant; None when it can be trusted.
     SearchDoubt doubt = SearchDoubt::NothingFound;
     QStringList doubtValues;
+    bool sure() const { return doubt == SearchDoubt::None; }
 };
 
 // The stage's name in machine-readable output ("literal", "yo", "code", ...).

@@ -490,7 +490,7 @@ void TestSearchEngine::firstLineSure()
     QFETCH(QString, unsure);
     const SearchOutcome outcome = m_engine->search(m_engine->analyse(typed), literalIds(typed));
     QVERIFY(!outcome.hits.empty());
-    QCOMPARE(outcome.sure, unsure.isEmpty());
+    QCOMPARE(outcome.sure(), unsure.isEmpty());
     QVERIFY2(unsure.isEmpty() ? SearchWording::doubt(outcome).isEmpty()
                               : SearchWording::doubt(outcome).startsWith(unsure),
              qPrintable(SearchWording::doubt(outcome)));

@@ -14,11 +14,6 @@ namespace SearchAnswer {
 
 namespace {
 
-std::size_t shownCount(const SearchOutcome& outcome, int limit)
-{
-    return limit < 0 ? outcome.hits.size() : std::min(outcome.hits.size(), std::size_t(limit));
-}
-
 QString compact(const QJsonObject& object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -42,6 +37,16 @@ QJsonValue markJson(DualCoding::Mark mark)
 }
 
 } // namespace
+
+std::size_t shownCount(const SearchOutcome& outcome, int limit)
+{
+    return limit < 0 ? outcome.hits.size() : std::min(outcome.hits.size(), std::size_t(limit));
+}
+
+double rounded(double value)
+{
+    return std::round(value * 1000) / 1000;
+}
 
 QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit)
 {
@@ -69,7 +74,7 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
             {QStringLiteral("withdrawn"), engine.rows().isWithdrawn(hit.row)},
             {QStringLiteral("mark"), markJson(engine.rows().mark(hit.row))},
             {QStringLiteral("pairs"), QJsonArray::fromStringList(DualCoding::codes(text))},
-            {QStringLiteral("relevance"), std::round(hit.relevance * 1000) / 1000},
+            {QStringLiteral("relevance"), rounded(hit.relevance)},
         };
         if (const QString note = SearchWording::hitNote(hit); !note.isEmpty())
             entry.insert(QStringLiteral("note"), note);
@@ -83,8 +88,8 @@ QString json(const QString& query, const SearchOutcome& outcome, const SearchEng
         {QStringLiteral("notes"), QJsonArray::fromStringList(SearchWording::findings(outcome))},
         {QStringLiteral("corrections"), QJsonArray::fromStringList(outcome.corrections)},
         {QStringLiteral("found"), qint64(outcome.hits.size())},
-        {QStringLiteral("sure"), outcome.sure},
-        {QStringLiteral("unsure"), outcome.sure ? QJsonValue() : QJsonValue(SearchWording::doubt(outcome))},
+        {QStringLiteral("sure"), outcome.sure()},
+        {QStringLiteral("unsure"), outcome.sure() ? QJsonValue() : QJsonValue(SearchWording::doubt(outcome))},
         {QStringLiteral("entries"), entries},
         {QStringLiteral("edition"), editionJson(edition)},
     };

@@ -12,6 +12,11 @@
 // What mkb10-search prints for one query.
 namespace SearchAnswer {
 
+// How many of the outcome's entries are printed: limit < 0, all of them.
+std::size_t shownCount(const SearchOutcome& outcome, int limit);
+// A figure as the answers print it: to three decimals.
+double rounded(double value);
+
 // One line an entry: code, blank, name (the text as the tree shows it). limit < 0: all.
 QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit);
 

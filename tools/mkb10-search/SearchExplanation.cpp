@@ -1,19 +1,15 @@
 #include "SearchExplanation.h"
 
 #include "EntryText.h"
+#include "SearchAnswer.h"
 
 #include <QJsonArray>
 
-#include <cmath>
-
 namespace SearchExplanation {
 
-namespace {
+using SearchAnswer::rounded;
 
-double rounded(double value)
-{
-    return std::round(value * 1000) / 1000;
-}
+namespace {
 
 QString number(double value)
 {
@@ -41,8 +37,7 @@ QJsonObject json(const SearchHit& hit)
 QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int limit)
 {
     QStringList out;
-    const std::size_t shown = limit < 0 ? outcome.hits.size() : std::min(outcome.hits.size(), std::size_t(limit));
-    for (std::size_t i = 0; i < shown; ++i) {
+    for (std::size_t i = 0; i < SearchAnswer::shownCount(outcome, limit); ++i) {
         const SearchHit& hit = outcome.hits[i];
         QStringList parts;
         for (const SearchRanking::Contribution& part : SearchRanking::explain(hit.features))
@@ -54,12 +49,12 @@ QStringList lines(const SearchOutcome& outcome, const SearchEngine& engine, int 
                         parts.join(QStringLiteral(", ")), placementName(hit.placement));
     }
     if (!outcome.hits.empty())
-        out << (outcome.sure ? QStringLiteral("first line: sure")
-                             : QStringLiteral("first line: unsure (%1%2)")
-                                   .arg(doubtName(outcome.doubt),
-                                        outcome.doubtValues.isEmpty()
-                                            ? QString()
-                                            : QStringLiteral(": ") + outcome.doubtValues.join(QStringLiteral(", "))));
+        out << (outcome.sure() ? QStringLiteral("first line: sure")
+                               : QStringLiteral("first line: unsure (%1%2)")
+                                     .arg(doubtName(outcome.doubt),
+                                          outcome.doubtValues.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral(": ") + outcome.doubtValues.join(QStringLiteral(", "))));
     return out;
 }
 
